@@ -1,0 +1,7 @@
+#include "homeworld/desert.h"
+
+namespace murvendi {
+
+void DESERT(Run&) {}
+
+}  // namespace murvendi

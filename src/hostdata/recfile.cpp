@@ -1,0 +1,97 @@
+#include "hostdata/recfile.h"
+
+#include <cstring>
+
+#include "run/stop.h"
+
+namespace murvendi {
+
+namespace {
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+}
+
+RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode)
+    : env_(env), name_(std::move(name)), record_size_(record_size) {
+  int err = env_.open(name_, mode, &file_);
+  if (err != 0) {
+    throw_runtime_error(err, "cannot open " + name_ + (mode == OpenMode::ReadOnly ? " for reading" : " for update"));
+  }
+}
+
+RecFile::~RecFile() {
+  if (file_) file_->close();
+}
+
+void RecFile::check_open(const char* what) {
+  if (!file_) throw_runtime_error(E_NOT_OPEN, std::string(what) + " on " + name_ + ", which is not open");
+}
+
+std::uint32_t RecFile::count() {
+  check_open("size query");
+  if (!have_count_) {
+    std::uint64_t bytes = 0;
+    int err = file_->size(&bytes);
+    if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_);
+    std::uint64_t n = bytes / record_size_;
+    count_ = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
+    have_count_ = true;
+  }
+  return count_;
+}
+
+void RecFile::read(std::uint32_t n, void* record) {
+  check_open("read");
+  if (n >= buf_first_ && n - buf_first_ < buf_records_) {
+    std::memcpy(record, buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_, record_size_);
+    return;
+  }
+  std::uint32_t total = count();
+  if (n >= total) throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(n) + ")");
+  std::size_t per_block = kReadAheadBytes / record_size_;
+  if (per_block == 0) per_block = 1;
+  std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - n));
+  buf_.resize(static_cast<std::size_t>(want) * record_size_);
+  std::size_t got = 0;
+  buf_records_ = 0;
+  int err = file_->read_at(static_cast<std::uint64_t>(n) * record_size_, buf_.data(), buf_.size(), &got);
+  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(n) + " of " + name_);
+  if (got < record_size_) {
+    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(n) + ")");
+  }
+  buf_first_ = n;
+  buf_records_ = static_cast<std::uint32_t>(got / record_size_);
+  std::memcpy(record, buf_.data(), record_size_);
+}
+
+void RecFile::write(std::uint32_t n, const void* record) {
+  check_open("write");
+  int err = file_->write_at(static_cast<std::uint64_t>(n) * record_size_, record, record_size_);
+  if (err != 0) {
+    buf_records_ = 0;
+    throw_runtime_error(err, "cannot write record " + std::to_string(n) + " of " + name_);
+  }
+  if (n >= buf_first_ && n - buf_first_ < buf_records_) {
+    std::memcpy(buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_, record, record_size_);
+  }
+  if (have_count_ && n >= count_) count_ = n + 1;
+}
+
+void RecFile::close() {
+  check_open("close");
+  std::unique_ptr<File> f = std::move(file_);
+  buf_records_ = 0;
+  int err = f->close();
+  if (err != 0) throw_runtime_error(err, "cannot close " + name_);
+}
+
+bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size) {
+  std::unique_ptr<File> f;
+  if (env.open(name, OpenMode::Update, &f) != 0) return false;
+  std::uint64_t bytes = 0;
+  bool ok = f->size(&bytes) == 0;
+  if (ok) ok = f->write_at(bytes / record_size * record_size, record, record_size) == 0;
+  int closed = f->close();
+  return ok && closed == 0;
+}
+
+}  // namespace murvendi

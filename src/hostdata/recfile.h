@@ -1,0 +1,84 @@
+#pragma once
+// Fixed-record files of the game. Every operation here is checked: a failure
+// throws the runtime error with the number of the failed operation and a
+// description naming the file. Files are only ever opened, never created,
+// truncated or extended (appends to the message files are in appends.h).
+//
+// Reads go through a read-ahead buffer so that a scan costs one system call
+// per block of records, not per record; a write goes straight to the file and
+// into the buffer, so what is read is always what record-at-a-time access
+// would have read.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace murvendi {
+
+class RecFile {
+ public:
+  // mode is OpenMode::ReadOnly or OpenMode::Update.
+  RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode);
+  RecFile(const RecFile&) = delete;
+  RecFile& operator=(const RecFile&) = delete;
+  // Closes an open file without checking: only reached when a run is
+  // already ending with an error.
+  ~RecFile();
+
+  const std::string& name() const { return name_; }
+  // Whole records in the file; a partial last record does not count.
+  std::uint32_t count();
+  // Reads record n; reading past the last whole record is Runtime error 100.
+  void read(std::uint32_t n, void* record);
+  void write(std::uint32_t n, const void* record);
+  void close();
+
+  template <class R>
+  R get(std::uint32_t n) {
+    static_assert(sizeof(R) > 0);
+    R r;
+    read(n, &r);
+    return r;
+  }
+  template <class R>
+  void put(std::uint32_t n, const R& r) {
+    write(n, &r);
+  }
+
+  // Reads records 1 to the end in order, calling f(n, record) for each; f may
+  // rewrite the record it is given with put(). Reads at least record 1, so a
+  // file of record 0 alone fails like a read past the end.
+  template <class R, class F>
+  void scan(F&& f) {
+    std::uint32_t n = 1;
+    std::uint32_t total = count();
+    do {
+      R r = get<R>(n);
+      f(n, r);
+      ++n;
+    } while (n < total);
+  }
+
+ private:
+  void check_open(const char* what);
+
+  Env& env_;
+  std::string name_;
+  std::size_t record_size_;
+  std::unique_ptr<File> file_;
+  bool have_count_ = false;
+  std::uint32_t count_ = 0;
+  // Read-ahead: records [buf_first_, buf_first_ + buf_records_) are in buf_.
+  std::vector<unsigned char> buf_;
+  std::uint32_t buf_first_ = 0;
+  std::uint32_t buf_records_ = 0;
+};
+
+// Appends one record at the end of a message file (behind its last whole
+// record). Unchecked: any failure loses the record and returns false.
+bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size);
+
+}  // namespace murvendi

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "run/context.h"
+
+namespace murvendi {
+
+// The one-time announcement in the daily news, for a run started with "+".
+void INSTMESSAGE(Run& run);
+
+}  // namespace murvendi

@@ -1,0 +1,24 @@
+#pragma once
+// The run log (MURVENDI.LOG) and the game's log (QXGAME.LOG). Neither is held
+// open: every line is opened, appended and closed, and a line that cannot be
+// written is lost without a word; the run goes on.
+
+#include <string>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+void WRITE_FLOG(Run& run, const std::string& text, bool echo);
+void WRITE_LOG(Run& run, const std::string& text);
+
+// One console line. A console that cannot be written ends the run as a
+// failed write (Runtime error 101).
+void console(Run& run, const std::string& text);
+
+// Appends text and CR LF to an existing text file, first cutting the file
+// at an end-of-file mark (character 26) found in its last 128 bytes. Never
+// creates the file. false when anything failed.
+bool append_text_line(Env& env, const std::string& name, const std::string& text);
+
+}  // namespace murvendi

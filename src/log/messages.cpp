@@ -1,0 +1,46 @@
+#include "log/messages.h"
+
+#include "hostdata/recfile.h"
+#include "hostdata/records.h"
+#include "log/logs.h"
+#include "text/clock.h"
+#include "text/format.h"
+
+namespace murvendi {
+
+void MESSAGE(Run& run, const std::string& text, bool refresh) {
+  MESSDATA m = zeroed<MESSDATA>();
+  m.MESSAGE.set(text);
+  m.TIME.set(TIME_STRING(run, refresh));
+  m.DATE.set(DATE_STRING(run, refresh));
+  append_record(run.env, run.cfg.QXPATH + QXOPENG_DAT, &m, sizeof m);
+  WRITE_FLOG(run, "...Daily-Log: \"" + text + "\"...", NOECHO);
+}
+
+void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh) {
+  PMESSDATA m = zeroed<PMESSDATA>();
+  m.MESSAGE.set(text);
+  m.TTO = recipient;
+  m.TFROM = sender;
+  m.TIME.set(TIME_STRING(run, refresh));
+  m.DATE.set(DATE_STRING(run, refresh));
+  append_record(run.env, run.cfg.QXPATH + QXSMF_DAT, &m, sizeof m);
+  WRITE_FLOG(run, "...PersMsg (from " + STRNUM(sender) + " to " + STRNUM(recipient) + "): \"" + text + "\"...", NOECHO);
+}
+
+void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh) {
+  if (!is_corporation_code(recipient)) {
+    PERS_MSG(run, sender, recipient, text, refresh);
+    return;
+  }
+  int corp = corporation_of(recipient);
+  RecFile users(run.env, run.cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
+  users.scan<USERDATA>([&](std::uint32_t n, const USERDATA& u) {
+    if (u.ACTIVE != 0 && u.CORP == corp) {
+      PERS_MSG(run, sender, static_cast<std::uint16_t>(n), text, n == 1 ? refresh : TDOLD);
+    }
+  });
+  users.close();
+}
+
+}  // namespace murvendi

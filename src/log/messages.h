@@ -1,0 +1,19 @@
+#pragma once
+// The race talks to the players through the game's own message files: the
+// daily news (QXOPENG.DAT) and personal messages (QXSMF.DAT). Each record is
+// also copied into the run log. A message file that is missing or cannot be
+// written loses the record silently.
+
+#include <cstdint>
+#include <string>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+void MESSAGE(Run& run, const std::string& text, bool refresh);
+void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh);
+// To a player, or to every active member of a corporation (owner code).
+void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh);
+
+}  // namespace murvendi

@@ -1,0 +1,93 @@
+#pragma once
+// The one interface between the program and the operating system: files,
+// the program's own path, the clock, a wait and the console. Everything else
+// in the program goes through it, so that tests can set the clock, read the
+// console and fail any file operation they like.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace murvendi {
+
+// Names passed to open() are the program's own: directories end with a
+// backslash and file names are joined to them directly. Implementations map
+// "\" to their own separator and find every part case-insensitively when the
+// exact name does not exist.
+enum class OpenMode {
+  ReadOnly,   // existing file, reading only
+  Update,     // existing file, reading and writing; never created or truncated
+  Create,     // create an empty file when missing (an existing one is kept)
+};
+
+struct ClockReading {
+  int year = 1988, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Every operation returns 0 on success or an error number of
+// run/stop.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  virtual ~File() = default;
+
+  // Reads up to n bytes at offset; *got is the number read (short at the end).
+  virtual int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) = 0;
+  // Writes all n bytes at offset, or fails.
+  virtual int write_at(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+  virtual int size(std::uint64_t* out) = 0;
+  virtual int truncate(std::uint64_t size) = 0;
+  // After close() every other call returns 103.
+  virtual int close() = 0;
+};
+
+class Env {
+ public:
+  Env() = default;
+  Env(const Env&) = delete;
+  Env& operator=(const Env&) = delete;
+  virtual ~Env() = default;
+
+  // On failure *out is left empty and the error number is returned. A
+  // directory opened as a file, and a read-only file opened for update, fail
+  // with 5.
+  virtual int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) = 0;
+  // Does the named file exist (found the same way open() finds it)?
+  virtual bool exists(const std::string& name) = 0;
+  // The executable's full path, in the platform's own form.
+  virtual std::string program_path() = 0;
+  // Local date and time of day.
+  virtual ClockReading now() = 0;
+  virtual void sleep_ms(unsigned ms) = 0;
+  // One console line; the platform adds its own line end. false on failure.
+  virtual bool console_line(const std::string& text) = 0;
+
+  // The real operating system. Never deleted.
+  static Env* Default();
+};
+
+// Forwards every call to another Env, so that a test double overrides only
+// what it changes.
+class EnvWrapper : public Env {
+ public:
+  explicit EnvWrapper(Env* target) : target_(target) {}
+  Env* target() const { return target_; }
+
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
+    return target_->open(name, mode, out);
+  }
+  bool exists(const std::string& name) override { return target_->exists(name); }
+  std::string program_path() override { return target_->program_path(); }
+  ClockReading now() override { return target_->now(); }
+  void sleep_ms(unsigned ms) override { target_->sleep_ms(ms); }
+  bool console_line(const std::string& text) override { return target_->console_line(text); }
+
+ private:
+  Env* target_;
+};
+
+}  // namespace murvendi

@@ -1,0 +1,7 @@
+#include "raids/steal.h"
+
+namespace murvendi {
+
+void STEAL(Run&) {}
+
+}  // namespace murvendi

@@ -1,0 +1,56 @@
+#include "run/command_line.h"
+
+#include "log/logs.h"
+#include "run/stop.h"
+#include "text/format.h"
+
+namespace murvendi {
+
+bool parse_longint(const std::string& text, std::int32_t* out) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) return false;
+  *out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+void GET_PARAMETER(Run& run, const std::vector<std::string>& args) {
+  run.INSTMSG = false;
+  run.FORCE = false;
+  run.MURVSEK = 0;
+  run.CFG_EXT = "CFG";
+  for (const std::string& arg : args) {
+    if (arg == "+") {
+      run.INSTMSG = true;
+    } else if (arg == "!") {
+      run.FORCE = true;
+    } else if (!arg.empty() && arg[0] == '.' && arg.size() <= 4) {
+      run.CFG_EXT = UPSTRING(arg.substr(1));
+    } else {
+      std::int32_t sector = 0;
+      if (!parse_longint(arg, &sector) || sector < 1 || sector > 5000) {
+        console(run, "Parameter-Error: Not a sectornumber - " + arg);
+        console(run, SYNTAX_LINE);
+        throw Stop{1};
+      }
+      run.MURVSEK = static_cast<std::uint16_t>(sector);
+    }
+  }
+  if (run.INSTMSG) run.FORCE = true;
+}
+
+}  // namespace murvendi

@@ -1,0 +1,70 @@
+#pragma once
+// The run-wide values of one nightly run, kept together and passed by
+// reference, so that a test can run the whole night twice in one process.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/env.h"
+#include "run/config.h"
+#include "run/rng.h"
+
+namespace murvendi {
+
+// Target kinds, also the value handed over in STEAL_TYPE.
+enum : std::uint8_t {
+  T_NONE = 0,
+  T_DEPFI = 1,
+  T_SHPFI = 2,
+  T_PLNFI = 3,
+  T_USRCR = 4,
+  T_PLNCR = 5,
+};
+
+// Echo flags of WRITE_FLOG and refresh flags of the clock texts.
+constexpr bool ECHO = true;
+constexpr bool NOECHO = false;
+constexpr bool TDNEW = true;
+constexpr bool TDOLD = false;
+
+constexpr const char* VERSION = "1.01";
+// Our notice in the banner and in the run log's start line.
+constexpr const char* NOTICE = "(C) 2026 MURVENDI contributors";
+
+struct Run {
+  explicit Run(Env& e) : env(e) {}
+
+  Env& env;
+  Config cfg;
+
+  // Command line.
+  bool INSTMSG = false;
+  bool FORCE = false;
+  std::uint16_t MURVSEK = 0;
+  std::string CFG_EXT = "CFG";
+
+  double LN2 = 0.0;
+  Rng rng;
+
+  // Clock texts of the last refresh.
+  std::string LDATE;
+  std::string LTIME;
+
+  // What the raid hands to the home-world upkeep.
+  std::string STEAL_MURVENDI;
+  std::uint8_t STEAL_TYPE = T_NONE;
+  double STEAL_AMOUNT = 0.0;
+
+  // Figures of the last survey, for the amount modifiers.
+  double ALLCRED = 0.0;
+  double ALLFIGH = 0.0;
+  double MAXCRED = 1.0;
+  double MAXFIGH = 1.0;
+
+  // Overrides for the operator's tools; the nightly program sets neither.
+  std::optional<std::uint32_t> seed_override;
+  std::optional<std::string> config_name_override;
+};
+
+}  // namespace murvendi

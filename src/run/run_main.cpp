@@ -1,0 +1,78 @@
+#include "run/run_main.h"
+
+#include <cmath>
+#include <new>
+
+#include "homeworld/desert.h"
+#include "homeworld/murvendal.h"
+#include "log/announcement.h"
+#include "log/logs.h"
+#include "raids/steal.h"
+#include "run/command_line.h"
+#include "run/config_reader.h"
+#include "run/startup.h"
+#include "run/stop.h"
+
+namespace murvendi {
+
+void EXT_RANDOMIZE(Run& run) {
+  ClockReading c = run.env.now();
+  std::uint32_t seed = static_cast<std::uint32_t>(c.hour * 256 + c.minute) |
+                       (static_cast<std::uint32_t>(c.second * 256 + c.hundredths) << 16);
+  seed += static_cast<std::uint32_t>(c.month) * 131268143u + static_cast<std::uint32_t>(c.day) * 173u;
+  run.rng.state = seed;
+}
+
+static void night(Run& run, const std::vector<std::string>& args) {
+  console(run, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
+  run.LN2 = std::log(2.0);
+  EXT_RANDOMIZE(run);
+  if (run.seed_override) run.rng.state = *run.seed_override;
+  GET_PARAMETER(run, args);
+  READ_CONFIG(run);
+  run.STEAL_MURVENDI.clear();
+  run.STEAL_TYPE = T_NONE;
+  run.STEAL_AMOUNT = 0.0;
+  CHECK_PATHES(run);
+  if (run.MURVSEK != 0) CHECK_MURVSEK(run);
+  if (run.INSTMSG) INSTMESSAGE(run);
+  if (run.FORCE) {
+    STEAL(run);
+  } else {
+    double r = run.rng.uniform();
+    double t = 1.0 - run.cfg.ACTIVATIONRATE / 100.0;
+    if (r < t) {
+      WRITE_FLOG(run, "...nothing to steal today...", ECHO);
+    } else {
+      STEAL(run);
+    }
+  }
+  CHECK_MURVENDAL(run, run.STEAL_AMOUNT, run.STEAL_TYPE, run.STEAL_MURVENDI);
+  DESERT(run);
+  WRITE_FLOG(run, "...done.", ECHO);
+  WRITE_FLOG(run, "", NOECHO);
+}
+
+int run_night(Run& run, const std::vector<std::string>& args) {
+  try {
+    night(run, args);
+    return 0;
+  } catch (const Stop& s) {
+    return s.code;
+  } catch (const RuntimeError& e) {
+    run.env.console_line(runtime_error_line(e));
+    return e.number;
+  } catch (const std::bad_alloc&) {
+    run.env.console_line(runtime_error_line(RuntimeError{E_OUT_OF_MEMORY, "out of memory"}));
+    return E_OUT_OF_MEMORY;
+  }
+}
+
+int run_main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  Run run(*Env::Default());
+  return run_night(run, args);
+}
+
+}  // namespace murvendi

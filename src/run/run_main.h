@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+// Seeds the generator from the clock's time of day and today's date.
+void EXT_RANDOMIZE(Run& run);
+
+// One whole night on run.env: the banner to "...done.". args are the
+// arguments without the program name. Returns the exit code: 0 after a
+// complete run, 1 after a stop the program reports itself, otherwise the
+// number of the failed operation. Nothing here throws.
+int run_night(Run& run, const std::vector<std::string>& args);
+
+// The executable's entry: the real operating system.
+int run_main(int argc, char** argv);
+
+}  // namespace murvendi

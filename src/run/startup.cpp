@@ -1,0 +1,67 @@
+#include "run/startup.h"
+
+#include <memory>
+
+#include "hostdata/recfile.h"
+#include "hostdata/records.h"
+#include "log/logs.h"
+#include "platform/path.h"
+#include "run/stop.h"
+#include "text/clock.h"
+
+namespace murvendi {
+
+// Open for appending, else create; the file is closed again at once.
+static bool log_usable(Env& env, const std::string& name) {
+  std::unique_ptr<File> f;
+  if (env.open(name, OpenMode::Update, &f) != 0 && env.open(name, OpenMode::Create, &f) != 0) return false;
+  f->close();
+  return true;
+}
+
+void CHECK_PATHES(Run& run) {
+  std::string rejected;
+  if (!log_usable(run.env, run.cfg.LOGPATH)) {
+    rejected = run.cfg.LOGPATH;
+    run.cfg.LOGPATH = name_beside_program(run.env.program_path(), "LOG");
+    console(run, "ERROR: Can't open/create " + rejected + ",");
+    console(run, "       trying " + run.cfg.LOGPATH + "...");
+    if (!log_usable(run.env, run.cfg.LOGPATH)) {
+      console(run, "ERROR: Can't open/create " + run.cfg.LOGPATH + "!");
+      throw Stop{1};
+    }
+  }
+  std::string time = TIME_STRING(run, TDNEW);
+  std::string date = DATE_STRING(run, TDNEW);
+  WRITE_FLOG(run, time + " " + date + ":", ECHO);
+  WRITE_FLOG(run, std::string("Running MURVENDI v") + VERSION + "  " + NOTICE + "  (Config: MURVENDI." + run.CFG_EXT + ")...",
+             ECHO);
+  if (!rejected.empty()) WRITE_FLOG(run, "...ERROR: Can't open/create " + rejected + "...", NOECHO);
+
+  std::string game_cfg = run.cfg.QXPATH + QXCFIG_DAT;
+  std::unique_ptr<File> f;
+  if (run.env.open(game_cfg, OpenMode::ReadOnly, &f) != 0) {
+    WRITE_FLOG(run, "...ERROR: Can't find QUEXAR (" + game_cfg + ")...", ECHO);
+    throw Stop{1};
+  }
+  int err = f->close();
+  if (err != 0) throw_runtime_error(err, "cannot close " + game_cfg);
+
+  const std::string esc(1, '\x1b');
+  WRITE_LOG(run, esc + "[0;32m");
+  WRITE_LOG(run, TIME_STRING(run, TDOLD) + " " + DATE_STRING(run, TDOLD) + "   :" + esc + "[0;34m MURVENDI v" + VERSION +
+                     " ran" + esc + "[0m");
+}
+
+void CHECK_MURVSEK(Run& run) {
+  RecFile conf(run.env, run.cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::ReadOnly);
+  CONFIGFILE c = conf.get<CONFIGFILE>(0);
+  conf.close();
+  if (run.MURVSEK > c.MAXSECTORS) {
+    WRITE_FLOG(run, "...new Murvendi-sectornumber invalid, sector not changed...", ECHO);
+    run.MURVSEK = 0;
+  }
+  if (run.MURVSEK == c.MURVENDAL) run.MURVSEK = 0;
+}
+
+}  // namespace murvendi

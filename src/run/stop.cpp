@@ -1,0 +1,17 @@
+#include "run/stop.h"
+
+#include <cstdio>
+
+namespace murvendi {
+
+void throw_runtime_error(int number, std::string description) {
+  throw RuntimeError{number, std::move(description)};
+}
+
+std::string runtime_error_line(const RuntimeError& e) {
+  char num[16];
+  std::snprintf(num, sizeof num, "%03d", e.number);
+  return std::string("Runtime error ") + num + ": " + e.description;
+}
+
+}  // namespace murvendi

@@ -1,0 +1,68 @@
+#include "text/clock.h"
+
+#include "text/format.h"
+
+namespace murvendi {
+
+static std::int16_t w2 = 2;
+
+std::string date_text(const ClockReading& c) {
+  // Years count from 1988. Before 1988 the year field would be negative; it
+  // shows as 00, the day number of such a date being 0 as well.
+  int years = c.year < 1988 ? 0 : c.year - 1988;
+  std::string s = STRNUMN(c.month, w2) + "/" + STRNUMN(c.day, w2) + "/" + STRNUMN(years, w2);
+  return cut(s, 8);
+}
+
+std::string time_text(const ClockReading& c) {
+  int hour = c.hour;
+  const char* suffix = " AM";
+  if (hour == 12) {
+    suffix = " PM";
+  } else if (hour > 12) {
+    suffix = " PM";
+    hour -= 12;
+  }
+  return cut(STRNUMN(hour, w2) + ":" + STRNUMN(c.minute, w2) + ":" + STRNUMN(c.second, w2) + suffix, 11);
+}
+
+std::string DATE_STRING(Run& run, bool refresh) {
+  if (refresh) run.LDATE = date_text(run.env.now());
+  return run.LDATE;
+}
+
+std::string TIME_STRING(Run& run, bool refresh) {
+  if (refresh) run.LTIME = time_text(run.env.now());
+  return run.LTIME;
+}
+
+std::uint16_t TRANS_DATE(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
+  if (year < 1988) return 0;
+  // The game's words are 16-bit; the arithmetic wraps as theirs does.
+  auto u16 = [](unsigned v) { return static_cast<std::uint16_t>(v); };
+  std::uint16_t n = day;
+  if (year % 4 == 0 && month > 2) n = u16(n + 1u);
+  n = u16(n + static_cast<unsigned>(year - 1985) / 4u);
+  n = u16(n + 30u * static_cast<unsigned>(month - 1u));
+  n = u16(n + (month <= 8 ? month / 2u : (month + 1u) / 2u));
+  if (month > 2) n = u16(n - 2u);
+  n = u16(n + 365u * static_cast<unsigned>(year - 1988));
+  return u16(n - 1u);
+}
+
+std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute) {
+  return static_cast<std::uint16_t>(hour * 60u + minute);
+}
+
+std::uint16_t CUR_DATE(Run& run) {
+  ClockReading c = run.env.now();
+  return TRANS_DATE(static_cast<std::uint16_t>(c.day), static_cast<std::uint16_t>(c.month),
+                    static_cast<std::uint16_t>(c.year));
+}
+
+std::uint16_t CUR_TIME(Run& run) {
+  ClockReading c = run.env.now();
+  return TRANS_TIME(static_cast<std::uint16_t>(c.hour), static_cast<std::uint16_t>(c.minute));
+}
+
+}  // namespace murvendi

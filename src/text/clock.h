@@ -1,0 +1,23 @@
+#pragma once
+// Date and time texts of the messages and the run log, and the game's
+// numeric day and minute words.
+
+#include <cstdint>
+#include <string>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+std::string DATE_STRING(Run& run, bool refresh);
+std::string TIME_STRING(Run& run, bool refresh);
+std::uint16_t TRANS_DATE(std::uint16_t day, std::uint16_t month, std::uint16_t year);
+std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute);
+std::uint16_t CUR_DATE(Run& run);
+std::uint16_t CUR_TIME(Run& run);
+
+// The texts of one clock reading, without touching the run's stored texts.
+std::string date_text(const ClockReading& c);
+std::string time_text(const ClockReading& c);
+
+}  // namespace murvendi
