@@ -1,0 +1,50 @@
+#include "targets/thief.h"
+
+#include <cstdint>
+
+#include "hostdata/recfile.h"
+#include "hostdata/records.h"
+#include "log/logs.h"
+#include "text/format.h"
+
+namespace murvendi {
+
+std::string SELECT_MURVENDI(Run& run, bool reward) {
+  RecFile murvs(run.env, run.cfg.QXPATH + MURVENDI_DAT, sizeof(MURVDATA), OpenMode::Update);
+  std::int32_t active = 0, inactive = 0;
+  murvs.scan<MURVDATA>([&](std::uint32_t, const MURVDATA& m) {
+    if (m.LOCATION != 0) {
+      ++active;
+    } else {
+      ++inactive;
+    }
+  });
+  WRITE_FLOG(run, "...-Murvendi-Analyse: " + STRNUM(active) + " aktive, " + STRNUM(inactive) + " inactiv...", ECHO);
+  if (active == 0) {
+    murvs.close();
+    return FALLBACK_THIEF;
+  }
+  std::uint32_t ships = murvs.count() - 1;
+  MURVDATA m{};
+  std::uint32_t k = 0;
+  for (int tries = 0; tries < 255; ++tries) {
+    k = 1 + run.rng.below(ships);
+    m = murvs.get<MURVDATA>(k);
+    if (m.LOCATION != 0) break;
+  }
+  bool found = m.LOCATION != 0;
+  if (reward && found) {
+    std::int64_t corb = std::int64_t{m.CORBOMITE} + run.cfg.MURVREWARDCORB;
+    m.CORBOMITE = static_cast<std::int32_t>(corb > 1000 ? 1000 : corb);
+    murvs.put(k, m);
+  }
+  murvs.close();
+  if (!found) return FALLBACK_THIEF;
+  if (reward) {
+    WRITE_FLOG(run, "...rewarding " + m.MURVNAME.str() + " with extra corbomite (now: " + STRNUM(m.CORBOMITE) + ")...",
+               ECHO);
+  }
+  return m.MURVNAME.str();
+}
+
+}  // namespace murvendi
