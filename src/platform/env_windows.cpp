@@ -206,8 +206,9 @@ class WindowsEnv final : public Env {
     if (mode == OpenMode::Create) disposition = OPEN_ALWAYS;
     // Shared like a POSIX file: the board and the game may have the same
     // files open while we run.
-    HANDLE h = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError());
     *out = std::make_unique<WindowsFile>(h);
     return 0;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Cross-builds the program, the tools and the tests for 64-bit Windows with
+# mingw-w64 and runs the test suite under wine. Exits with ctest's status.
+#
+#   scripts/windows-test.sh            build in build-windows/ beside this folder
+#   MURVENDI_WINDOWS_BUILD=/abs/dir    build there instead
+#   MURVENDI_CTEST_JOBS=N              tests run at once (default: all CPUs)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${MURVENDI_WINDOWS_BUILD:-$root/build-windows}"
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"  # wine wants an absolute prefix
+jobs="${MURVENDI_CTEST_JOBS:-$(nproc)}"
+
+# --- tools -----------------------------------------------------------------
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+[ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+command -v wine >/dev/null || need+=(wine)
+command -v cmake >/dev/null || need+=(cmake)
+# GoogleTest is built from source for the cross build.
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+if [ "${#need[@]}" -gt 0 ]; then
+  install=(apt-get install -y --no-install-recommends "${need[@]}")
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "windows-test: missing packages; as root run: ${install[*]}" >&2
+    exit 1
+  fi
+  echo "windows-test: installing ${need[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${install[@]}" >"$build/apt-get.log" 2>&1 ||
+    { cat "$build/apt-get.log" >&2; exit 1; }
+fi
+
+# --- wine --------------------------------------------------------------------
+# A prefix of our own, quiet, without a display, with the machine's own time
+# zone (TZ unset). Test discovery runs the test program at build time, so
+# wine is ready before the build.
+export WINEPREFIX="$build/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+unset DISPLAY TZ
+mkdir -p "$WINEPREFIX"
+
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+}
+trap stop_wine EXIT
+
+started=$SECONDS
+# A persistent server, and the prefix set up once with its output in a file:
+# its background processes would otherwise inherit a test's output pipe and
+# keep ctest waiting.
+wineserver -p
+wineboot -i >"$build/wineboot.log" 2>&1
+# Without a debugger a crashing test exits with a failure at once; with
+# winedbg it can end with status 0, and a crash would pass.
+aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+wine reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f >"$build/wine-reg.log" 2>&1
+wine reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f /reg:32 >>"$build/wine-reg.log" 2>&1
+echo "windows-test: wine ready in $((SECONDS - started)) s"
+
+# --- build -------------------------------------------------------------------
+started=$SECONDS
+cmake -S "$root" -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DMURVENDI_TOOLS=ON -DMURVENDI_TESTS=ON -DMURVENDI_WERROR=ON \
+  -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF
+cmake --build "$build" -j "$(nproc)"
+echo "windows-test: built in $((SECONDS - started)) s"
+
+# --- tests -------------------------------------------------------------------
+# The long soaks and the fuzzing stay on the native build: under wine file
+# I/O is many times slower.
+started=$SECONDS
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '(Soak|Fuzz)' || status=$?
+echo "windows-test: tests ran in $((SECONDS - started)) s, ctest status $status"
+exit "$status"
