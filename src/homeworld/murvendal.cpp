@@ -1,7 +1,172 @@
 #include "homeworld/murvendal.h"
 
+#include <cmath>
+
+#include "homeworld/home_sector.h"
+#include "hostdata/recfile.h"
+#include "hostdata/records.h"
+#include "log/logs.h"
+#include "log/messages.h"
+#include "targets/thief.h"
+#include "text/clock.h"
+#include "text/format.h"
+
 namespace murvendi {
 
-void CHECK_MURVENDAL(Run&, double, std::uint8_t, const std::string&) {}
+namespace {
+
+// The name the planet record holds: a longer configured name could never be
+// found again, so it is compared and stored by the characters the field keeps.
+constexpr std::size_t PLANNAME_CAPACITY = 41;
+
+// Most fighters the home planet ever holds after the loot.
+constexpr double MAX_PLANET_FIGHTERS = 1000000.0;
+
+// One stock level by the top-up rule. Every level draws its value, whether
+// it changes or not, so the draws after it stay where they are.
+double top_up(Run& run, double level, double minimum, double ceiling) {
+  double spread = run.cfg.MURVENDALRANDOM;
+  double u = run.rng.uniform();
+  double target = minimum * (1.0 - spread / 200.0) + minimum * u * spread / 100.0;
+  double floor = std::trunc(minimum * (1.0 - spread / 100.0));
+  if (level >= floor) return level;
+  target = std::trunc(target);
+  return target > ceiling ? ceiling : target;
+}
+
+void reset_defense(Run& run, PLANDATA& PLAND) {
+  const Config& cfg = run.cfg;
+  WRITE_FLOG(run, "...resetting " + cfg.MURVENDALPLANAM + "-defense...", ECHO);
+  if (cfg.MURVENDALINTERD) PLAND.INTERDICTOR = 1;
+  PLAND.PLANETTYPE = cfg.MURVENDALPLATYP;
+  PLAND.CITLEVEL = static_cast<std::uint8_t>(cfg.MURVENDALCITTYP);
+  PLAND.CITCOMPLETE = 0;
+  PLAND.QATMOS = cfg.MURVENDALQATMOS;
+  PLAND.QSECT = cfg.MURVENDALQSECT;
+  PLAND.MILREAC = cfg.MURVENDALMILREA;
+  PLAND.DATE = CUR_DATE(run);
+  PLAND.TIME = CUR_TIME(run);
+  // The shield word is 16 bits: a target beyond it is held at its top.
+  PLAND.SHIELDS = static_cast<std::uint16_t>(top_up(run, PLAND.SHIELDS, cfg.MURVENDALMINSHI, 65535.0));
+  PLAND.FIGHTERS = trunc_i32(top_up(run, PLAND.FIGHTERS, cfg.MURVENDALMINFIP, 2147483647.0));
+  PLAND.ORE = trunc_i32(top_up(run, PLAND.ORE, cfg.MURVENDALMINFUL, 2147483647.0));
+  PLAND.OREPOP = trunc_i32(top_up(run, PLAND.OREPOP, cfg.MURVENDALMINFUC, 2147483647.0));
+}
+
+void store_loot(Run& run, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE) {
+  const Config& cfg = run.cfg;
+  if (STEAL_TYPE == T_NONE) return;
+  WRITE_FLOG(run, "...storing some of the stolen fighters/credits on " + cfg.MURVENDALPLANAM + "...", ECHO);
+  double fighters = PLAND.FIGHTERS;
+  if (STEAL_TYPE == T_USRCR || STEAL_TYPE == T_PLNCR) {
+    double credits = PLAND.CREDITS + STEAL_AMOUNT * cfg.MURVENDALCRRATE / 100.0;
+    double max_credits = 2200000.0 * cfg.FIGHTERCREDITS;
+    PLAND.CREDITS = credits > max_credits ? max_credits : credits;
+    // The credits, counted as fighters at half the fighter rate, raise the
+    // fighters to that figure at most; they are not added.
+    double as_fighters = std::trunc(STEAL_AMOUNT / cfg.FIGHTERCREDITS * cfg.MURVENDALFIRATE / 200.0);
+    if (as_fighters > fighters) fighters = as_fighters;
+  } else if (STEAL_TYPE == T_DEPFI || STEAL_TYPE == T_SHPFI || STEAL_TYPE == T_PLNFI) {
+    fighters += std::trunc(STEAL_AMOUNT * cfg.MURVENDALFIRATE / 100.0);
+  } else {
+    return;
+  }
+  if (fighters > MAX_PLANET_FIGHTERS) fighters = MAX_PLANET_FIGHTERS;
+  PLAND.FIGHTERS = trunc_i32(fighters);
+}
+
+}  // namespace
+
+void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, const std::string& STEAL_MURVENDI) {
+  const Config& cfg = run.cfg;
+  const std::string& title = cfg.MURVENDALPLANAM;
+  const std::string name = cut(title, PLANNAME_CAPACITY);
+
+  std::string creator = STEAL_MURVENDI.empty() ? SELECT_MURVENDI(run, false) : STEAL_MURVENDI;
+
+  RecFile conff(run.env, cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::ReadOnly);
+  CONFIGFILE CONFD = conff.get<CONFIGFILE>(0);
+  conff.close();
+  std::uint16_t H = CONFD.MURVENDAL;
+
+  // The search stops on the home planet in the home sector; on the way it
+  // notes the last planet of that name elsewhere and the first free record.
+  RecFile planf(run.env, cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::Update);
+  PLANDATA PLAND{};
+  std::uint32_t found = 0, named = 0, free_record = 0;
+  std::uint32_t total = planf.count();
+  std::uint32_t n = 1;
+  do {
+    PLAND = planf.get<PLANDATA>(n);
+    bool is_named = PLAND.ACTIVE != 0 && PLAND.PLANNAME.equals(name);
+    if (is_named) named = n;
+    if (PLAND.ACTIVE == 0 && free_record == 0) free_record = n;
+    if (is_named && PLAND.LOCATION == H) {
+      found = n;
+      break;
+    }
+    ++n;
+  } while (n < total);
+
+  std::uint32_t P = 0;
+  if (found != 0) {
+    P = found;
+    WRITE_FLOG(run, "...planet " + STRNUM(static_cast<std::int32_t>(P)) + " identified as " + title + "...", ECHO);
+  } else if (named != 0) {
+    P = named;
+    PLAND = planf.get<PLANDATA>(P);
+    WRITE_FLOG(run,
+               "...returning " + title + " (" + STRNUM(static_cast<std::int32_t>(P)) + ") from " +
+                   STRNUM(PLAND.LOCATION) + " to the Murvendi-sector " + STRNUM(H) + "...",
+               ECHO);
+    PLAND.LOCATION = H;
+  } else if (free_record == 0) {
+    planf.close();
+    WRITE_FLOG(run, "..." + title + " destroyed, currently no free RECORD to create a new one...", ECHO);
+    return;
+  } else {
+    P = free_record;
+    WRITE_FLOG(run, "..." + title + " destroyed, creating new one (planet " + STRNUM(static_cast<std::int32_t>(P)) + ")...",
+               ECHO);
+    PLAND = zeroed<PLANDATA>();
+    PLAND.PLANNAME.set(name);
+    PLAND.CREATORNAME.set(creator);
+    PLAND.LOCATION = H;
+    PLAND.ACTIVE = 1;
+    PLAND.OWNER = M_MURVENDI;
+  }
+
+  if (PLAND.OWNER != M_MURVENDI) {
+    PLAND.OWNER = M_MURVENDI;
+    WRITE_FLOG(run, "..." + title + " was invaded, reinvading...", ECHO);
+    MESSAGE(run, "~1The Murvendi~6 reinvaded~2 " + PLAND.PLANNAME.str(), TDNEW);
+  }
+
+  reset_defense(run, PLAND);
+  store_loot(run, PLAND, STEAL_AMOUNT, STEAL_TYPE);
+
+  if (run.MURVSEK != 0 && run.MURVSEK != PLAND.LOCATION) {
+    WRITE_FLOG(run,
+               "...moving " + title + " from " + STRNUM(PLAND.LOCATION) + " to the new sector " + STRNUM(run.MURVSEK) +
+                   "...",
+               ECHO);
+    PLAND.LOCATION = run.MURVSEK;
+  }
+  planf.put(P, PLAND);
+
+  // The race's other planets of the old home sector move along.
+  if (PLAND.LOCATION != H) {
+    std::uint16_t to = PLAND.LOCATION;
+    planf.scan<PLANDATA>([&](std::uint32_t k, PLANDATA& p) {
+      if (p.ACTIVE != 0 && p.OWNER == M_MURVENDI && p.LOCATION == H) {
+        p.LOCATION = to;
+        planf.put(k, p);
+      }
+    });
+  }
+  planf.close();
+
+  home_sector_upkeep(run, PLAND, P, H, CONFD);
+}
 
 }  // namespace murvendi

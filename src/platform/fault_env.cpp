@@ -14,13 +14,15 @@ const char* file_op_name(FileOp op) {
   return "?";
 }
 
-bool FaultEnv::should_fail(FileOp op) {
+int FaultEnv::should_fail(FileOp op) {
   std::uint64_t n = ++counts_[static_cast<std::size_t>(op)];
-  if (op == fail_op_ && n == fail_at_) {
-    fired_ = true;
-    return true;
+  for (const Fault& f : faults_) {
+    if (f.op == op && f.k == n) {
+      fired_ = true;
+      return f.error;
+    }
   }
-  return false;
+  return 0;
 }
 
 namespace {
@@ -31,32 +33,37 @@ class FaultFile final : public File {
       : env_(env), name_(std::move(name)), inner_(std::move(inner)) {}
 
   int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
-    int r = env_.should_fail(FileOp::Read) ? env_.fail_error() : inner_->read_at(offset, buf, n, got);
+    int r = env_.should_fail(FileOp::Read);
+    if (r == 0) r = inner_->read_at(offset, buf, n, got);
     if (r != 0) *got = 0;
-    env_.note({FileOp::Read, name_, offset, {}, r});
+    env_.note({FileOp::Read, env_.count(FileOp::Read), name_, OpenMode::ReadOnly, offset, {}, r});
     return r;
   }
   int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
-    int r = env_.should_fail(FileOp::Write) ? env_.fail_error() : inner_->write_at(offset, buf, n);
-    env_.note({FileOp::Write, name_, offset, std::string(static_cast<const char*>(buf), n), r});
+    int r = env_.should_fail(FileOp::Write);
+    if (r == 0) r = inner_->write_at(offset, buf, n);
+    env_.note({FileOp::Write, env_.count(FileOp::Write), name_, OpenMode::Update, offset,
+               std::string(static_cast<const char*>(buf), n), r});
     return r;
   }
   int size(std::uint64_t* out) override {
-    int r = env_.should_fail(FileOp::Size) ? env_.fail_error() : inner_->size(out);
-    env_.note({FileOp::Size, name_, 0, {}, r});
+    int r = env_.should_fail(FileOp::Size);
+    if (r == 0) r = inner_->size(out);
+    env_.note({FileOp::Size, env_.count(FileOp::Size), name_, OpenMode::ReadOnly, 0, {}, r});
     return r;
   }
   int truncate(std::uint64_t size) override {
-    int r = env_.should_fail(FileOp::Truncate) ? env_.fail_error() : inner_->truncate(size);
-    env_.note({FileOp::Truncate, name_, size, {}, r});
+    int r = env_.should_fail(FileOp::Truncate);
+    if (r == 0) r = inner_->truncate(size);
+    env_.note({FileOp::Truncate, env_.count(FileOp::Truncate), name_, OpenMode::Update, size, {}, r});
     return r;
   }
   int close() override {
     // A failed close still releases the handle, as the systems do.
-    bool fail = env_.should_fail(FileOp::Close);
+    int fail = env_.should_fail(FileOp::Close);
     int r = inner_->close();
-    if (fail) r = env_.fail_error();
-    env_.note({FileOp::Close, name_, 0, {}, r});
+    if (fail != 0) r = fail;
+    env_.note({FileOp::Close, env_.count(FileOp::Close), name_, OpenMode::ReadOnly, 0, {}, r});
     return r;
   }
 
@@ -70,15 +77,13 @@ class FaultFile final : public File {
 
 int FaultEnv::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) {
   out->reset();
-  int r;
-  if (should_fail(FileOp::Open)) {
-    r = fail_error_;
-  } else {
+  int r = should_fail(FileOp::Open);
+  if (r == 0) {
     std::unique_ptr<File> inner;
     r = target()->open(name, mode, &inner);
     if (r == 0) *out = std::make_unique<FaultFile>(*this, name, std::move(inner));
   }
-  note({FileOp::Open, name, 0, {}, r});
+  note({FileOp::Open, count(FileOp::Open), name, mode, 0, {}, r});
   return r;
 }
 

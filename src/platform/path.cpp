@@ -61,7 +61,7 @@ std::string resolve_posix_path(const std::string& name) {
   std::string out;
   std::size_t i = 0;
   if (p[0] == '/') {
-    out = "/";
+    out.push_back('/');  // not out = "/": GCC 12 warns falsely on that under the sanitizers
     i = 1;
   }
   while (i <= p.size()) {

@@ -1,6 +1,8 @@
 #include "run/config_reader.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "hostdata/fields.h"
@@ -72,8 +74,12 @@ bool decimal_real(const std::string& v, double* out) {
   double d = 0;
   auto r = std::from_chars(first, v.data() + n, d, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: out of every range we accept.
-    throw BadValue{"Value out of range!"};
+    // Too large for a double is out of every range we accept; too small is
+    // as good as zero and goes through the range check like any value.
+    d = std::strtod(v.c_str(), nullptr);
+    if (std::isinf(d)) throw BadValue{"Value out of range!"};
+    *out = d;
+    return true;
   }
   if (r.ec != std::errc() || r.ptr != v.data() + n) return false;
   *out = d;

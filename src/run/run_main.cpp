@@ -23,6 +23,13 @@ void EXT_RANDOMIZE(Run& run) {
   run.rng.state = seed;
 }
 
+bool raid_today(Run& run) {
+  if (run.FORCE) return true;
+  double r = run.rng.uniform();
+  double t = 1.0 - run.cfg.ACTIVATIONRATE / 100.0;
+  return r >= t;
+}
+
 static void night(Run& run, const std::vector<std::string>& args) {
   console(run, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
   run.LN2 = std::log(2.0);
@@ -36,16 +43,10 @@ static void night(Run& run, const std::vector<std::string>& args) {
   CHECK_PATHES(run);
   if (run.MURVSEK != 0) CHECK_MURVSEK(run);
   if (run.INSTMSG) INSTMESSAGE(run);
-  if (run.FORCE) {
+  if (raid_today(run)) {
     STEAL(run);
   } else {
-    double r = run.rng.uniform();
-    double t = 1.0 - run.cfg.ACTIVATIONRATE / 100.0;
-    if (r < t) {
-      WRITE_FLOG(run, "...nothing to steal today...", ECHO);
-    } else {
-      STEAL(run);
-    }
+    WRITE_FLOG(run, "...nothing to steal today...", ECHO);
   }
   CHECK_MURVENDAL(run, run.STEAL_AMOUNT, run.STEAL_TYPE, run.STEAL_MURVENDI);
   DESERT(run);

@@ -10,6 +10,11 @@ namespace murvendi {
 // Seeds the generator from the clock's time of day and today's date.
 void EXT_RANDOMIZE(Run& run);
 
+// The daily activation. With FORCE the race raids without a roll, so the
+// raid gets the run's first draw; otherwise that draw r decides, and the race
+// raids when r >= 1 - ACTIVATIONRATE / 100.
+bool raid_today(Run& run);
+
 // One whole night on run.env: the banner to "...done.". args are the
 // arguments without the program name. Returns the exit code: 0 after a
 // complete run, 1 after a stop the program reports itself, otherwise the

@@ -23,7 +23,7 @@ std::string STRNUMN(std::int32_t n, std::int16_t width) {
   for (std::size_t i = 1; i < field.size(); ++i) {
     if (!is_digit(field[i])) field[i] = '0';
   }
-  return field;
+  return cut(field);
 }
 
 std::string UPSTRING(std::string s) {

@@ -94,6 +94,11 @@ struct NightResult {
 
 NightResult run_night_in(const fs::path& root, const NightSetup& setup);
 
+// The same night on an Env of the test's choosing: env is the one the run
+// uses (a FaultEnv wrapping test_env, for one), test_env the TestEnv under it
+// that gets the setup's clock and program path and collects the console.
+NightResult run_night_on(const fs::path& root, const NightSetup& setup, TestEnv& test_env, Env& env);
+
 inline fs::path game_dir(const fs::path& root) { return root / "game"; }
 
 }  // namespace murvendi::testing

@@ -1,0 +1,19 @@
+#pragma once
+// The theft for each kind of target: each reads the target's record again,
+// takes the amount, rewrites the record, logs the theft, warns the owner and
+// posts the news, and returns what it took (for the ships, their total).
+
+#include <cstdint>
+#include <string>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+double steal_deployed_fighters(Run& run, std::uint16_t S, const std::string& N);
+double steal_ship_fighters(Run& run, std::uint16_t S, const std::string& N);
+double steal_planet_fighters(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N);
+double steal_player_credits(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N);
+double steal_planet_credits(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N);
+
+}  // namespace murvendi

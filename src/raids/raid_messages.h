@@ -1,0 +1,31 @@
+#pragma once
+// What a raid tells the players: the warning to the owner of each robbed
+// target, and the race's claim in the daily news.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+// The escape lines that end most warnings; the ship's own names the ship.
+inline constexpr const char* ESCAPE = "~5and escaped engaging his Cloaking Device!";
+inline constexpr const char* PLANET_ESCAPE = "~5He escaped ~1Captain Zyrain~5 engaging his Cloaking Device!";
+
+// Line 3 of a warning: its own sender, stamped anew.
+struct ReportLine {
+  std::uint16_t sender;
+  std::string text;
+};
+
+// The probe warning (lines 1 and 2), the report line and its continuation
+// lines, each through CORP_MSG to owner code O.
+void warn_owner(Run& run, std::uint16_t O, std::uint16_t S, const ReportLine& report,
+                std::initializer_list<std::string> continuation);
+
+// The two news lines: "I found <amount or some><ending>".
+void post_news(Run& run, const std::string& N, double A, const char* ending);
+
+}  // namespace murvendi

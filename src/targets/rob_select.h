@@ -1,0 +1,32 @@
+#pragma once
+// The choice of what to steal in the raided sector: every target there is
+// listed, valued in credits and drawn by its value in thousands.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+// One target. NUMBER holds the amount (fighters or credits) while the list
+// is filled, then the value in credits, and at the end the weight.
+struct TARGENTR {
+  std::uint8_t TYP;
+  std::uint16_t ID;  // planet or player record; 0 for the sector's and the ships' fighters
+  double NUMBER;
+};
+
+constexpr std::size_t TARGET_CAPACITY = 2000;
+
+// Fills TRGLST (entries 1..TRGFIL are TRGLST[0..size-1]) from the four game
+// files, logs three lines and returns the 1-based index of the drawn entry,
+// or 0. The list stays with the caller, who releases it.
+std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST);
+
+// The collecting step alone: the list as it stands before valuing, each
+// NUMBER still the amount.
+void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST);
+
+}  // namespace murvendi

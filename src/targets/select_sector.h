@@ -1,0 +1,30 @@
+#pragma once
+// The survey of the universe at the start of a raid: every sector is valued
+// by what could be stolen there, weighted, and one is drawn.
+
+#include <array>
+#include <cstdint>
+
+#include "run/context.h"
+
+namespace murvendi {
+
+constexpr std::uint16_t MAX_SECTOR = 5000;
+
+// The six size classes of a sector's value, by its ratio to LOWERLIMIT:
+// below 2, 2-3, 4-7, 8-15, 16-31, 32 and more.
+struct SizeClasses {
+  double LOWERLIMIT;
+  std::array<std::uint16_t, 6> counters{};
+};
+
+// Adds 1 to the class of v; a value exactly on a bound counts in the
+// higher class.
+void COUNT_TSIZE(SizeClasses& classes, double v);
+
+// Surveys the sector, ship, planet and player files, logs the analysis,
+// draws a sector by weight and returns it (1..5000), or 0 when the draw
+// finds none. Sets ALLCRED, ALLFIGH, MAXCRED and MAXFIGH.
+std::uint16_t SELECT_SECTOR(Run& run);
+
+}  // namespace murvendi

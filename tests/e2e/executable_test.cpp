@@ -1,0 +1,125 @@
+// A few runs of the built program itself: the command line, the exit codes
+// and a console that has gone away.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/game_builder.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace murvendi {
+namespace {
+
+using testing::fs::path;
+using testing::TempDir;
+
+// The program copied into its own directory, so that it reads the
+// configuration file beside it and nothing else.
+path install(const TempDir& dir) {
+  path exe = path(MURVENDI_EXE);
+  path copy = dir.path() / exe.filename();
+  testing::fs::copy_file(exe, copy);
+  return copy;
+}
+
+struct Ran {
+  int exit_code;
+  std::vector<std::string> lines;
+};
+
+// Runs the program with args through the shell, its console into a file.
+Ran run(const TempDir& dir, const path& exe, const std::string& args) {
+  path out = dir.path() / "console.txt";
+  std::string cmd = "\"" + exe.string() + "\" " + args + " > \"" + out.string() + "\"";
+#ifdef _WIN32
+  cmd = "\"" + cmd + "\"";  // cmd.exe drops the outer pair of quotes
+#endif
+  int status = std::system(cmd.c_str());
+#ifdef _WIN32
+  int code = status;
+#else
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  Ran r{code, {}};
+  std::string text = testing::read_file(out);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(pos, nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    r.lines.push_back(line);
+    pos = nl + 1;
+  }
+  return r;
+}
+
+TEST(Executable, BadArgumentPrintsTheTwoLinesAndExits1) {
+  TempDir dir;
+  path exe = install(dir);
+  Ran r = run(dir, exe, "0");
+  EXPECT_EQ(r.exit_code, 1);
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[0], "MURVENDI v1.01 - QUEXARV2-Extension  (C) 2026 MURVENDI contributors");
+  EXPECT_EQ(r.lines[1], "Parameter-Error: Not a sectornumber - 0");
+  EXPECT_EQ(r.lines[2], "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]");
+  EXPECT_FALSE(testing::fs::exists(dir.path() / "MURVENDI.LOG"));
+}
+
+TEST(Executable, MissingConfigurationIsRuntimeError2) {
+  TempDir dir;
+  path exe = install(dir);
+  Ran r = run(dir, exe, "");
+  EXPECT_EQ(r.exit_code, 2);
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1].rfind("Reading MURVENDI-Configuration: ", 0), 0u) << r.lines[1];
+  EXPECT_NE(r.lines[1].find(exe.stem().string() + ".CFG"), std::string::npos) << r.lines[1];
+  EXPECT_EQ(r.lines[2].rfind("Runtime error 002: ", 0), 0u) << r.lines[2];
+}
+
+TEST(Executable, BadConfigurationLineExits1) {
+  TempDir dir;
+  path exe = install(dir);
+  testing::write_file(dir.path() / (exe.stem().string() + ".cfg"), "QXPATH=.\r\nSHOWSTOLENAMNT=YES\r\n");
+  Ran r = run(dir, exe, "");
+  EXPECT_EQ(r.exit_code, 1);
+  ASSERT_EQ(r.lines.size(), 4u);
+  EXPECT_EQ(r.lines[2], "Error Line 2: SHOWSTOLENAMNT=YES");
+  EXPECT_EQ(r.lines[3], "Invalid Value, not 'Y' or 'N'!");
+}
+
+#ifndef _WIN32
+TEST(Executable, ClosedConsoleIsAFailedWriteNotASignal) {
+  TempDir dir;
+  path exe = install(dir);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);  // nobody will ever read
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would be inherited and hide the fault
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[1]);
+    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+}
+#endif
+
+}  // namespace
+}  // namespace murvendi

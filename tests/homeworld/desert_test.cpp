@@ -1,0 +1,339 @@
+// Fighter desertion: players' and corporations' groups away from guarding
+// planets are weighed and one is drawn; at the dynamic rate it changes
+// sides, and its owner is told.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "home_fixture.h"
+#include "homeworld/desert.h"
+#include "platform/env.h"
+#include "run/stop.h"
+#include "support/game_builder.h"
+#include "targets/weights.h"
+#include "text/format.h"
+
+namespace murvendi::testing {
+namespace {
+
+using namespace hw;
+
+constexpr const char* SECT = "QXSECT.DAT";
+
+double weight(double fighters) { return whole_weight(DOUBLE_CHANCE(fighters, 1.0, 10.0)); }
+
+// Sectors 1..n without any warps, one player and one planet record unused.
+Game open_space(std::uint16_t n) {
+  Game g;
+  g.config.MAXSECTORS = n;
+  g.config.MURVENDAL = 1;
+  for (std::uint16_t s = 1; s <= n; ++s) g.sector(s);
+  g.user(1);
+  g.planet(1);
+  g.murv(1).LOCATION = 1;
+  return g;
+}
+
+void deploy(Game& g, std::uint16_t sector, std::int32_t fighters, std::uint16_t owner) {
+  g.sector(sector).FIGHTERS = fighters;
+  g.sector(sector).FOWNER = owner;
+}
+
+PLANDATA citadel(std::uint16_t location, std::uint8_t level, std::uint8_t active = 1) {
+  PLANDATA p = zeroed<PLANDATA>();
+  p.PLANNAME.set("Fort");
+  p.LOCATION = location;
+  p.CITLEVEL = level;
+  p.ACTIVE = active;
+  p.OWNER = 9;
+  return p;
+}
+
+// A seed whose first draw is below `draw` and whose second is at most
+// (deserts) or above (stays) `roll`.
+std::uint32_t seed_for(double draw, double roll, bool deserts) {
+  return seed_where([&](Rng& r) {
+    if (r.uniform() >= draw) return false;
+    double u = r.uniform();
+    return deserts ? u <= roll : u > roll;
+  });
+}
+
+std::string range_line(double range, std::uint32_t seed) {
+  Rng r{seed};
+  double point = r.uniform() * range + 1.0;
+  return "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(point) + "...";
+}
+
+TEST(Desert, GuardingPlanetsShieldTheirSectorAndItsNeighboursBothWays) {
+  Game g = open_space(12);
+  g.planet(1) = citadel(2, 3);  // guards 2, and 3 and 4 by their warps
+  g.planet(2) = citadel(5, 2);  // too weak to guard
+  g.planet(3) = citadel(5, 7, 0);  // gone
+  g.planet(4) = citadel(0, 7);     // nowhere: passed over
+  g.planet(5) = citadel(6000, 7);  // beyond the universe: passed over
+  set_warps(g.sector(2), {4});
+  set_warps(g.sector(3), {2});
+  set_warps(g.sector(4), {11});
+  set_warps(g.sector(5), {10});
+  set_warps(g.sector(9), {10, 6000});
+  set_warps(g.sector(10), {5, 9});
+  deploy(g, 2, 600000, 2);
+  deploy(g, 3, 600000, 2);
+  deploy(g, 4, 600000, 2);
+  deploy(g, 5, 600000, 3);
+  deploy(g, 6, 700000, M_MURVENDI);
+  deploy(g, 7, 700000, 0);
+  deploy(g, 8, 700000, 65526);
+  deploy(g, 9, 1000, corporation_code(1));
+  g.sector(5).FTYPE = F_TOLL;
+
+  const double range = weight(600000) + weight(1000);
+  std::uint32_t seed = seed_for((weight(600000) - 1.0) / range, 1.0, true);
+  DirectRun d(seed);
+  d.run.cfg.MURVENDALFISTYP = F_OFFENS;
+  d.write(g);
+  DESERT(d.run);
+
+  EXPECT_EQ(d.log(), (std::vector<std::string>{
+                         "...-deployed-fighters-analyse (targets, 601000 fighters):...",
+                         range_line(range, seed),
+                         "...target-sector: 5...",
+                         "...-dynamic desertation-rate: 100%...",
+                         "...fighters deserted to the Murvendi...",
+                         "...PersMsg (from 65532 to 3): \"~5Your deployed fighters in ~25~5 deserted to the Murvendi!\"...",
+                     }));
+  Game after = d.read();
+  EXPECT_EQ(changed_fields(g, after), (std::vector<std::string>{change(SECT, 5, "FOWNER", 3, 65535),
+                                                                 change(SECT, 5, "FTYPE", 1, 2), "QXSMF.DAT 0 added"}));
+  ASSERT_EQ(after.messages.size(), 1u);
+  PMESSDATA m = after.messages[0];
+  EXPECT_EQ(std::uint16_t{m.TTO}, 3);
+  EXPECT_EQ(std::uint16_t{m.TFROM}, M_FEDERATION);
+  EXPECT_EQ(m.MESSAGE.str(), "~5Your deployed fighters in ~25~5 deserted to the Murvendi!");
+  EXPECT_EQ(m.TIME.str(), "03:15:42 AM");
+  EXPECT_EQ(m.DATE.str(), "12/22/38");
+}
+
+TEST(Desert, ACorporationsGroupTellsEveryActiveMember) {
+  Game g = open_space(4);
+  deploy(g, 3, 500000, corporation_code(1));
+  g.sector(3).FTYPE = F_TOLL;
+  const struct {
+    std::uint16_t n;
+    std::uint8_t active, corp;
+  } players[] = {{1, 1, 1}, {2, 1, 1}, {3, 0, 1}, {4, 1, 2}};
+  for (const auto& p : players) {
+    g.user(p.n).ACTIVE = p.active;
+    g.user(p.n).CORP = p.corp;
+  }
+  std::uint32_t seed = seed_for(0.5, 1.0, true);
+  DirectRun d(seed);
+  d.write(g);
+  DESERT(d.run);
+
+  Game after = d.read();
+  EXPECT_EQ(changed_fields(g, after),
+            (std::vector<std::string>{change(SECT, 3, "FOWNER", 65525, 65535), change(SECT, 3, "FTYPE", 1, 0),
+                                      "QXSMF.DAT 0 added", "QXSMF.DAT 1 added"}));
+  ASSERT_EQ(after.messages.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    PMESSDATA m = after.messages[i];
+    EXPECT_EQ(std::uint16_t{m.TTO}, i + 1);
+    EXPECT_EQ(std::uint16_t{m.TFROM}, M_FEDERATION);
+    EXPECT_EQ(m.MESSAGE.str(), "~5Your deployed fighters in ~23~5 deserted to the Murvendi!");
+  }
+}
+
+TEST(Desert, TheRateRisesFromTheMinimumToCertainty) {
+  struct Case {
+    const char* what;
+    std::int32_t fighters;
+    double roll;  // the rate
+    bool deserts;
+    const char* rate;
+  };
+  const Case cases[] = {
+      {"exactly the minimum goes on at the minimum rate", 10000, 0.2, false, "20%"},
+      {"exactly the minimum, roll won", 10000, 0.2, true, "20%"},
+      {"255,000 fighters: 0.2 + 0.5 x 0.8", 255000, 0.6, true, "60%"},
+      {"255,000 fighters, roll lost", 255000, 0.6, false, "60%"},
+      {"the maximum and above: certain", 800000, 1.0, true, "100%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g = open_space(4);
+    deploy(g, 2, c.fighters, 7);
+    std::uint32_t seed = seed_for(0.5, c.roll, c.deserts);
+    DirectRun d(seed);
+    d.write(g);
+    DESERT(d.run);
+
+    std::vector<std::string> log = {
+        "...-deployed-fighters-analyse (targets, " + std::to_string(c.fighters) + " fighters):...",
+        range_line(weight(c.fighters), seed),
+        "...target-sector: 2...",
+        std::string("...-dynamic desertation-rate: ") + c.rate + "...",
+    };
+    std::vector<std::string> changes;
+    if (c.deserts) {
+      log.push_back("...fighters deserted to the Murvendi...");
+      log.push_back("...PersMsg (from 65532 to 7): \"~5Your deployed fighters in ~22~5 deserted to the Murvendi!\"...");
+      changes = {change(SECT, 2, "FOWNER", 7, 65535), "QXSMF.DAT 0 added"};
+    } else {
+      log.push_back("...fighters did not desert to the Murvendi...");
+    }
+    EXPECT_EQ(d.log(), log);
+    EXPECT_EQ(changed_fields(g, d.read()), changes);
+  }
+}
+
+TEST(Desert, BelowTheMinimumNothingIsDrawn) {
+  Game g = open_space(4);
+  deploy(g, 2, 9000, 7);
+  deploy(g, 3, 999, corporation_code(2));
+  DirectRun d(5);
+  d.write(g);
+  DESERT(d.run);
+  EXPECT_EQ(d.log(), (std::vector<std::string>{"...-deployed-fighters-analyse (targets, 9999 fighters):...",
+                                                "...no deployed fighters desert, less than min. ..."}));
+  EXPECT_EQ(d.run.rng.state, 5u);  // no draw taken
+  EXPECT_TRUE(changed_fields(g, d.read()).empty());
+}
+
+TEST(Desert, ADrawPastTheLastWeightSelectsNoSector) {
+  Game g = open_space(4);
+  deploy(g, 2, 10000, 7);
+  // The draw point lies in [1, weight + 1): near its top it outlasts the weight.
+  std::uint32_t seed = seed_where([](Rng& r) { return r.uniform() > 0.999; });
+  DirectRun d(seed);
+  d.write(g);
+  DESERT(d.run);
+  EXPECT_EQ(d.log(), (std::vector<std::string>{"...-deployed-fighters-analyse (targets, 10000 fighters):...",
+                                                range_line(weight(10000), seed), "...no target-sector selected..."}));
+  Rng after_one{seed};
+  after_one.uniform();
+  EXPECT_EQ(d.run.rng.state, after_one.state);  // no roll
+  EXPECT_TRUE(changed_fields(g, d.read()).empty());
+}
+
+TEST(Desert, FightersBeyond32BitsAreCountedWhole) {
+  // Two groups of two thousand million: a 32-bit sum would wrap below zero.
+  Game g = open_space(4);
+  deploy(g, 2, 2000000000, 7);
+  deploy(g, 3, 2000000000, 8);
+  std::uint32_t seed = seed_for(0.4, 1.0, true);
+  DirectRun d(seed);
+  d.write(g);
+  DESERT(d.run);
+  EXPECT_EQ(d.log(), (std::vector<std::string>{
+                         "...-deployed-fighters-analyse (targets, 4000000000 fighters):...",
+                         range_line(2 * weight(2000000000), seed),
+                         "...target-sector: 2...",
+                         "...-dynamic desertation-rate: 100%...",
+                         "...fighters deserted to the Murvendi...",
+                         "...PersMsg (from 65532 to 7): \"~5Your deployed fighters in ~22~5 deserted to the Murvendi!\"...",
+                     }));
+  EXPECT_EQ(changed_fields(g, d.read()),
+            (std::vector<std::string>{change(SECT, 2, "FOWNER", 7, 65535), "QXSMF.DAT 0 added"}));
+}
+
+TEST(Desert, SectorsBeyondTheListAreLeftOut) {
+  Game g = open_space(5001);
+  deploy(g, 5001, 600000, 7);  // a record after sector 5000
+  deploy(g, 5000, 20000, 8);
+  set_warps(g.sector(5000), {5001, 6000});
+  g.planet(1) = citadel(5001, 7);  // guards nothing the list knows
+  DirectRun d(seed_for(0.5, 0.3, false));
+  d.write(g);
+  DESERT(d.run);
+  std::vector<std::string> log = d.log();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], "...-deployed-fighters-analyse (targets, 20000 fighters):...");
+  EXPECT_EQ(log[2], "...target-sector: 5000...");
+  // 0.2 + 10,000 / 490,000 x 0.8 = 0.2163
+  EXPECT_EQ(log[3], "...-dynamic desertation-rate: 22%...");
+  EXPECT_EQ(log[4], "...fighters did not desert to the Murvendi...");
+  EXPECT_TRUE(changed_fields(g, d.read()).empty());
+}
+
+// The sector file can be read but not opened for writing.
+class NoSectorUpdate : public EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
+    if (mode == OpenMode::Update && name.ends_with(SECT)) return E_ACCESS_DENIED;
+    return EnvWrapper::open(name, mode, out);
+  }
+};
+
+TEST(Desert, AFailedRewriteEndsTheRunWithItsErrorNumber) {
+  Game g = open_space(4);
+  deploy(g, 2, 600000, 7);
+  DirectRun d(seed_for(0.5, 1.0, true));
+  d.write(g);
+  NoSectorUpdate env(&d.env);
+  murvendi::Run run(env);
+  run.cfg = d.run.cfg;
+  run.rng = d.run.rng;
+  try {
+    DESERT(run);
+    ADD_FAILURE() << "the failed open was taken for success";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, E_ACCESS_DENIED);
+  }
+  EXPECT_TRUE(changed_fields(g, d.read()).empty());
+  EXPECT_EQ(d.log().back(), "...fighters deserted to the Murvendi...");
+}
+
+TEST(Desert, EveryNightAfterTheHomeWorld) {
+  TempDir root;
+  Game g = home_game(10);  // a ring; the home planet's citadel guards 10, 1 and 2
+  guarded_home_sector(g, 1);
+  g.planet(1) = settled_home("Murvendal", 1);
+  deploy(g, 5, 600000, 3);
+  deploy(g, 2, 600000, 4);
+  write_game(game_dir(root.path()), g);
+
+  // No raid; the captain, the four stocks and the home sector's fighters
+  // draw before the desertion does.
+  auto home_draws = [](Rng& r) {
+    if (r.uniform() >= 0.99) return false;
+    r.below(1);
+    for (int i = 0; i < 5; ++i) r.uniform();
+    return true;
+  };
+  NightSetup night;
+  night.config_lines = "ACTIVATIONRATE=1\r\n";
+  night.seed = seed_where([&](Rng& r) { return home_draws(r) && r.uniform() < 0.5; });
+  Rng ref{*night.seed};
+  home_draws(ref);
+  const double range = weight(600000);
+  const double point = ref.uniform() * range + 1.0;
+
+  NightResult r = run_night_in(root.path(), night);
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(lines_between(r.log, "...nothing to steal today...", "...done."),
+            (std::vector<std::string>{
+                "...nothing to steal today...",
+                "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
+                "...planet 1 identified as Murvendal...",
+                "...resetting Murvendal-defense...",
+                "...-deployed-fighters-analyse (targets, 600000 fighters):...",
+                "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(point) + "...",
+                "...target-sector: 5...",
+                "...-dynamic desertation-rate: 100%...",
+                "...fighters deserted to the Murvendi...",
+                "...PersMsg (from 65532 to 3): \"~5Your deployed fighters in ~25~5 deserted to the Murvendi!\"...",
+            }));
+  EXPECT_EQ(r.log.back(), "");
+  EXPECT_EQ(changed_fields(g, read_game(game_dir(root.path()))),
+            night_changes({change(SECT, 5, "FOWNER", 3, 65535), change("QXPLAN.DAT", 1, "DATE", 0, day_number(2026, 12, 22)),
+                           change("QXPLAN.DAT", 1, "TIME", 0, 195), "QXSMF.DAT 0 added"}));
+}
+
+}  // namespace
+}  // namespace murvendi::testing

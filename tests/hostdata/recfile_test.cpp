@@ -1,0 +1,260 @@
+// Fixed-record files: each checked operation's failure with its number, the
+// read-ahead against writes, partial last records, and message appends.
+
+#include "hostdata/recfile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/stop.h"
+#include "support/game_builder.h"
+
+namespace murvendi {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct Rec {
+  char b[8];
+};
+static_assert(sizeof(Rec) == 8);
+
+Rec rec(char c) {
+  Rec r;
+  for (char& x : r.b) x = c;
+  return r;
+}
+std::string str(const Rec& r) { return std::string(r.b, 8); }
+std::string bytes(char c) { return std::string(8, c); }
+
+// The number of the runtime error f raises, or 0.
+template <class F>
+int error_of(F&& f, std::string* description = nullptr) {
+  try {
+    f();
+  } catch (const RuntimeError& e) {
+    if (description) *description = e.description;
+    return e.number;
+  }
+  return 0;
+}
+
+// Remembers the furthest byte any read asked for.
+class ReadSpyEnv : public EnvWrapper {
+ public:
+  ReadSpyEnv() : EnvWrapper(Env::Default()) {}
+  std::uint64_t furthest = 0;
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
+    std::unique_ptr<File> inner;
+    int r = target()->open(name, mode, &inner);
+    if (r == 0) *out = std::make_unique<SpyFile>(*this, std::move(inner));
+    return r;
+  }
+
+ private:
+  class SpyFile : public File {
+   public:
+    SpyFile(ReadSpyEnv& env, std::unique_ptr<File> inner) : env_(env), inner_(std::move(inner)) {}
+    int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+      if (offset + n > env_.furthest) env_.furthest = offset + n;
+      return inner_->read_at(offset, buf, n, got);
+    }
+    int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
+      return inner_->write_at(offset, buf, n);
+    }
+    int size(std::uint64_t* out) override { return inner_->size(out); }
+    int truncate(std::uint64_t size) override { return inner_->truncate(size); }
+    int close() override { return inner_->close(); }
+
+   private:
+    ReadSpyEnv& env_;
+    std::unique_ptr<File> inner_;
+  };
+};
+
+TEST(RecFile, OpenFailures) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  write_file(dir.path() / "RO.DAT", bytes('a'));
+  testing::fs::permissions(dir.path() / "RO.DAT", testing::fs::perms::owner_read | testing::fs::perms::others_read);
+  testing::fs::create_directory(dir.path() / "ADIR.DAT");
+  struct {
+    std::string name;
+    OpenMode mode;
+    int error;
+  } cases[] = {
+      {d + "\\MISSING.DAT", OpenMode::ReadOnly, 2},
+      {d + "\\MISSING.DAT", OpenMode::Update, 2},
+      {d + "\\NODIR\\QXSECT.DAT", OpenMode::ReadOnly, 3},
+      {d + "\\NODIR\\QXSECT.DAT", OpenMode::Update, 3},
+      {d + "\\ADIR.DAT", OpenMode::ReadOnly, 5},
+      {d + "\\ADIR.DAT", OpenMode::Update, 5},
+      {d + "\\RO.DAT", OpenMode::Update, 5},
+      {d + "\\RO.DAT", OpenMode::ReadOnly, 0},
+  };
+  for (const auto& c : cases) {
+    std::string description;
+    int got = error_of([&] { RecFile f(*Env::Default(), c.name, 8, c.mode); }, &description);
+    EXPECT_EQ(got, c.error) << c.name;
+    if (c.error != 0) {
+      EXPECT_NE(description.find(c.name), std::string::npos) << description;
+    }
+  }
+  // Opening never creates a file.
+  EXPECT_FALSE(testing::fs::exists(dir.path() / "MISSING.DAT"));
+}
+
+TEST(RecFile, ReadPastTheEndIs100) {
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  write_file(name, bytes('0') + bytes('1') + bytes('2'));
+  RecFile f(*Env::Default(), name, 8, OpenMode::ReadOnly);
+  EXPECT_EQ(f.count(), 3u);
+  EXPECT_EQ(str(f.get<Rec>(2)), bytes('2'));
+  EXPECT_EQ(str(f.get<Rec>(0)), bytes('0'));
+  std::string description;
+  EXPECT_EQ(error_of([&] { f.get<Rec>(3); }, &description), 100);
+  EXPECT_NE(description.find(name), std::string::npos);
+  EXPECT_EQ(error_of([&] { f.get<Rec>(70000); }), 100);
+}
+
+TEST(RecFile, ScanOfRecordZeroAloneIs100) {
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  for (const std::string& content : {bytes('0'), std::string(), bytes('0') + "abc"}) {
+    write_file(name, content);
+    RecFile f(*Env::Default(), name, 8, OpenMode::ReadOnly);
+    int visited = 0;
+    EXPECT_EQ(error_of([&] { f.scan<Rec>([&](std::uint32_t, const Rec&) { ++visited; }); }), 100)
+        << content.size();
+    EXPECT_EQ(visited, 0);
+  }
+}
+
+TEST(RecFile, ScanVisitsRecordsOneToTheEnd) {
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  write_file(name, bytes('0') + bytes('1') + bytes('2') + bytes('3'));
+  RecFile f(*Env::Default(), name, 8, OpenMode::Update);
+  std::vector<std::uint32_t> seen;
+  f.scan<Rec>([&](std::uint32_t n, const Rec& r) {
+    seen.push_back(n);
+    EXPECT_EQ(r.b[0], static_cast<char>('0' + n));
+    if (n == 2) f.put(n, rec('x'));
+  });
+  f.close();
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(read_file(name), bytes('0') + bytes('1') + bytes('x') + bytes('3'));
+}
+
+TEST(RecFile, PartialLastRecordIsNeitherCountedNorRead) {
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  const std::string tail = "TAIL!";
+  write_file(name, bytes('0') + bytes('1') + bytes('2') + tail);
+  ReadSpyEnv env;
+  RecFile f(env, name, 8, OpenMode::Update);
+  EXPECT_EQ(f.count(), 3u);
+  std::vector<std::uint32_t> seen;
+  f.scan<Rec>([&](std::uint32_t n, const Rec&) {
+    seen.push_back(n);
+    f.put(n, rec('w'));
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_EQ(error_of([&] { f.get<Rec>(3); }), 100);
+  f.close();
+  EXPECT_LE(env.furthest, 24u);
+  EXPECT_EQ(read_file(name), bytes('0') + bytes('w') + bytes('w') + tail);
+}
+
+TEST(RecFile, ReadAheadReturnsWhatWasJustWritten) {
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  std::string content;
+  for (char c = 'a'; c <= 'j'; ++c) content += bytes(c);
+  write_file(name, content);
+  RecFile f(*Env::Default(), name, 8, OpenMode::Update);
+  EXPECT_EQ(str(f.get<Rec>(1)), bytes('b'));  // fills the read-ahead with 1..9
+  f.put(5, rec('X'));
+  EXPECT_EQ(str(f.get<Rec>(5)), bytes('X'));
+  f.put(1, rec('Y'));
+  EXPECT_EQ(str(f.get<Rec>(1)), bytes('Y'));
+  EXPECT_EQ(str(f.get<Rec>(6)), bytes('g'));
+  f.put(0, rec('Z'));  // before the read-ahead
+  EXPECT_EQ(str(f.get<Rec>(0)), bytes('Z'));
+  EXPECT_EQ(str(f.get<Rec>(5)), bytes('X'));
+  f.close();
+  EXPECT_EQ(read_file(name).substr(0, 48), bytes('Z') + bytes('Y') + bytes('c') + bytes('d') + bytes('e') + bytes('X'));
+}
+
+TEST(RecFile, WriteFailureIs101) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no full device to write to on this system";
+#else
+  if (!testing::fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing; no other way to fill a disk here";
+  RecFile f(*Env::Default(), "/dev/full", 8, OpenMode::Update);
+  std::string description;
+  EXPECT_EQ(error_of([&] { f.put(0, rec('x')); }, &description), 101);
+  EXPECT_NE(description.find("/dev/full"), std::string::npos);
+#endif
+}
+
+TEST(RecFile, OperationsAfterCloseAre103) {
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  write_file(name, bytes('0') + bytes('1'));
+  RecFile f(*Env::Default(), name, 8, OpenMode::Update);
+  EXPECT_EQ(str(f.get<Rec>(1)), bytes('1'));
+  f.close();
+  EXPECT_EQ(error_of([&] { f.get<Rec>(1); }), 103);  // not from the read-ahead either
+  EXPECT_EQ(error_of([&] { f.put(1, rec('x')); }), 103);
+  EXPECT_EQ(error_of([&] { f.count(); }), 103);
+  EXPECT_EQ(error_of([&] { f.scan<Rec>([](std::uint32_t, const Rec&) {}); }), 103);
+  EXPECT_EQ(error_of([&] { f.close(); }), 103);
+  EXPECT_EQ(read_file(name), bytes('0') + bytes('1'));
+}
+
+TEST(AppendRecord, WritesBehindTheLastWholeRecord) {
+  TempDir dir;
+  const std::string name = (dir.path() / "M.DAT").string();
+  struct {
+    std::string before, after;
+  } cases[] = {
+      {"", bytes('n')},                                // an empty file gets its record 0
+      {bytes('a'), bytes('a') + bytes('n')},
+      {bytes('a') + "xyz", bytes('a') + bytes('n')},  // a partial tail is overwritten
+      {"xyz", bytes('n')},
+  };
+  for (const auto& c : cases) {
+    write_file(name, c.before);
+    Rec r = rec('n');
+    EXPECT_TRUE(append_record(*Env::Default(), name, &r, sizeof r));
+    EXPECT_EQ(read_file(name), c.after) << c.before.size();
+  }
+}
+
+TEST(AppendRecord, FailuresLoseTheRecordQuietly) {
+  TempDir dir;
+  Rec r = rec('n');
+  const std::string missing = (dir.path() / "NONE.DAT").string();
+  EXPECT_FALSE(append_record(*Env::Default(), missing, &r, sizeof r));
+  EXPECT_FALSE(testing::fs::exists(missing));
+  const auto ro = dir.path() / "RO.DAT";
+  write_file(ro, bytes('a'));
+  testing::fs::permissions(ro, testing::fs::perms::owner_read);
+  EXPECT_FALSE(append_record(*Env::Default(), ro.string(), &r, sizeof r));
+  EXPECT_EQ(read_file(ro), bytes('a'));
+#ifndef _WIN32
+  if (testing::fs::exists("/dev/full")) {
+    EXPECT_FALSE(append_record(*Env::Default(), "/dev/full", &r, sizeof r));
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace murvendi

@@ -1,0 +1,165 @@
+// The run log and the game log: one CR LF line per call, the end-of-file
+// mark cut, the 255-character cut, the echo, and silent loss.
+
+#include "log/logs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostdata/records.h"
+#include "platform/test_env.h"
+#include "run/run_main.h"
+#include "run/stop.h"
+#include "support/game_builder.h"
+
+namespace murvendi {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct Logs {
+  TempDir dir;
+  TestEnv env;
+  Run run{env};
+  Logs() {
+    run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
+    run.cfg.QXPATH = dir.path().string() + "\\";
+  }
+  testing::fs::path log() const { return dir.path() / "MURVENDI.LOG"; }
+  testing::fs::path game_log() const { return dir.path() / QXGAME_LOG; }
+};
+
+TEST(WriteFlog, LinesEndWithCrLf) {
+  Logs l;
+  write_file(l.log(), "");
+  WRITE_FLOG(l.run, "first", NOECHO);
+  WRITE_FLOG(l.run, "", NOECHO);
+  WRITE_FLOG(l.run, "...done.", NOECHO);
+  EXPECT_EQ(read_file(l.log()), "first\r\n\r\n...done.\r\n");
+  EXPECT_TRUE(l.env.console.empty());
+}
+
+TEST(WriteFlog, EchoShowsTheSameText) {
+  Logs l;
+  write_file(l.log(), "");
+  const std::string long_text(300, 'e');
+  WRITE_FLOG(l.run, "...-Sector 5: 100 credits", ECHO);
+  WRITE_FLOG(l.run, long_text, ECHO);
+  WRITE_FLOG(l.run, "quiet", NOECHO);
+  EXPECT_EQ(testing::read_lines(l.log()),
+            (std::vector<std::string>{"...-Sector 5: 100 credits", std::string(255, 'e'), "quiet"}));
+  EXPECT_EQ(l.env.console, (std::vector<std::string>{"...-Sector 5: 100 credits", std::string(255, 'e')}));
+}
+
+TEST(WriteFlog, MissingLogGetsNothingButTheEchoStays) {
+  Logs l;
+  WRITE_FLOG(l.run, "lost", ECHO);
+  EXPECT_FALSE(testing::fs::exists(l.log()));
+  EXPECT_EQ(l.env.console, std::vector<std::string>{"lost"});
+}
+
+TEST(WriteFlog, ReadOnlyLogIsLeftAlone) {
+  Logs l;
+  write_file(l.log(), "kept\r\n");
+  testing::fs::permissions(l.log(), testing::fs::perms::owner_read);
+  WRITE_FLOG(l.run, "lost", NOECHO);
+  EXPECT_EQ(read_file(l.log()), "kept\r\n");
+}
+
+TEST(WriteFlog, FailedEchoIsRuntimeError101) {
+  Logs l;
+  write_file(l.log(), "");
+  l.env.console_fails = true;
+  try {
+    WRITE_FLOG(l.run, "text", ECHO);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, 101);
+  }
+  EXPECT_EQ(read_file(l.log()), "text\r\n");  // the log line is written before the echo
+  WRITE_FLOG(l.run, "quiet", NOECHO);        // no console, no error
+}
+
+TEST(WriteFlog, EndOfFileMarkInTheLast128BytesCutsTheFile) {
+  struct {
+    std::size_t size;  // of the file before the call
+    std::vector<std::size_t> marks;
+    std::size_t kept;  // bytes of the old file that stay
+  } cases[] = {
+      {200, {150}, 150},       // in the last 128 bytes
+      {200, {72}, 72},         // first of the last 128 bytes
+      {200, {71}, 200},        // one before: left as it is
+      {200, {50, 199}, 199},   // only the last 128 bytes are looked at
+      {200, {100, 150}, 100},  // the first mark of those
+      {10, {0}, 0},            // a short file is looked at whole
+      {128, {0}, 0},
+      {129, {0}, 129},
+      {0, {}, 0},
+  };
+  for (const auto& c : cases) {
+    Logs l;
+    std::string old(c.size, 'a');
+    for (std::size_t m : c.marks) old[m] = '\x1a';
+    write_file(l.log(), old);
+    WRITE_FLOG(l.run, "new", NOECHO);
+    EXPECT_EQ(read_file(l.log()), old.substr(0, c.kept) + "new\r\n") << c.size << " " << c.marks.size();
+  }
+}
+
+TEST(WriteLog, AppendsToTheGameLogOnly) {
+  Logs l;
+  write_file(l.log(), "");
+  write_file(l.game_log(), std::string(50, 'g') + "\x1a" + "junk");
+  WRITE_LOG(l.run, "\x1b[0;32m");
+  WRITE_LOG(l.run, std::string(300, 'x'));
+  EXPECT_EQ(read_file(l.game_log()), std::string(50, 'g') + "\x1b[0;32m\r\n" + std::string(255, 'x') + "\r\n");
+  EXPECT_EQ(read_file(l.log()), "");
+  EXPECT_TRUE(l.env.console.empty());
+}
+
+TEST(WriteLog, NeverCreatesTheGameLog) {
+  Logs l;
+  WRITE_LOG(l.run, "line");
+  EXPECT_FALSE(testing::fs::exists(l.game_log()));
+}
+
+// Deletes the run log as soon as the start lines are out.
+class LogDeletingEnv : public TestEnv {
+ public:
+  testing::fs::path log;
+  bool console_line(const std::string& text) override {
+    bool ok = TestEnv::console_line(text);
+    if (text.rfind("Running MURVENDI", 0) == 0) testing::fs::remove(log);
+    return ok;
+  }
+};
+
+TEST(WriteFlog, LogDeletedDuringTheRunGetsNothingAndTheRunEnds0) {
+  TempDir root;
+  testing::Game g = testing::basic_game(10);
+  g.user(1);
+  g.ship(1);
+  g.planet(1);
+  testing::write_game(testing::game_dir(root.path()), g);
+  write_file(root.path() / "MURVENDI.CFG", "QXPATH=" + testing::game_dir(root.path()).string() +
+                                               "\r\nLOGPATH=" + root.path().string() + "\r\nACTIVATIONRATE=1\r\n");
+  write_file(root.path() / "MURVENDI.LOG", "");
+  LogDeletingEnv env;
+  env.log = root.path() / "MURVENDI.LOG";
+  env.program = (root.path() / "MURVENDI.EXE").string();
+  murvendi::Run run(env);
+  // A seed whose first draw says "no raid" at a rate of 1.
+  std::uint32_t seed = 0;
+  while (Rng{seed}.uniform() >= 0.5) ++seed;
+  run.seed_override = seed;
+  EXPECT_EQ(run_night(run, {}), 0);
+  EXPECT_FALSE(testing::fs::exists(env.log));
+  EXPECT_EQ(env.console.back(), "...done.");
+}
+
+}  // namespace
+}  // namespace murvendi

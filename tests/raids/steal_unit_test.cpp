@@ -1,0 +1,191 @@
+// The raid called on its own: the clock stamps of its messages, what it
+// hands over, and a file failure in the middle of it.
+
+#include <gtest/gtest.h>
+
+#include "raids/raid_night.h"
+#include "raids/steal.h"
+#include "run/stop.h"
+
+namespace murvendi::testing {
+namespace {
+
+std::string stamp(const PMESSDATA& m) { return m.TIME.str() + " " + m.DATE.str(); }
+std::string stamp(const MESSDATA& m) { return m.TIME.str() + " " + m.DATE.str(); }
+
+TEST(StealUnit, EachMessageReadsTheClockAnewOnlyAtItsFirstLine) {
+  UnitRun u;
+  u.env.tick_ms = 1000;
+  u.run.cfg.LOWERLIMIT = 1000;
+  Game g = raid_game();
+  player(g, 2, 4, 5e6);
+  u.write(g);
+  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 5000) <= 5000 && draw(r, 5000) <= 5000; });
+  STEAL(u.run);
+  Game after = u.read();
+  ASSERT_EQ(after.messages.size(), 4u);
+  ASSERT_EQ(after.news.size(), 2u);
+  const auto& m = after.messages;
+  EXPECT_FALSE(m[0].TIME.str().empty());
+  EXPECT_EQ(stamp(m[1]), stamp(m[0]));
+  EXPECT_NE(stamp(m[2]), stamp(m[1]));  // the report line is a message of its own
+  EXPECT_EQ(stamp(m[3]), stamp(m[2]));
+  EXPECT_NE(stamp(after.news[0]), stamp(m[3]));
+  EXPECT_EQ(stamp(after.news[1]), stamp(after.news[0]));
+}
+
+TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
+  UnitRun u;
+  u.env.tick_ms = 1000;
+  u.run.cfg.LOWERLIMIT = 1000;
+  Game g = raid_game();
+  planet(g, 1, 4, corporation_code(3), 0, 1, 5e6).PLANNAME.set("Vault");
+  player(g, 1, 9, 0).CORP = 3;  // player 1 is a member: his copy reads the clock
+  player(g, 3, 9, 0).CORP = 3;
+  u.write(g);
+  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 5000) <= 5000 && draw(r, 5000) <= 5000; });
+  STEAL(u.run);
+  Game after = u.read();
+  ASSERT_EQ(after.messages.size(), 10u);
+  const auto& m = after.messages;
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(std::uint16_t{m[i].TTO}, i % 2 == 0 ? 1 : 3) << i;
+  for (std::size_t i : {1, 2, 3}) EXPECT_EQ(stamp(m[i]), stamp(m[0])) << i;
+  EXPECT_NE(stamp(m[4]), stamp(m[3]));
+  for (std::size_t i : {5, 6, 7, 8, 9}) EXPECT_EQ(stamp(m[i]), stamp(m[4])) << i;
+}
+
+TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
+  // Ships 4 (active, in the sector, 100 fighters), 7 (no fighters) and 9
+  // (inactive): only ship 4 is robbed, and what it lost is handed over.
+  UnitRun u;
+  u.run.cfg.LOWERLIMIT = 1000;
+  Game g = raid_game();
+  ship(g, 4, 3, 100).OWNER = 2;
+  ship(g, 7, 3, 0).OWNER = 2;
+  ship(g, 9, 3, 50, 0).OWNER = 2;
+  u.write(g);
+  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 20) <= 20 && draw(r, 20) <= 20; });
+  STEAL(u.run);
+  Game after = u.read();
+  std::int32_t left = after.ships[4].FIGHTERS;
+  EXPECT_EQ(u.run.STEAL_MURVENDI, "Kzar Tolvak");
+  EXPECT_EQ(u.run.STEAL_TYPE, T_SHPFI);
+  EXPECT_EQ(u.run.STEAL_AMOUNT, 100 - left);
+  EXPECT_EQ(std::int32_t{after.ships[7].FIGHTERS}, 0);
+  EXPECT_EQ(std::int32_t{after.ships[9].FIGHTERS}, 50);
+
+  for (bool sector_found : {false, true}) {
+    UnitRun v;
+    v.run.cfg.LOWERLIMIT = sector_found ? 1 : 1000;
+    Game h = raid_game();
+    player(h, 1, 5, 600);  // worth a raid at 1, too little to be drawn as a target
+    v.write(h);
+    v.run.rng.state = seed_where([](Rng& r) { return draw(r, 600) <= 600; });
+    v.run.STEAL_MURVENDI = "untouched";
+    v.run.STEAL_TYPE = 9;
+    v.run.STEAL_AMOUNT = -3;
+    STEAL(v.run);
+    EXPECT_EQ(v.log().back(), sector_found ? "...no target selected..." : "...no target-sector selected...");
+    EXPECT_EQ(v.run.STEAL_MURVENDI, "untouched");
+    EXPECT_EQ(v.run.STEAL_TYPE, 9);
+    EXPECT_EQ(v.run.STEAL_AMOUNT, -3);
+  }
+}
+
+TEST(StealUnit, ASharePastTheWholeTakesNoMoreThanIsHeld) {
+  // Rates of 100 with a spread of 100: shares from 0.5 to 1.5.
+  for (bool credits : {false, true}) {
+    UnitRun u;
+    u.run.cfg.LOWERLIMIT = 1000;
+    u.run.cfg.FIGHTERRATELOW = u.run.cfg.FIGHTERRATEHIGH = u.run.cfg.FIGHTERRATERAND = 100;
+    u.run.cfg.CREDITRATELOW = u.run.cfg.CREDITRATEHIGH = u.run.cfg.CREDITRATERAND = 100;
+    Game g = raid_game();
+    if (credits) {
+      player(g, 2, 4, 5000.5);
+    } else {
+      deploy(g, 4, 25, 2);
+    }
+    u.write(g);
+    u.run.rng.state = seed_where([](Rng& r) {
+      bool hit = draw(r, 5) <= 5 && draw(r, 5) <= 5;
+      r.below(1);
+      return hit && r.uniform() > 0.5;  // a share above 1
+    });
+    STEAL(u.run);
+    Game after = u.read();
+    if (credits) {
+      EXPECT_EQ(after.users[2].CREDITS.get(), 0.5);
+      EXPECT_EQ(u.run.STEAL_AMOUNT, 5000);
+    } else {
+      EXPECT_EQ(std::int32_t{after.sectors[4].FIGHTERS}, 0);
+      EXPECT_EQ(u.run.STEAL_AMOUNT, 25);
+    }
+  }
+}
+
+TEST(StealUnit, AShipTotalBeyondThirtyTwoBitsIsWrittenWhole) {
+  UnitRun u;
+  u.run.cfg.LOWERLIMIT = 1000;
+  Game g = raid_game();
+  for (std::size_t n = 1; n <= 4; ++n) ship(g, n, 2, 2000000000).OWNER = 3;
+  u.write(g);
+  // 8e9 fighters: weight 1.6e9 for the sector and the pool.
+  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 1.6e9) <= 1.6e9 && draw(r, 1.6e9) <= 1.6e9; });
+  STEAL(u.run);
+  Game after = u.read();
+  double T = 0;
+  for (std::size_t n = 1; n <= 4; ++n) T += 2000000000.0 - after.ships[n].FIGHTERS;
+  EXPECT_GT(T, 2147483647.0);
+  EXPECT_EQ(u.run.STEAL_AMOUNT, T);
+  ASSERT_EQ(after.news.size(), 2u);
+  EXPECT_EQ(after.news[1].MESSAGE.str(), "~EI found " + whole_number(T) + " abandoned fighters on some ships...");
+  EXPECT_EQ(u.log()[3], "...-t.fighters overall: 8000000000 f., t.credits overall: 0 c. ...");
+}
+
+// The nth operation (from 1) of its kind that touched file, as the
+// journal numbers it.
+std::uint64_t nth_on(const FaultEnv& f, FileOp op, const char* file, int which) {
+  for (const OpRecord& r : f.journal()) {
+    if (r.op == op && r.name.find(file) != std::string::npos && --which == 0) return r.nth;
+  }
+  return 0;
+}
+
+TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
+  Game g = raid_game();
+  ship(g, 2, 3, 100).OWNER = 2;
+  ship(g, 5, 3, 300).OWNER = 4;
+  std::uint32_t seed = seed_where([](Rng& r) { return draw(r, 80) <= 80 && draw(r, 80) <= 80; });
+  std::uint64_t second_ship_write = 0;
+  {
+    UnitRun dry;
+    dry.run.cfg.LOWERLIMIT = 1000;
+    dry.faults.keep_journal = true;
+    dry.write(g);
+    dry.run.rng.state = seed;
+    STEAL(dry.run);
+    second_ship_write = nth_on(dry.faults, FileOp::Write, QXSHIP_DAT, 2);
+    ASSERT_NE(second_ship_write, 0u);
+  }
+  UnitRun u;
+  u.run.cfg.LOWERLIMIT = 1000;
+  u.write(g);
+  u.run.rng.state = seed;
+  u.faults.fail(FileOp::Write, second_ship_write, E_WRITE_FAILED);
+  try {
+    STEAL(u.run);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, E_WRITE_FAILED);
+  }
+  Game after = u.read();
+  EXPECT_LT(std::int32_t{after.ships[2].FIGHTERS}, 100);  // the first ship stays robbed
+  EXPECT_EQ(std::int32_t{after.ships[5].FIGHTERS}, 300);
+  EXPECT_EQ(int{after.sectors[3].NAVHAZ}, 7);
+  EXPECT_EQ(after.messages.size(), 4u);  // the first owner's warning only
+  EXPECT_TRUE(after.news.empty());
+  EXPECT_EQ(u.run.STEAL_TYPE, T_NONE);
+}
+
+}  // namespace
+}  // namespace murvendi::testing

@@ -1,0 +1,360 @@
+// Every file operation of a forced night, failed in turn. A checked failure
+// (the configuration file, the game's data files) must stop the run with the
+// operation's number and leave every file exactly as the fault-free night
+// had written it up to that operation; an unchecked one (run log, game log,
+// news, personal messages) must cost its own line or record and nothing
+// else.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostdata/records.h"
+#include "platform/fault_env.h"
+#include "support/fault_games.h"
+#include "support/game_builder.h"
+#include "text/format.h"
+
+namespace murvendi::testing {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string base_name(const std::string& name) {
+  std::size_t sep = name.find_last_of("/\\");
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+enum class FileClass { Config, GameData, RunLog, GameLog, News, PersMsg };
+
+FileClass classify(const std::string& name) {
+  std::string b = base_name(name);
+  if (b == "MURVENDI.LOG") return FileClass::RunLog;
+  if (b == QXGAME_LOG) return FileClass::GameLog;
+  if (b == QXOPENG_DAT) return FileClass::News;
+  if (b == QXSMF_DAT) return FileClass::PersMsg;
+  if (b == "MURVENDI.CFG") return FileClass::Config;
+  return FileClass::GameData;
+}
+
+bool is_checked(FileClass c) { return c == FileClass::Config || c == FileClass::GameData; }
+
+// The error a failed operation of each kind reports; opens vary over the
+// numbers an open can give.
+int error_for(FileOp op, std::uint64_t k) {
+  switch (op) {
+    case FileOp::Open: {
+      static const int open_errors[] = {2, 3, 4, 5};
+      return open_errors[k % 4];
+    }
+    case FileOp::Read:
+    case FileOp::Size: return 100;
+    default: return 101;
+  }
+}
+
+struct Night {
+  NightResult result;
+  std::vector<std::string> console;  // relative to the night's directory
+  std::vector<OpRecord> journal;  // names relative to the night's directory
+  std::vector<std::string> raw_names;  // the names as the program gave them
+  std::array<std::uint64_t, FILE_OP_KINDS> counts{};
+  bool fired = false;
+  Files before;  // the game directory and the run log before the night
+  Files after;   // and after it
+};
+
+Files game_files(const fs::path& root) {
+  Files f = snapshot_files(game_dir(root));
+  for (const char* extra : {"MURVENDI.LOG"}) {
+    if (fs::exists(root / extra)) f[extra] = read_file(root / extra);
+  }
+  return f;
+}
+
+// The text with the night's directory, in whatever case, replaced by ROOT
+// (the configuration reader upper-cases QXPATH).
+std::string relative_to(const fs::path& dir, const std::string& text) {
+  const std::string root = UPSTRING(dir.string());
+  std::string upper = UPSTRING(text), out;
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = upper.find(root, pos)) != std::string::npos; pos = hit + root.size()) {
+    out += text.substr(pos, hit - pos) + "ROOT";
+  }
+  return out + text.substr(pos);
+}
+
+struct Fault {
+  FileOp op;
+  std::uint64_t k;
+  int error;
+};
+
+Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr) {
+  TempDir dir;
+  lay_out(dir.path(), g);
+  Night n;
+  n.before = game_files(dir.path());
+  TestEnv test_env;
+  FaultEnv env(&test_env);
+  env.keep_journal = true;
+  for (const Fault& f : faults) env.also_fail(f.op, f.k, f.error);
+  n.result = run_night_on(dir.path(), setup ? *setup : g.setup, test_env, env);
+  n.console = n.result.console;
+  for (std::string& line : n.console) line = relative_to(dir.path(), line);
+  n.journal = env.journal();
+  // Names relative to the night's own directory, so that nights in other
+  // directories compare.
+  for (OpRecord& r : n.journal) {
+    n.raw_names.push_back(r.name);
+    r.name = relative_to(dir.path(), r.name);
+  }
+  for (std::size_t i = 0; i < FILE_OP_KINDS; ++i) n.counts[i] = env.count(static_cast<FileOp>(i));
+  n.fired = env.fired();
+  n.after = game_files(dir.path());
+  return n;
+}
+
+// The files as the journal's first `upto` operations left them.
+Files replay(Files files, const std::vector<OpRecord>& journal, std::size_t upto) {
+  for (std::size_t i = 0; i < upto; ++i) {
+    const OpRecord& r = journal[i];
+    if (r.result != 0 || (r.op != FileOp::Write && r.op != FileOp::Truncate)) continue;
+    std::string& bytes = files[base_name(r.name)];
+    if (r.op == FileOp::Write) {
+      std::size_t off = static_cast<std::size_t>(r.offset);
+      if (bytes.size() < off + r.data.size()) bytes.resize(off + r.data.size(), '\0');
+      bytes.replace(off, r.data.size(), r.data);
+    } else if (r.op == FileOp::Truncate) {
+      bytes.resize(static_cast<std::size_t>(r.offset));
+    }
+  }
+  return files;
+}
+
+// The write that an unchecked failure at journal[p] costs: the write of the
+// same open-to-close stretch on that file that had not happened yet.
+std::optional<std::size_t> lost_write(const std::vector<OpRecord>& journal, std::size_t p) {
+  const std::string& name = journal[p].name;
+  for (std::size_t i = p; i < journal.size(); ++i) {
+    if (journal[i].name != name) continue;
+    if (journal[i].op == FileOp::Write) return i;
+    if (journal[i].op == FileOp::Close) break;
+  }
+  return std::nullopt;
+}
+
+std::size_t position_of(const std::vector<OpRecord>& journal, FileOp op, std::uint64_t k) {
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (journal[i].op == op && journal[i].nth == k) return i;
+  }
+  return journal.size();
+}
+
+std::size_t count_lines(const std::string& text, const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; (pos = text.find(line + "\r\n", pos)) != std::string::npos; pos += line.size()) {
+    if (pos == 0 || text[pos - 1] == '\n') ++n;
+  }
+  return n;
+}
+
+// The first file that differs, or "".
+std::string first_difference(const Files& want, const Files& got) {
+  for (const auto& [name, bytes] : want) {
+    auto it = got.find(name);
+    if (it == got.end()) return name + " is missing";
+    if (it->second != bytes) {
+      std::size_t i = 0;
+      while (i < bytes.size() && i < it->second.size() && bytes[i] == it->second[i]) ++i;
+      return name + " differs at byte " + std::to_string(i) + " (" + std::to_string(it->second.size()) + " bytes, want " +
+             std::to_string(bytes.size()) + ")";
+    }
+  }
+  for (const auto& [name, bytes] : got) {
+    if (!want.count(name)) return name + " should not exist";
+  }
+  return "";
+}
+
+std::string runtime_error_prefix(int number) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Runtime error %03d: ", number);
+  return buf;
+}
+
+std::string game_missing_line(const Night& n, std::size_t p) {
+  return "...ERROR: Can't find QUEXAR (" + n.raw_names[p] + ")...";
+}
+
+// What went wrong with one faulted night, or "".
+std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
+  std::size_t p = position_of(clean.journal, f.op, f.k);
+  if (p == clean.journal.size()) return "no such operation in the fault-free night";
+  if (!faulted.fired) return "the fault did not fire";
+  // Up to the fault the night did exactly what the fault-free one did.
+  if (faulted.journal.size() <= p) return "the faulted night stopped before the fault";
+  for (std::size_t i = 0; i <= p; ++i) {
+    const OpRecord& a = clean.journal[i];
+    const OpRecord& b = faulted.journal[i];
+    if (a.op != b.op || a.name != b.name || a.offset != b.offset || a.data != b.data) {
+      return "operation " + std::to_string(i) + " differs from the fault-free night";
+    }
+  }
+  if (faulted.journal[p].result != f.error) return "the failed operation did not report its error";
+
+  const NightResult& r = faulted.result;
+  const std::string& name = clean.journal[p].name;
+  FileClass c = classify(name);
+  std::size_t done_before = count_lines(faulted.before.at("MURVENDI.LOG"), "...done.");
+  std::size_t first_config = clean.journal.size();
+  for (std::size_t i = 0; i < clean.journal.size() && first_config == clean.journal.size(); ++i) {
+    if (clean.journal[i].op == FileOp::Open && base_name(clean.journal[i].name) == QXCFIG_DAT) first_config = i;
+  }
+  bool first_config_open = p == first_config;
+
+  if (first_config_open) {
+    // The start-up check reports a missing game in its own words.
+    if (r.exit_code != 1) return "exit " + std::to_string(r.exit_code) + ", want 1";
+    std::string line = game_missing_line(faulted, p);
+    if (r.console.empty() || r.console.back() != line) return "console does not end with " + line;
+    Files want = replay(faulted.before, clean.journal, p);
+    want["MURVENDI.LOG"] += line + "\r\n";
+    std::string d = first_difference(want, faulted.after);
+    return d.empty() ? "" : "after the missing game: " + d;
+  }
+
+  if (is_checked(c)) {
+    if (r.exit_code != f.error) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(f.error);
+    std::string prefix = runtime_error_prefix(f.error);
+    if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;
+    if (count_lines(faulted.after.at("MURVENDI.LOG"), "...done.") != done_before) return "the run log has ...done.";
+    std::string d = first_difference(replay(faulted.before, clean.journal, p), faulted.after);
+    return d.empty() ? "" : "after a checked failure: " + d;
+  }
+
+  // Unchecked: the night runs on and loses at most this one line or record.
+  if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
+  if (faulted.console != clean.console) return "the console differs from the fault-free night";
+  Files want = clean.after;
+  if (std::optional<std::size_t> w = lost_write(clean.journal, p)) {
+    const OpRecord& lost = clean.journal[*w];
+    want[base_name(lost.name)].erase(static_cast<std::size_t>(lost.offset), lost.data.size());
+  }
+  std::string d = first_difference(want, faulted.after);
+  return d.empty() ? "" : "after an unchecked failure: " + d;
+}
+
+class FaultInjection : public ::testing::TestWithParam<std::tuple<std::size_t, FileOp>> {};
+
+TEST_P(FaultInjection, EveryOperationOfTheNightFailedInTurn) {
+  const FaultGame g = fault_games()[std::get<0>(GetParam())];
+  const FileOp op = std::get<1>(GetParam());
+  Night clean = night(g, {});
+  ASSERT_EQ(clean.result.exit_code, 0) << (clean.result.console.empty() ? "" : clean.result.console.back());
+  std::uint64_t total = clean.counts[static_cast<std::size_t>(op)];
+  if (total == 0) GTEST_SKIP() << "this night has no " << file_op_name(op);
+  int failures = 0;
+  for (std::uint64_t k = 1; k <= total && failures < 10; ++k) {
+    Fault f{op, k, error_for(op, k)};
+    Night faulted = night(g, {f});
+    std::string problem = judge(clean, faulted, f);
+    if (!problem.empty()) {
+      std::size_t p = position_of(clean.journal, op, k);
+      ADD_FAILURE() << file_op_name(op) << " " << k << " of " << total << " ("
+                    << (p < clean.journal.size() ? base_name(clean.journal[p].name) : "?") << ", error " << f.error
+                    << "): " << problem;
+      ++failures;
+    }
+  }
+}
+
+std::string param_name(const ::testing::TestParamInfo<FaultInjection::ParamType>& info) {
+  static const std::vector<FaultGame> games = fault_games();
+  return games[std::get<0>(info.param)].name + "_" + file_op_name(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nights, FaultInjection,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, fault_games().size()),
+                                            ::testing::Values(FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size,
+                                                              FileOp::Truncate, FileOp::Close)),
+                         param_name);
+
+// The fault-free nights do what the fault games are built for, so that the
+// failures above fall on every kind of step.
+TEST(FaultGames, FaultFreeNightsCoverEveryStep) {
+  std::array<std::uint64_t, FILE_OP_KINDS> totals{};
+  for (const FaultGame& g : fault_games()) {
+    SCOPED_TRACE(g.name);
+    Night n = night(g, {});
+    EXPECT_EQ(n.result.exit_code, 0);
+    for (const std::string& want : g.expect_in_log) {
+      bool found = false;
+      for (const std::string& line : n.result.log) found = found || line.find(want) != std::string::npos;
+      EXPECT_TRUE(found) << "run log lacks " << want;
+    }
+    for (std::size_t i = 0; i < FILE_OP_KINDS; ++i) totals[i] += n.counts[i];
+  }
+  for (std::size_t i = 0; i < FILE_OP_KINDS; ++i) {
+    EXPECT_GT(totals[i], 0u) << "no night has a " << file_op_name(static_cast<FileOp>(i));
+  }
+}
+
+// The start-up check falls back to a log beside the program when the
+// configured one can be neither opened nor created, and stops when that
+// fails too.
+TEST(FaultInjection, RunLogFallsBackBesideTheProgram) {
+  const FaultGame g = fault_games()[1];
+  Night clean = night(g, {});
+  // Opens 2 and 3 are the configured log's: for appending, then creating.
+  Night fallback = night(g, {{FileOp::Open, 2, 5}, {FileOp::Open, 3, 5}});
+  std::size_t open2 = position_of(fallback.journal, FileOp::Open, 2);
+  std::size_t open3 = position_of(fallback.journal, FileOp::Open, 3);
+  std::size_t open4 = position_of(fallback.journal, FileOp::Open, 4);
+  ASSERT_LT(open4, fallback.journal.size());
+  const std::string configured = fallback.raw_names[open2];
+  const std::string beside = fallback.raw_names[open4];
+  EXPECT_EQ(base_name(configured), "MURVENDI.LOG");
+  EXPECT_EQ(fallback.journal[open2].mode, OpenMode::Update);
+  EXPECT_EQ(fallback.raw_names[open3], configured);
+  EXPECT_EQ(fallback.journal[open3].mode, OpenMode::Create);
+  // Beside the program, under its name, as its configuration file is (the
+  // test keeps the configured log in the same directory, so the night's
+  // lines land in the file the test reads).
+  ASSERT_GE(fallback.result.console.size(), 6u);
+  const std::string reading = "Reading MURVENDI-Configuration: ";
+  ASSERT_EQ(fallback.result.console[1].rfind(reading, 0), 0u);
+  std::string config_name = fallback.result.console[1].substr(reading.size());
+  EXPECT_EQ(beside, config_name.substr(0, config_name.size() - 3) + "LOG");
+  EXPECT_NE(beside, configured);
+
+  EXPECT_EQ(fallback.result.exit_code, 0);
+  EXPECT_EQ(fallback.result.console[4], "ERROR: Can't open/create " + configured + ",");
+  EXPECT_EQ(fallback.result.console[5], "       trying " + beside + "...");
+  std::vector<std::string> lines = fallback.result.log;
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "...ERROR: Can't open/create " + configured + "...");
+  EXPECT_EQ(lines[lines.size() - 2], "...done.");
+  EXPECT_EQ(lines.back(), "");
+  // The night itself is the fault-free one.
+  Files clean_game = clean.after, fallback_game = fallback.after;
+  clean_game.erase("MURVENDI.LOG");
+  fallback_game.erase("MURVENDI.LOG");
+  EXPECT_EQ(first_difference(clean_game, fallback_game), "");
+
+  Night none = night(g, {{FileOp::Open, 2, 5}, {FileOp::Open, 3, 5}, {FileOp::Open, 4, 5}, {FileOp::Open, 5, 5}});
+  EXPECT_EQ(none.result.exit_code, 1);
+  ASSERT_FALSE(none.result.console.empty());
+  std::size_t none4 = position_of(none.journal, FileOp::Open, 4);
+  ASSERT_LT(none4, none.journal.size());
+  EXPECT_EQ(none.result.console.back(), "ERROR: Can't open/create " + none.raw_names[none4] + "!");
+  EXPECT_EQ(first_difference(none.before, none.after), "");
+}
+
+}  // namespace
+}  // namespace murvendi::testing

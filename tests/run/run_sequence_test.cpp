@@ -1,0 +1,243 @@
+// Whole nights in process: the banner, the seed, the daily activation, the
+// closing lines and the exit codes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "hostdata/records.h"
+#include "platform/test_env.h"
+#include "run/run_main.h"
+#include "support/game_builder.h"
+#include "text/format.h"
+
+namespace murvendi {
+namespace {
+
+using testing::NightResult;
+using testing::NightSetup;
+using testing::TempDir;
+
+const std::string BANNER = "MURVENDI v1.01 - QUEXARV2-Extension  (C) 2026 MURVENDI contributors";
+const std::string NOTHING = "...nothing to steal today...";
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A game in which every file holds at least one data record, so that every
+// scan of a later step has something to read.
+testing::Game small_game() {
+  testing::Game g = testing::basic_game(10);
+  g.user(1);
+  g.ship(1);
+  g.planet(1);
+  return g;
+}
+
+// A seed whose first uniform draw lies in [lo, hi).
+std::uint32_t seed_with_first_draw(double lo, double hi) {
+  for (std::uint32_t s = 0;; ++s) {
+    Rng r{s};
+    double u = r.uniform();
+    if (u >= lo && u < hi) return s;
+  }
+}
+
+NightResult night(const TempDir& root, NightSetup setup, bool with_game = true) {
+  if (with_game) testing::write_game(testing::game_dir(root.path()), small_game());
+  return testing::run_night_in(root.path(), setup);
+}
+
+TEST(RunSequence, Seed) {
+  struct {
+    ClockReading clock;
+    std::uint32_t seed;
+  } cases[] = {
+      {{2026, 1, 1, 0, 0, 0, 0}, 131268316u},
+      {{1995, 1, 1, 0, 0, 0, 0}, 131268316u},  // the year is not used
+      // low word 12*256+34, high word 56*256+78, plus 12*131268143 + 22*173
+      {{2026, 12, 22, 12, 34, 56, 78}, 944639010u + 1575217716u + 3806u},
+      {{2026, 2, 1, 0, 0, 0, 0}, 2u * 131268143u + 173u},
+      {{2026, 1, 2, 0, 1, 0, 1}, (1u << 16) + 1u + 131268143u + 2u * 173u},
+  };
+  for (const auto& c : cases) {
+    TestEnv env;
+    env.clock = c.clock;
+    murvendi::Run run(env);
+    run.rng.state = 77;
+    EXT_RANDOMIZE(run);
+    EXPECT_EQ(run.rng.state, c.seed) << c.clock.month << "/" << c.clock.day;
+  }
+}
+
+TEST(RunSequence, BannerLn2AndSeedComeBeforeTheArguments) {
+  TestEnv env;
+  env.clock = {2026, 1, 1, 0, 0, 0, 0};
+  murvendi::Run run(env);
+  EXPECT_EQ(run_night(run, {"0"}), 1);
+  EXPECT_EQ(env.console, (std::vector<std::string>{BANNER, "Parameter-Error: Not a sectornumber - 0",
+                                                   "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]"}));
+  EXPECT_EQ(run.LN2, 0.6931471805599453);
+  EXPECT_EQ(run.rng.state, 131268316u);  // seeded, and no draw made
+}
+
+TEST(RunSequence, ActivationThreshold) {
+  struct {
+    double rate, lo, hi;
+    bool raids;
+  } cases[] = {
+      {1, 0.0, 0.001, false},    {1, 0.9899, 0.99, false}, {1, 0.99, 0.9901, true},  {1, 0.9999, 1.0, true},
+      {50, 0.4999, 0.5, false},  {50, 0.5, 0.5001, true},  {80, 0.1999, 0.19999, false},
+      {80, 0.2, 0.2001, true},   {100, 0.0, 0.0001, true}, {100, 0.9999, 1.0, true},
+  };
+  for (const auto& c : cases) {
+    TestEnv env;
+    murvendi::Run run(env);
+    run.cfg.ACTIVATIONRATE = c.rate;
+    run.rng.state = seed_with_first_draw(c.lo, c.hi);
+    Rng after = run.rng;
+    after.next_u32();
+    EXPECT_EQ(raid_today(run), c.raids) << c.rate << " " << c.lo;
+    EXPECT_EQ(run.rng.state, after.state) << "one draw";
+  }
+}
+
+TEST(RunSequence, ForcedRaidLeavesTheFirstDrawToTheRaid) {
+  TestEnv env;
+  murvendi::Run run(env);
+  run.cfg.ACTIVATIONRATE = 1;
+  run.FORCE = true;
+  run.rng.state = seed_with_first_draw(0.0, 0.5);  // would not raid by the roll
+  std::uint32_t before = run.rng.state;
+  EXPECT_TRUE(raid_today(run));
+  EXPECT_EQ(run.rng.state, before);
+}
+
+TEST(RunSequence, NoRaidDayIsACompleteRun) {
+  TempDir root;
+  NightSetup setup;
+  setup.config_lines = "ACTIVATIONRATE=1\r\n";
+  setup.seed = seed_with_first_draw(0.5, 0.9);
+  NightResult r = night(root, setup);
+  ASSERT_EQ(r.exit_code, 0) << (r.console.empty() ? "" : r.console.back());
+  ASSERT_GE(r.console.size(), 8u);
+  EXPECT_EQ(r.console[0], BANNER);
+  EXPECT_EQ(r.console[1], "Reading MURVENDI-Configuration: " + (root.path() / "MURVENDI.CFG").string());
+  EXPECT_EQ(r.console[2], "QxPath:  " + UPSTRING(testing::game_dir(root.path()).string()) + "\\");
+  EXPECT_EQ(r.console[3], "LogPath: " + UPSTRING(root.path().string()) + "\\");
+  EXPECT_EQ(r.console[4], "03:15:42 AM 12/22/38:");
+  EXPECT_EQ(r.console[5], "Running MURVENDI v1.01  (C) 2026 MURVENDI contributors  (Config: MURVENDI.CFG)...");
+  EXPECT_EQ(r.console[6], NOTHING);
+  EXPECT_EQ(r.console.back(), "...done.");
+
+  ASSERT_GE(r.log.size(), 5u);
+  EXPECT_EQ(r.log[0], "03:15:42 AM 12/22/38:");
+  EXPECT_EQ(r.log[1], r.console[5]);
+  EXPECT_EQ(r.log[2], NOTHING);
+  EXPECT_EQ(r.log[r.log.size() - 2], "...done.");
+  EXPECT_EQ(r.log.back(), "");
+  // The file ends with the empty line's CR LF.
+  std::string text = testing::read_file(root.path() / "MURVENDI.LOG");
+  EXPECT_EQ(text.substr(text.size() - 12), "...done.\r\n\r\n");
+}
+
+TEST(RunSequence, RaidDaysHaveNoNothingLine) {
+  struct {
+    std::vector<std::string> args;
+    const char* rate;
+    double lo, hi;
+  } cases[] = {
+      {{}, "100", 0.0, 0.01},   // rate 100: threshold 0
+      {{}, "1", 0.995, 1.0},    // rate 1: a draw of 0.99 or more
+      {{"!"}, "1", 0.0, 0.5},   // forced: the roll would have said no
+      {{"+"}, "1", 0.0, 0.5},   // "+" forces too
+  };
+  for (const auto& c : cases) {
+    TempDir root;
+    NightSetup setup;
+    setup.args = c.args;
+    setup.config_lines = std::string("ACTIVATIONRATE=") + c.rate + "\r\n";
+    setup.seed = seed_with_first_draw(c.lo, c.hi);
+    NightResult r = night(root, setup);
+    EXPECT_FALSE(has(r.log, NOTHING)) << c.rate;
+    EXPECT_FALSE(has(r.console, NOTHING)) << c.rate;
+    EXPECT_EQ(has(r.log, "...sending First-Time-StartUp-Messages..."), c.args == std::vector<std::string>{"+"});
+  }
+}
+
+TEST(RunSequence, PlusPostsTheAnnouncementAfterTheStartLines) {
+  TempDir root;
+  NightSetup setup;
+  setup.args = {"+"};
+  NightResult r = night(root, setup);
+  ASSERT_GE(r.log.size(), 3u);
+  EXPECT_EQ(r.log[0], "03:15:42 AM 12/22/38:");
+  EXPECT_EQ(r.log[2], "...sending First-Time-StartUp-Messages...");
+  EXPECT_EQ(r.sleeps, std::vector<unsigned>{6000});
+  const auto game = testing::game_dir(root.path());
+  testing::Game after = testing::read_game(game);
+  ASSERT_GE(after.news.size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(after.news[i].TIME.str(), i < 6 ? "03:15:42 AM" : "03:15:48 AM") << i;
+    EXPECT_EQ(after.news[i].DATE.str(), "12/22/38") << i;
+  }
+  EXPECT_EQ(after.news[6].MESSAGE.str(), "~1The Murvendi~3 postet this unviversal announcement:");
+  EXPECT_EQ(testing::read_file(game / QXGAME_LOG),
+            "\x1b[0;32m\r\n03:15:42 AM 12/22/38   :\x1b[0;34m MURVENDI v1.01 ran\x1b[0m\r\n");
+}
+
+TEST(RunSequence, OtherExtensionNamesTheFileAndTheStartLine) {
+  TempDir root;
+  testing::write_file(root.path() / "MURVENDI.ini", "QXPATH=" + testing::game_dir(root.path()).string() +
+                                                        "\r\nLOGPATH=" + root.path().string() +
+                                                        "\r\nACTIVATIONRATE=1\r\n");
+  NightSetup setup;
+  setup.args = {".ini"};
+  setup.write_config = false;
+  setup.seed = seed_with_first_draw(0.0, 0.5);
+  NightResult r = night(root, setup);
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_GE(r.log.size(), 2u);
+  EXPECT_EQ(r.log[1], "Running MURVENDI v1.01  (C) 2026 MURVENDI contributors  (Config: MURVENDI.INI)...");
+  ASSERT_GE(r.console.size(), 2u);
+  EXPECT_EQ(r.console[1], "Reading MURVENDI-Configuration: " + (root.path() / "MURVENDI.INI").string());
+}
+
+TEST(RunSequence, NoGameFilesStopsAtTheHostCheck) {
+  TempDir root;
+  NightResult r = night(root, NightSetup{}, /*with_game=*/false);
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string error =
+      "...ERROR: Can't find QUEXAR (" + UPSTRING(testing::game_dir(root.path()).string()) + "\\QXCFIG.DAT)...";
+  EXPECT_EQ(r.log, (std::vector<std::string>{
+                       "03:15:42 AM 12/22/38:",
+                       "Running MURVENDI v1.01  (C) 2026 MURVENDI contributors  (Config: MURVENDI.CFG)...",
+                       error,
+                   }));
+  ASSERT_EQ(r.console.size(), 7u);
+  EXPECT_EQ(r.console.back(), error);
+  // No closing lines: the file ends with the error line.
+  std::string text = testing::read_file(root.path() / "MURVENDI.LOG");
+  EXPECT_EQ(text.substr(text.size() - error.size() - 2), error + "\r\n");
+}
+
+TEST(RunSequence, RuntimeErrorStopsWithoutClosingLines) {
+  TempDir root;
+  testing::write_game(testing::game_dir(root.path()), small_game());
+  testing::write_file(testing::game_dir(root.path()) / QXCFIG_DAT, "");  // opens, but holds no record
+  NightSetup setup;
+  setup.args = {"5"};
+  NightResult r = testing::run_night_in(root.path(), setup);
+  EXPECT_EQ(r.exit_code, 100);
+  EXPECT_EQ(r.console.back().rfind("Runtime error 100: ", 0), 0u) << r.console.back();
+  EXPECT_EQ(r.log.size(), 2u);
+  EXPECT_FALSE(has(r.log, "...done."));
+  EXPECT_FALSE(has(r.log, ""));
+}
+
+}  // namespace
+}  // namespace murvendi

@@ -1,0 +1,202 @@
+// The start-up checks: the run log secured (or the fallback beside the
+// program), the start lines, the host check, the game log's two lines, and
+// the requested home sector.
+
+#include "run/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostdata/records.h"
+#include "platform/test_env.h"
+#include "run/stop.h"
+#include "support/game_builder.h"
+
+namespace murvendi {
+namespace {
+
+using testing::fs::exists;
+using testing::read_file;
+using testing::read_lines;
+using testing::TempDir;
+
+const std::string START_LINE = "09:15:03 PM 12/21/07:";
+const std::string RUNNING = "Running MURVENDI v1.01  (C) 2026 MURVENDI contributors  (Config: MURVENDI.CFG)...";
+
+// A run whose configuration has been read: game in root/game, log named as given.
+struct Fixture {
+  TempDir root;
+  TestEnv env;
+  Run run{env};
+  std::string game;
+
+  explicit Fixture(bool with_game = true) {
+    game = testing::game_dir(root.path()).string() + "\\";
+    if (with_game) testing::write_game(testing::game_dir(root.path()), testing::basic_game(20));
+    env.clock = {1995, 12, 21, 21, 15, 3, 50};
+    env.program = (root.path() / "MURVENDI.EXE").string();
+    run.cfg.QXPATH = game;
+    run.cfg.LOGPATH = root.path().string() + "\\MURVENDI.LOG";
+  }
+  // Runs CHECK_PATHES; the stop code, or 0.
+  int check_pathes() {
+    try {
+      CHECK_PATHES(run);
+    } catch (const Stop& s) {
+      return s.code;
+    }
+    return 0;
+  }
+  testing::fs::path log() const { return root.path() / "MURVENDI.LOG"; }
+  testing::fs::path game_log() const { return testing::game_dir(root.path()) / QXGAME_LOG; }
+};
+
+TEST(CheckPathes, CreatesAMissingLogAndWritesTheStartLines) {
+  Fixture f;
+  ASSERT_FALSE(exists(f.log()));
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING}));
+  EXPECT_EQ(f.env.console, (std::vector<std::string>{START_LINE, RUNNING}));
+  EXPECT_EQ(f.run.LTIME, "09:15:03 PM");
+  EXPECT_EQ(f.run.LDATE, "12/21/07");
+}
+
+TEST(CheckPathes, AppendsToAnExistingLog) {
+  Fixture f;
+  testing::write_file(f.log(), "earlier run\r\n\r\n");
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{"earlier run", "", START_LINE, RUNNING}));
+}
+
+TEST(CheckPathes, StartLineNamesTheExtension) {
+  Fixture f;
+  f.run.CFG_EXT = "";
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_EQ(read_lines(f.log()).at(1),
+            "Running MURVENDI v1.01  (C) 2026 MURVENDI contributors  (Config: MURVENDI.)...");
+}
+
+TEST(CheckPathes, FallsBackToALogBesideTheProgram) {
+  Fixture f;
+  const std::string rejected = f.root.path().string() + "\\nodir\\MURVENDI.LOG";
+  f.run.cfg.LOGPATH = rejected;
+  const std::string fallback = (f.root.path() / "MURVENDI.LOG").string();
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_EQ(f.run.cfg.LOGPATH, fallback);
+  EXPECT_EQ(f.env.console, (std::vector<std::string>{
+                               "ERROR: Can't open/create " + rejected + ",",
+                               "       trying " + fallback + "...",
+                               START_LINE,
+                               RUNNING,
+                           }));
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{
+                                     START_LINE,
+                                     RUNNING,
+                                     "...ERROR: Can't open/create " + rejected + "...",
+                                 }));
+}
+
+TEST(CheckPathes, ReadOnlyLogIsRejected) {
+  Fixture f;
+  testing::fs::create_directory(f.root.path() / "logs");
+  const auto ro = f.root.path() / "logs" / "MURVENDI.LOG";
+  testing::write_file(ro, "old\r\n");
+  testing::fs::permissions(ro, testing::fs::perms::owner_read | testing::fs::perms::group_read);
+  f.run.cfg.LOGPATH = ro.string();
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_EQ(f.run.cfg.LOGPATH, f.log().string());
+  EXPECT_EQ(read_file(ro), "old\r\n");
+  EXPECT_EQ(read_lines(f.log()).size(), 3u);
+}
+
+TEST(CheckPathes, BothLogsUnusableStopsWithOne) {
+  Fixture f;
+  f.run.cfg.LOGPATH = f.root.path().string() + "\\nodir\\MURVENDI.LOG";
+  f.env.program = f.root.path().string() + "/nobin/MURVENDI.EXE";
+  EXPECT_EQ(f.check_pathes(), 1);
+  ASSERT_EQ(f.env.console.size(), 3u);
+  EXPECT_EQ(f.env.console[2], "ERROR: Can't open/create " + f.root.path().string() + "/nobin/MURVENDI.LOG!");
+  EXPECT_FALSE(exists(f.log()));
+  EXPECT_EQ(read_file(f.game_log()), "");  // nothing reached the game log
+}
+
+TEST(CheckPathes, MissingGameStopsAfterTheStartLines) {
+  Fixture f(/*with_game=*/false);
+  testing::fs::create_directories(testing::game_dir(f.root.path()));
+  testing::write_file(f.game_log(), "game log\r\n");
+  const std::string error = "...ERROR: Can't find QUEXAR (" + f.game + "QXCFIG.DAT)...";
+  EXPECT_EQ(f.check_pathes(), 1);
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING, error}));
+  EXPECT_EQ(f.env.console, (std::vector<std::string>{START_LINE, RUNNING, error}));
+  EXPECT_EQ(read_file(f.game_log()), "game log\r\n");
+}
+
+TEST(CheckPathes, GameLogLinesByteForByte) {
+  Fixture f;
+  testing::write_file(f.game_log(), "before\r\n");
+  f.env.clock = {2026, 3, 5, 0, 5, 9, 0};
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_EQ(read_file(f.game_log()),
+            "before\r\n"
+            "\x1b[0;32m\r\n"
+            "00:05:09 AM 03/05/38   :\x1b[0;34m MURVENDI v1.01 ran\x1b[0m\r\n");
+}
+
+TEST(CheckPathes, GameLogIsNeverCreated) {
+  Fixture f;
+  testing::fs::remove(f.game_log());
+  EXPECT_EQ(f.check_pathes(), 0);
+  EXPECT_FALSE(exists(f.game_log()));
+  EXPECT_EQ(read_lines(f.log()).size(), 2u);
+}
+
+struct MurvsekCase {
+  std::uint16_t requested;
+  std::uint16_t kept;
+  bool message;
+};
+
+TEST(CheckMurvsek, RequestedSector) {
+  // The universe has 20 sectors; the race lives in sector 1.
+  const MurvsekCase cases[] = {
+      {20, 20, false}, {21, 0, true}, {5000, 0, true}, {1, 0, false}, {2, 2, false},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    testing::write_file(f.log(), "");
+    auto before = testing::snapshot_files(testing::game_dir(f.root.path()));
+    f.run.MURVSEK = c.requested;
+    CHECK_MURVSEK(f.run);
+    EXPECT_EQ(f.run.MURVSEK, c.kept) << c.requested;
+    const std::vector<std::string> lines =
+        c.message ? std::vector<std::string>{"...new Murvendi-sectornumber invalid, sector not changed..."}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(read_lines(f.log()), lines) << c.requested;
+    EXPECT_EQ(f.env.console, lines) << c.requested;
+    EXPECT_EQ(testing::snapshot_files(testing::game_dir(f.root.path())), before);
+  }
+}
+
+TEST(CheckMurvsek, UnreadableGameConfigurationIsARuntimeError) {
+  Fixture f;
+  testing::write_file(testing::game_dir(f.root.path()) / QXCFIG_DAT, std::string(100, '\0'));  // shorter than a record
+  f.run.MURVSEK = 5;
+  try {
+    CHECK_MURVSEK(f.run);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, 100);
+  }
+  testing::fs::remove(testing::game_dir(f.root.path()) / QXCFIG_DAT);
+  try {
+    CHECK_MURVSEK(f.run);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, 2);
+  }
+}
+
+}  // namespace
+}  // namespace murvendi

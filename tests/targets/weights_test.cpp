@@ -1,0 +1,82 @@
+#include "targets/weights.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace murvendi {
+namespace {
+
+TEST(WeightedWalk, FindsTheFirstRunningSumThatReachesTheDrawPoint) {
+  std::vector<double> w(5000, 0.0);
+  w[10 - 1] = 3;
+  w[20 - 1] = 5;
+  struct Case {
+    double r;
+    std::size_t sector;
+  };
+  for (Case c : {Case{1.0, 10}, Case{3.0, 10}, Case{3.5, 20}, Case{8.0, 20}, Case{8.5, 0}}) {
+    EXPECT_EQ(weighted_walk(w, c.r), c.sector) << "draw point " << c.r;
+  }
+}
+
+TEST(WeightedWalk, OverListEntriesAndAnEmptyList) {
+  std::vector<double> w{20, 5};
+  EXPECT_EQ(weighted_walk(w, 20.0), 1u);
+  EXPECT_EQ(weighted_walk(w, 20.5), 2u);
+  EXPECT_EQ(weighted_walk(w, 25.0), 2u);
+  EXPECT_EQ(weighted_walk(w, 25.5), 0u);
+  EXPECT_EQ(weighted_walk(std::vector<double>{}, 1.0), 0u);
+  // An entry of weight 0 is never drawn, even at the lowest draw point.
+  EXPECT_EQ(weighted_walk(std::vector<double>{0, 1}, 1.0), 2u);
+}
+
+TEST(DoubleChance, DoublesEachTimeTheAmountGrowsByTheFactor) {
+  EXPECT_EQ(DOUBLE_CHANCE(31e6, 31e6, 2), 1.0);
+  EXPECT_EQ(DOUBLE_CHANCE(7, 7, 4), 1.0);
+  // f = 2: the ratio itself; f = 4: its square root.
+  EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(70e6, 31e6, 2), 70.0 / 31.0);
+  EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(20, 1, 4), std::sqrt(20.0));
+  EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(80, 10, 8), 2.0);
+  EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(1000, 1, 10), std::pow(1000.0, std::log(2.0) / std::log(10.0)));
+}
+
+TEST(DoubleChance, WholeRatiosGiveWholeWeightsAfterTruncation) {
+  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(20 * 31e6, 31e6, 4)), 4.0);
+  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(70e6, 31e6, 2)), 2.0);
+  // Exact multiples must not fall a hair short of their weight.
+  for (int r = 1; r <= 1000; ++r) {
+    EXPECT_EQ(whole_weight(DOUBLE_CHANCE(r * 1000.0, 1000.0, 2)), r) << r;
+    EXPECT_EQ(whole_weight(DOUBLE_CHANCE(double(r) * r, 1.0, 4)), r) << r;
+  }
+}
+
+TEST(WholeWeight, TruncatesBelowTwoBillionOnly) {
+  EXPECT_EQ(whole_weight(4.47), 4.0);
+  EXPECT_EQ(whole_weight(1999999999.9), 1999999999.0);
+  EXPECT_EQ(whole_weight(2000000000.5), 2000000000.5);
+  EXPECT_EQ(whole_weight(5e20), 5e20);
+}
+
+TEST(DrawPoint, LiesInOneToTotalPlusOneAndRaisesASmallTotal) {
+  Rng rng{77};
+  for (int i = 0; i < 200; ++i) {
+    Rng copy = rng;
+    double u = copy.uniform();
+    double total = 8;
+    double r = draw_point(rng, &total);
+    EXPECT_EQ(r, u * 8 + 1.0);  // one draw per point
+    EXPECT_EQ(rng.state, copy.state);
+    EXPECT_GE(r, 1.0);
+    EXPECT_LT(r, 9.0);
+  }
+  double total = 0.0;
+  double r = draw_point(rng, &total);
+  EXPECT_EQ(total, 1.0);
+  EXPECT_GE(r, 1.0);
+  EXPECT_LT(r, 2.0);
+}
+
+}  // namespace
+}  // namespace murvendi

@@ -1,0 +1,159 @@
+// murvendi-tool itself: its help, its exit codes, a non-empty directory,
+// and the same seed giving the same game through the command line.
+
+#include <gtest/gtest.h>
+
+#ifdef MURVENDI_TOOL_EXE
+
+#include <cstdlib>
+#include <string>
+
+#include "mini_json.h"
+#include "support/game_builder.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace murvendi {
+namespace {
+
+using testing::fs::path;
+using testing::TempDir;
+
+struct Ran {
+  int exit_code;
+  std::string out, err;
+};
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Runs murvendi-tool with the arguments (each quoted) through the shell.
+Ran tool(const TempDir& dir, const std::vector<std::string>& args) {
+  path out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
+  std::string cmd = quoted(MURVENDI_TOOL_EXE);
+  for (const std::string& a : args) cmd += " " + quoted(a);
+  cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+#ifdef _WIN32
+  cmd = "\"" + cmd + "\"";  // cmd.exe drops the outer pair of quotes
+#endif
+  int status = std::system(cmd.c_str());
+#ifdef _WIN32
+  int code = status;
+#else
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  return {code, testing::read_file(out), testing::read_file(err)};
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ToolExecutable, HelpSaysWhatEachCommandDoes) {
+  TempDir dir;
+  Ran all = tool(dir, {"--help"});
+  EXPECT_EQ(all.exit_code, 0);
+  EXPECT_TRUE(has(all.out, "sample DIR") && has(all.out, "show DIR WHAT")) << all.out;
+  Ran sample = tool(dir, {"sample", "--help"});
+  EXPECT_EQ(sample.exit_code, 0);
+  for (const char* option : {"--sectors", "--players", "--planets", "--ships", "--race-ships", "--corporations",
+                             "--seed", "--force", "Exit codes"}) {
+    EXPECT_TRUE(has(sample.out, option)) << option;
+  }
+  Ran show = tool(dir, {"help", "show"});
+  EXPECT_EQ(show.exit_code, 0);
+  for (const char* word : {"users", "ships", "sectors", "planets", "race-ships", "config", "news", "messages", "--json",
+                           "Exit codes"}) {
+    EXPECT_TRUE(has(show.out, word)) << word;
+  }
+  Ran none = tool(dir, {});
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_TRUE(has(none.err, "Usage"));
+  Ran bogus = tool(dir, {"sumple", "x"});
+  EXPECT_EQ(bogus.exit_code, 2);
+  EXPECT_TRUE(has(bogus.err, "no command 'sumple'")) << bogus.err;
+}
+
+TEST(ToolExecutable, SampleRefusesBadArgumentsWithExit2) {
+  TempDir dir;
+  std::string game = (dir.path() / "game").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"sample"}, "no directory given"},
+      {{"sample", game, "--sectors", "0"}, "--sectors must be from 1 to 5000, not 0"},
+      {{"sample", game, "--sectors=5001"}, "--sectors must be from 1 to 5000, not 5001"},
+      {{"sample", game, "--sectors", "1e3"}, "--sectors must be a whole number"},
+      {{"sample", game, "--players", "65270"}, "--players must be from 1 to 65269"},
+      {{"sample", game, "--planets", "70000"}, "--planets must be from 1 to 65535"},
+      {{"sample", game, "--corporations", "256"}, "--corporations must be from 0 to 255"},
+      {{"sample", game, "--race-ships", "-1"}, "--race-ships must be a whole number"},
+      {{"sample", game, "--seed", "-1"}, "--seed must be a whole number"},
+      {{"sample", game, "--seed", "18446744073709551616"}, "--seed must be a whole number"},
+      {{"sample", game, "--ships"}, "--ships needs a value"},
+      {{"sample", game, "--colour"}, "unknown option '--colour'"},
+      {{"sample", game, "other"}, "one directory only"},
+  };
+  for (const Case& c : cases) {
+    Ran r = tool(dir, c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.said;
+    EXPECT_TRUE(has(r.err, c.said)) << r.err;
+    EXPECT_FALSE(testing::fs::exists(game)) << c.said;
+  }
+}
+
+TEST(ToolExecutable, SampleNeverOverwritesWithoutForce) {
+  TempDir dir;
+  path game = dir.path() / "game";
+  testing::fs::create_directories(game);
+  testing::write_file(game / "QXSECT.DAT", "precious");
+  Ran refused = tool(dir, {"sample", game.string()});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_TRUE(has(refused.err, "not empty")) << refused.err;
+  EXPECT_TRUE(has(refused.err, "--force")) << refused.err;
+  EXPECT_EQ(testing::snapshot_files(game).size(), 1u);
+  EXPECT_EQ(testing::read_file(game / "QXSECT.DAT"), "precious");
+
+  Ran forced = tool(dir, {"sample", game.string(), "--force", "--sectors", "20"});
+  EXPECT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_EQ(testing::read_file(game / "QXSECT.DAT").size(), 21u * sizeof(SECTDATA));
+
+  testing::write_file(dir.path() / "afile", "x");
+  Ran not_dir = tool(dir, {"sample", (dir.path() / "afile").string()});
+  EXPECT_EQ(not_dir.exit_code, 2);
+  EXPECT_TRUE(has(not_dir.err, "not a directory")) << not_dir.err;
+}
+
+TEST(ToolExecutable, SameSeedSameBytesThroughTheCommandLine) {
+  TempDir dir;
+  std::string a = (dir.path() / "a").string(), b = (dir.path() / "b").string(), c = (dir.path() / "c").string();
+  Ran ra = tool(dir, {"sample", a, "--seed", "42", "--sectors", "300"});
+  ASSERT_EQ(ra.exit_code, 0) << ra.err;
+  EXPECT_TRUE(has(ra.out, "home sector")) << ra.out;
+  ASSERT_EQ(tool(dir, {"sample", b, "--sectors=300", "--seed=42"}).exit_code, 0);
+  ASSERT_EQ(tool(dir, {"sample", c, "--seed", "43", "--sectors", "300"}).exit_code, 0);
+  auto files_a = testing::snapshot_files(a);
+  EXPECT_EQ(files_a, testing::snapshot_files(b));
+  EXPECT_NE(files_a, testing::snapshot_files(c));
+}
+
+TEST(ToolExecutable, ShowOnASampleGame) {
+  TempDir dir;
+  std::string game = (dir.path() / "game").string();
+  ASSERT_EQ(tool(dir, {"sample", game}).exit_code, 0);
+  Ran json = tool(dir, {"show", game, "planets", "1-20", "--json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_EQ(testing::json::parse(json.out)["records"].items.size(), 20u);
+  Ran text = tool(dir, {"show", game, "config"});
+  EXPECT_EQ(text.exit_code, 0);
+  EXPECT_TRUE(has(text.out, "MURVENDAL")) << text.out;
+  Ran missing = tool(dir, {"show", (dir.path() / "nothing").string(), "sectors"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(has(missing.err, "QXSECT.DAT")) << missing.err;
+}
+
+}  // namespace
+}  // namespace murvendi
+
+#endif  // MURVENDI_TOOL_EXE

@@ -1,0 +1,52 @@
+#pragma once
+// A small streaming JSON writer: commas are placed by the writer, strings
+// are escaped so that any bytes give valid JSON. Records can be thousands,
+// so nothing is held in memory.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace murvendi::tools {
+
+// A JSON string literal of arbitrary bytes. The game's texts are bytes of
+// the board's character set, not UTF-8: printable ASCII stands as it is,
+// quote and backslash are escaped, and every other byte b becomes \u00XX
+// with its own value, so that a reader gets back each byte as one character
+// U+0000 to U+00FF.
+std::string json_string(std::string_view bytes);
+
+// A number as JSON: the shortest text that reads back as the same double;
+// NaN and the infinities, which JSON cannot hold, become null.
+std::string json_number(double v);
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::ostream& out) : out_(out) {}
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  // The key of the next value inside an object.
+  void key(std::string_view k);
+  void string(std::string_view s);
+  void number(double v);
+  void integer(std::int64_t v);
+  void boolean(bool v);
+  void null();
+  // A line break before the next value, to keep one record to a line.
+  void newline() { out_ << '\n'; }
+
+ private:
+  void before_value();
+
+  std::ostream& out_;
+  // One entry per open container: has it got a first element yet?
+  std::vector<bool> started_;
+  bool after_key_ = false;
+};
+
+}  // namespace murvendi::tools

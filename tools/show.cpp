@@ -1,0 +1,374 @@
+#include "show.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "args.h"
+#include "hostdata/layouts.h"
+#include "hostdata/records.h"
+#include "json.h"
+#include "platform/env.h"
+#include "record_text.h"
+#include "run/stop.h"
+
+namespace murvendi::tools {
+
+const char* const kShowHelp =
+    R"HELP(Usage: murvendi-tool show DIR WHAT [RECORDS] [--json]
+
+Prints the records of one of the game's files in the game directory DIR,
+every field by its name in the game's record layout. Nothing is written.
+
+WHAT is one of:
+  users       QXUSER.DAT    the players
+  ships       QXSHIP.DAT    the players' ships
+  sectors     QXSECT.DAT    the sectors
+  planets     QXPLAN.DAT    the planets
+  race-ships  MURVENDI.DAT  the race's ships and captains
+  config      QXCFIG.DAT    the game's configuration (one record)
+  news        QXOPENG.DAT   the daily news, one line a record
+  messages    QXSMF.DAT     the personal messages, one line a record
+
+RECORDS is one record number (12), a range (10-20) or "all" (the default).
+Record numbers are those of the game: record n of the player file is player
+n, of the sector file sector n. Record 0 of the players, ships, sectors,
+planets and race ships is not a game record and is left out of "all"; ask
+for it by number to see it. The configuration is record 0; the lines of the
+news and of the messages count from 0, in the order they were written.
+
+What is shown:
+  texts       in double quotes (a quote inside as \"); a byte that is not
+              printable ASCII as \xNN
+  numbers     in decimal; the game's 6-byte reals and the doubles exactly
+  blocks      bytes the game keeps for itself, in hex, or "(N zero bytes)"
+  owners      FOWNER and MOWNER of a sector, OWNER of a planet or a ship and
+              the recipient TTO of a message, followed by what the code
+              means: "nobody", "player 7", "corporation 3", "mercenary",
+              "Murvendi" (the race) or "special owner -5"
+  senders     TFROM of a message: "Federation", "board computer",
+              "deployed fighters", "Murvendi", "continued" (the line goes
+              on with the message before it) or "player 7"
+The news and the messages are shown as lines: number, time and date, for a
+message its recipient and sender, then the text with the game's display
+codes (~1, ~2, ...) as they are stored.
+
+--json prints one JSON document instead:
+  {"file":"QXSECT.DAT","type":"SECTDATA","record_size":128,
+   "records_in_file":1001,"records":[
+   {"record":1,"fields":{"NEBULA":"...","WARP1":2,...},
+    "explain":{"FOWNER":"player 7","MOWNER":"nobody"}}, ...]}
+Field names are the layout's names; texts are strings, each byte of the
+board's character set one character U+0000 to U+00FF; numbers are numbers;
+blocks are strings of hex digits; "explain" holds the owner and sender codes
+in words, as above. One record to a line.
+
+Exit codes:
+  0  shown
+  1  the file is missing, unreadable or truncated (not a whole number of
+     records), or the records asked for are not in it (the message says)
+  2  a wrong command line
+
+Examples:
+  murvendi-tool show /bbs/quexar sectors 1-10
+  murvendi-tool show /bbs/quexar config
+  murvendi-tool show /bbs/quexar messages --json > messages.json
+)HELP";
+
+namespace {
+
+struct What {
+  const char* name;
+  const char* file;
+  std::uint32_t first;  // the first record of "all"
+  bool lines;           // news and messages: shown as lines
+};
+
+constexpr What kWhats[] = {
+    {"users", QXUSER_DAT, 1, false},       {"ships", QXSHIP_DAT, 1, false},  {"sectors", QXSECT_DAT, 1, false},
+    {"planets", QXPLAN_DAT, 1, false},     {"race-ships", MURVENDI_DAT, 1, false},
+    {"config", QXCFIG_DAT, 0, false},      {"news", QXOPENG_DAT, 0, true},   {"messages", QXSMF_DAT, 0, true},
+};
+
+struct Request {
+  std::string dir;
+  const What* what = nullptr;
+  std::optional<std::uint32_t> from, to;  // unset: all
+  bool json = false;
+  bool help = false;
+};
+
+// A file problem: message printed, exit code 1.
+struct ShowError {
+  std::string message;
+};
+
+std::uint32_t record_number(const std::string& text, const std::string& records) {
+  auto n = parse_whole(text);
+  if (!n || *n > 0xFFFFFFFFull) {
+    throw UsageError{"RECORDS must be a record number, a range A-B or all, not '" + records + "'"};
+  }
+  return static_cast<std::uint32_t>(*n);
+}
+
+Request parse(const std::vector<std::string>& args) {
+  Request r;
+  std::vector<std::string> positional;
+  for (const std::string& a : args) {
+    if (wants_help(a)) {
+      r.help = true;
+      return r;
+    }
+    if (a == "--json") {
+      r.json = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option '" + a + "'"};
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() < 2) throw UsageError{"DIR and WHAT are needed"};
+  if (positional.size() > 3) throw UsageError{"too many arguments: '" + positional[3] + "'"};
+  r.dir = positional[0];
+  for (const What& w : kWhats) {
+    if (positional[1] == w.name) r.what = &w;
+  }
+  if (!r.what) {
+    throw UsageError{"WHAT must be one of users, ships, sectors, planets, race-ships, config, news, messages, not '" +
+                     positional[1] + "'"};
+  }
+  if (positional.size() == 3 && positional[2] != "all") {
+    const std::string& rec = positional[2];
+    std::size_t dash = rec.find('-');
+    if (dash == std::string::npos) {
+      r.from = r.to = record_number(rec, rec);
+    } else {
+      r.from = record_number(rec.substr(0, dash), rec);
+      r.to = record_number(rec.substr(dash + 1), rec);
+      if (*r.from > *r.to) throw UsageError{"the range " + rec + " runs backwards"};
+    }
+  }
+  return r;
+}
+
+std::string join(const std::string& dir, const std::string& file) {
+  if (dir.empty()) return file;
+  char last = dir.back();
+  if (last == '/' || last == '\\') return dir + file;
+#ifdef _WIN32
+  return dir + "\\" + file;
+#else
+  return dir + "/" + file;
+#endif
+}
+
+std::string error_words(int number) {
+  switch (number) {
+    case E_FILE_NOT_FOUND: return "no such file";
+    case E_PATH_NOT_FOUND: return "no such directory";
+    case E_TOO_MANY_OPEN: return "too many open files";
+    case E_ACCESS_DENIED: return "access denied, or it is a directory";
+    case E_OUT_OF_MEMORY: return "out of memory";
+    default: return "read error " + std::to_string(number);
+  }
+}
+
+// The records of one file, read in blocks.
+class Records {
+ public:
+  Records(const std::string& name, const RecordInfo& info) : name_(name), info_(info) {
+    int e = Env::Default()->open(name, OpenMode::ReadOnly, &file_);
+    if (e != 0) throw ShowError{"cannot open " + name + ": " + error_words(e)};
+    std::uint64_t bytes = 0;
+    e = file_->size(&bytes);
+    if (e != 0) throw ShowError{"cannot get the size of " + name + ": " + error_words(e)};
+    if (bytes % info.size != 0) {
+      throw ShowError{name + " is truncated or not a " + info.type + " file: its " + std::to_string(bytes) +
+                      " bytes are not a whole number of " + std::to_string(info.size) + "-byte records"};
+    }
+    count_ = bytes / info.size;
+  }
+
+  std::uint64_t count() const { return count_; }
+
+  const unsigned char* get(std::uint64_t n) {
+    if (n < first_ || n >= first_ + held_) {
+      std::uint64_t per_block = std::max<std::uint64_t>(1, 65536 / info_.size);
+      held_ = std::min<std::uint64_t>(per_block, count_ - n);
+      buf_.resize(static_cast<std::size_t>(held_ * info_.size));
+      std::size_t got = 0;
+      int e = file_->read_at(n * info_.size, buf_.data(), buf_.size(), &got);
+      if (e != 0 || got != buf_.size()) {
+        held_ = 0;
+        throw ShowError{"cannot read record " + std::to_string(n) + " of " + name_ + ": " +
+                        (e != 0 ? error_words(e) : std::string("the file got shorter"))};
+      }
+      first_ = n;
+    }
+    return buf_.data() + static_cast<std::size_t>((n - first_) * info_.size);
+  }
+
+ private:
+  std::string name_;
+  const RecordInfo& info_;
+  std::unique_ptr<File> file_;
+  std::uint64_t count_ = 0;
+  std::vector<unsigned char> buf_;
+  std::uint64_t first_ = 0, held_ = 0;
+};
+
+const FieldInfo& field_named(const RecordInfo& info, std::string_view name) {
+  for (const FieldInfo& f : info.fields) {
+    if (name == f.name) return f;
+  }
+  throw ShowError{std::string("no field ") + std::string(name) + " in " + info.type};
+}
+
+void show_record_text(std::ostream& out, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
+  std::size_t width = 0;
+  for (const FieldInfo& f : info.fields) width = std::max(width, std::string_view(f.name).size());
+  out << "\nrecord " << n << "\n";
+  for (const FieldInfo& f : info.fields) {
+    std::string name = f.name;
+    name.resize(width + 2, ' ');
+    out << "  " << name << field_display(info, f, rec) << "\n";
+  }
+}
+
+void show_line_text(std::ostream& out, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
+  const FieldInfo& message = field_named(info, "MESSAGE");
+  out << "#" << n << "  " << printable_text(field_text(field_named(info, "TIME"), rec), false) << " "
+      << printable_text(field_text(field_named(info, "DATE"), rec), false) << "  ";
+  if (std::string_view(info.type) == "PMESSDATA") {
+    auto to = static_cast<std::uint16_t>(field_number(field_named(info, "TTO"), rec));
+    auto from = static_cast<std::uint16_t>(field_number(field_named(info, "TFROM"), rec));
+    out << "to " << owner_text(to);
+    if (from == M_CONTINUE) {
+      out << " (continued): ";
+    } else {
+      out << " from " << sender_text(from) << ": ";
+    }
+  }
+  out << printable_text(field_text(message, rec), false) << "\n";
+}
+
+void show_record_json(JsonWriter& w, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
+  w.newline();
+  w.begin_object();
+  w.key("record");
+  w.integer(static_cast<std::int64_t>(n));
+  w.key("fields");
+  w.begin_object();
+  for (const FieldInfo& f : info.fields) {
+    w.key(f.name);
+    field_json(w, f, rec);
+  }
+  w.end_object();
+  w.key("explain");
+  w.begin_object();
+  for (const FieldInfo& f : info.fields) {
+    std::string text = code_text(info, f, rec);
+    if (text.empty()) continue;
+    w.key(f.name);
+    w.string(text);
+  }
+  w.end_object();
+  w.end_object();
+}
+
+void show(const Request& r, std::ostream& out) {
+  const What& what = *r.what;
+  const RecordInfo* info = record_info_for_file(what.file);
+  if (!info) throw ShowError{std::string("no layout for ") + what.file};
+  std::string name = join(r.dir, what.file);
+  Records records(name, *info);
+  std::uint64_t count = records.count();
+
+  std::uint64_t from = what.first, to = count == 0 ? 0 : count - 1;
+  bool none = count <= what.first;
+  if (r.from) {
+    if (count == 0) throw ShowError{name + " holds no records"};
+    if (*r.to >= count) {
+      throw ShowError{name + " holds records 0 to " + std::to_string(count - 1) + "; there is no record " +
+                      std::to_string(*r.to)};
+    }
+    from = *r.from;
+    to = *r.to;
+    none = false;
+  } else if (count == 0 && !what.lines) {
+    throw ShowError{name + " is empty: it has not even a record 0"};
+  }
+
+  if (r.json) {
+    JsonWriter w(out);
+    w.begin_object();
+    w.key("file");
+    w.string(what.file);
+    w.key("type");
+    w.string(info->type);
+    w.key("record_size");
+    w.integer(static_cast<std::int64_t>(info->size));
+    w.key("records_in_file");
+    w.integer(static_cast<std::int64_t>(count));
+    w.key("records");
+    w.begin_array();
+    if (!none) {
+      for (std::uint64_t n = from; n <= to; ++n) show_record_json(w, *info, n, records.get(n));
+    }
+    w.end_array();
+    w.end_object();
+    w.newline();
+    return;
+  }
+
+  if (none) {
+    out << name << ": " << (what.lines ? "no lines" : "no records besides record 0") << "\n";
+    return;
+  }
+  out << name << " (" << info->type << ", " << info->size << " bytes a record, " << count
+      << (count == 1 ? " record" : " records") << "): ";
+  if (to != from) {
+    out << (what.lines ? "lines " : "records ") << from << " to " << to;
+  } else {
+    out << (what.lines ? "line " : "record ") << from;
+  }
+  out << "\n";
+  if (what.lines) out << "\n";
+  for (std::uint64_t n = from; n <= to; ++n) {
+    if (what.lines) {
+      show_line_text(out, *info, n, records.get(n));
+    } else {
+      show_record_text(out, *info, n, records.get(n));
+    }
+  }
+}
+
+}  // namespace
+
+int show_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Request r;
+  try {
+    r = parse(args);
+  } catch (const UsageError& e) {
+    err << "murvendi-tool show: " << e.message << "\n"
+        << "Try 'murvendi-tool show --help'.\n";
+    return 2;
+  }
+  if (r.help) {
+    out << kShowHelp;
+    return 0;
+  }
+  try {
+    show(r, out);
+  } catch (const ShowError& e) {
+    out.flush();
+    err << "murvendi-tool show: " << e.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "murvendi-tool show: out of memory\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace murvendi::tools

@@ -1,0 +1,91 @@
+#include "tool_main.h"
+
+#include <string_view>
+
+#include "args.h"
+#include "run/context.h"
+#include "sample_command.h"
+#include "show.h"
+
+namespace murvendi::tools {
+namespace {
+
+struct Command {
+  const char* name;
+  const char* help;
+  int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+};
+
+const Command kCommands[] = {
+    {"sample", kSampleHelp, sample_command},
+    {"show", kShowHelp, show_command},
+};
+
+const char* const kHelp =
+    R"HELP(Usage: murvendi-tool COMMAND [arguments]
+
+The board operator's companion to MURVENDI, the nightly program that plays
+the Murvendi race in a QUEXAR game. It never changes a game unless told to
+write a new one.
+
+Commands:
+  sample DIR [options]              write a complete sample game into DIR,
+                                    to try MURVENDI on
+  show DIR WHAT [RECORDS] [--json]  print the records of one of the game's
+                                    files (users, ships, sectors, planets,
+                                    race-ships, config, news, messages)
+  help [COMMAND]                    this text, or a command's own help
+
+murvendi-tool COMMAND --help tells everything about a command.
+
+Exit codes: 0 done; 1 a file could not be read or written (the message
+names it); 2 a wrong command line (the message says what is wrong).
+
+Try a night on a sample game:
+  murvendi-tool sample ./game
+  (put QXPATH=./game into the configuration file beside murvendi)
+  murvendi !
+  murvendi-tool show ./game news
+)HELP";
+
+const Command* find(std::string_view name) {
+  for (const Command& c : kCommands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int tool_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << kHelp;
+    return 2;
+  }
+  const std::string& first = args[0];
+  if (wants_help(first) || first == "help") {
+    if (args.size() >= 2 && first == "help") {
+      const Command* c = find(args[1]);
+      if (!c) {
+        err << "murvendi-tool: no command '" << args[1] << "'; try 'murvendi-tool --help'.\n";
+        return 2;
+      }
+      out << c->help;
+      return 0;
+    }
+    out << kHelp;
+    return 0;
+  }
+  if (first == "--version") {
+    out << "murvendi-tool " << VERSION << "\n";
+    return 0;
+  }
+  const Command* c = find(first);
+  if (!c) {
+    err << "murvendi-tool: no command '" << first << "'; try 'murvendi-tool --help'.\n";
+    return 2;
+  }
+  return c->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+}
+
+}  // namespace murvendi::tools
