@@ -26,6 +26,10 @@ build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -DMURVENDI_FUZZ=ON -DMURVENDI_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_seeds "${targets[@]/#/fuzz_}"
 
+# The night target rewrites a game directory for every input: in memory when
+# the machine has a tmpfs for it.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 corpus="$build/corpus"
 "$build/fuzz/fuzz_seeds" "$corpus" >/dev/null
 status=0

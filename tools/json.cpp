@@ -32,6 +32,11 @@ std::string json_number(double v) {
   return std::string(buf, r.ptr);
 }
 
+void JsonWriter::pending_newline() {
+  if (newline_) out_ << '\n';
+  newline_ = false;
+}
+
 void JsonWriter::before_value() {
   if (after_key_) {
     after_key_ = false;
@@ -41,6 +46,7 @@ void JsonWriter::before_value() {
     if (started_.back()) out_ << ',';
     started_.back() = true;
   }
+  pending_newline();
 }
 
 void JsonWriter::begin_object() {
@@ -50,6 +56,7 @@ void JsonWriter::begin_object() {
 }
 
 void JsonWriter::end_object() {
+  pending_newline();
   started_.pop_back();
   out_ << '}';
 }
@@ -61,6 +68,7 @@ void JsonWriter::begin_array() {
 }
 
 void JsonWriter::end_array() {
+  pending_newline();
   started_.pop_back();
   out_ << ']';
 }

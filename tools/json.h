@@ -37,16 +37,19 @@ class JsonWriter {
   void integer(std::int64_t v);
   void boolean(bool v);
   void null();
-  // A line break before the next value, to keep one record to a line.
-  void newline() { out_ << '\n'; }
+  // A line break before the next value or closing bracket (after its comma),
+  // to keep one record to a line.
+  void newline() { newline_ = true; }
 
  private:
   void before_value();
+  void pending_newline();
 
   std::ostream& out_;
   // One entry per open container: has it got a first element yet?
   std::vector<bool> started_;
   bool after_key_ = false;
+  bool newline_ = false;
 };
 
 }  // namespace murvendi::tools

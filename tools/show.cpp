@@ -314,10 +314,11 @@ void show(const Request& r, std::ostream& out) {
     w.begin_array();
     if (!none) {
       for (std::uint64_t n = from; n <= to; ++n) show_record_json(w, *info, n, records.get(n));
+      w.newline();
     }
     w.end_array();
     w.end_object();
-    w.newline();
+    out << "\n";
     return;
   }
 

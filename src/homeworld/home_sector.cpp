@@ -15,7 +15,9 @@ constexpr const char* EMPIRE_MARK = "The Murvendi Empire";
 constexpr const char* HOME_BEACON = "No Trespassing Hooman";
 
 void SET_EMPIRE_NEBULA(RecFile& sectf, std::uint16_t sector) {
-  if (sector == 0) return;
+  // A warp to a sector that the file does not hold has nothing to mark;
+  // reading it would stop the move half done.
+  if (sector == 0 || sector >= sectf.count()) return;
   SECTDATA s = sectf.get<SECTDATA>(sector);
   s.NEBULA.set(EMPIRE_MARK);
   sectf.put(sector, s);

@@ -59,7 +59,10 @@ void store_loot(Run& run, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STE
   WRITE_FLOG(run, "...storing some of the stolen fighters/credits on " + cfg.MURVENDALPLANAM + "...", ECHO);
   double fighters = PLAND.FIGHTERS;
   if (STEAL_TYPE == T_USRCR || STEAL_TYPE == T_PLNCR) {
-    double credits = PLAND.CREDITS + STEAL_AMOUNT * cfg.MURVENDALCRRATE / 100.0;
+    // Damaged credits (not a number, infinite or negative) start again from 0.
+    double held = PLAND.CREDITS;
+    if (!std::isfinite(held) || held < 0.0) held = 0.0;
+    double credits = held + STEAL_AMOUNT * cfg.MURVENDALCRRATE / 100.0;
     double max_credits = 2200000.0 * cfg.FIGHTERCREDITS;
     PLAND.CREDITS = credits > max_credits ? max_credits : credits;
     // The credits, counted as fighters at half the fighter rate, raise the
@@ -88,6 +91,25 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   CONFIGFILE CONFD = conff.get<CONFIGFILE>(0);
   conff.close();
   std::uint16_t H = CONFD.MURVENDAL;
+
+  // A home sector, or a new one asked for, that the sector file does not
+  // hold would put the home world nowhere (or into record 0, which is no
+  // sector): the home world is then left alone tonight, and such a move is
+  // refused like any invalid one.
+  std::uint32_t sectors = 0;
+  {
+    RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+    sectors = sectf.count();
+    sectf.close();
+  }
+  if (H == 0 || H >= sectors) {
+    WRITE_FLOG(run, "...Murvendi-sector " + STRNUM(H) + " invalid, " + title + " not kept...", ECHO);
+    return;
+  }
+  if (run.MURVSEK != 0 && run.MURVSEK >= sectors) {
+    WRITE_FLOG(run, "...new Murvendi-sectornumber invalid, sector not changed...", ECHO);
+    run.MURVSEK = 0;
+  }
 
   // The search stops on the home planet in the home sector; on the way it
   // notes the last planet of that name elsewhere and the first free record.

@@ -182,7 +182,8 @@ TEST(Soak, ConsecutiveNightsKeepTheGameSound) {
 
   ClockReading clock{2026, 1, 1, 3, 15, 42, 17};
   PlayersDay day;
-  std::size_t log_at = 0, heap_start = 0;
+  std::size_t log_at = 0;
+  [[maybe_unused]] std::size_t heap_start = 0;
   unsigned raids = 0, desertions = 0, rebuilds = 0, moves = 0;
 
   for (unsigned n = 1; n <= nights; ++n) {

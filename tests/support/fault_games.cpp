@@ -72,7 +72,7 @@ FaultGame base(const char* name, std::vector<std::string> args) {
   d.FOWNER = corporation_code(1);
   d.FTYPE = F_TOLL;
 
-  g.game_log = std::string("earlier game line\r\n");
+  g.game_log = std::string("earlier game line\r\n\x1a");  // cut before the first line
   f.setup.args = std::move(args);
   f.setup.config_lines = kFaultConfig;
   f.setup.seed = 20261222u;

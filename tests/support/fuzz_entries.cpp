@@ -358,9 +358,11 @@ std::string fuzz_night(const std::uint8_t* data, std::size_t size) {
       if (now.compare(whole, std::string::npos, b->second, whole, std::string::npos) != 0) {
         return std::string(kNightFiles[i]) + " lost its partial last record";
       }
-    } else if (now.size() < whole || (now.size() - whole) % kRecordSizes[i] != 0) {
-      // Message files only grow, by whole records behind the last whole one.
-      return std::string(kNightFiles[i]) + " grew by a part of a record";
+    } else if (now != b->second && (now.size() <= whole || (now.size() - whole) % kRecordSizes[i] != 0 ||
+                                    now.compare(0, whole, b->second, 0, whole) != 0)) {
+      // Message files only grow, by whole records behind the last whole one
+      // (over a partial last record, as the game appends).
+      return std::string(kNightFiles[i]) + " grew other than by whole records";
     }
   }
 

@@ -361,7 +361,7 @@ TEST(Show, WrongCommandLineExits2) {
   EXPECT_NE(help.out.find("race-ships"), std::string::npos);
 }
 
-TEST(RecordText, OwnerAndSenderCodesInWords) {
+TEST(ToolRecordText, OwnerAndSenderCodesInWords) {
   const std::pair<std::uint16_t, const char*> owners[] = {
       {0, "nobody"},          {1, "player 1"},          {65269, "player 65269"},
       {65270, "corporation 256"}, {65525, "corporation 1"}, {65526, "special owner -10"},
@@ -377,7 +377,7 @@ TEST(RecordText, OwnerAndSenderCodesInWords) {
   for (const auto& [code, text] : senders) EXPECT_EQ(tools::sender_text(code), text) << code;
 }
 
-TEST(RecordText, JsonStringsAndNumbers) {
+TEST(ToolRecordText, JsonStringsAndNumbers) {
   EXPECT_EQ(tools::json_string(std::string("a\"b\\c\x01\x7F\xE9", 8)), "\"a\\\"b\\\\c\\u0001\\u007F\\u00E9\"");
   EXPECT_EQ(tools::json_string(std::string("\0", 1)), "\"\\u0000\"");
   EXPECT_EQ(tools::json_number(1e9), "1e+09");
