@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "hostdata/records.h"
 
@@ -85,7 +86,28 @@ bool all_zero(const unsigned char* p, std::size_t n) {
   return true;
 }
 
+// The layouts are fixed: a missing field is a mistake in this program.
+const FieldInfo& field_named(const RecordInfo& info, std::string_view name) {
+  for (const FieldInfo& f : info.fields) {
+    if (name == f.name) return f;
+  }
+  throw std::logic_error(std::string("no field ") + std::string(name) + " in " + info.type);
+}
+
 }  // namespace
+
+std::string message_line_text(const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
+  const FieldInfo& message = field_named(info, "MESSAGE");
+  std::string s = "#" + std::to_string(n) + "  " + printable_text(field_text(field_named(info, "TIME"), rec), false) +
+                  " " + printable_text(field_text(field_named(info, "DATE"), rec), false) + "  ";
+  if (std::string_view(info.type) == "PMESSDATA") {
+    auto to = static_cast<std::uint16_t>(field_number(field_named(info, "TTO"), rec));
+    auto from = static_cast<std::uint16_t>(field_number(field_named(info, "TFROM"), rec));
+    s += "to " + owner_text(to);
+    s += from == M_CONTINUE ? " (continued): " : " from " + sender_text(from) + ": ";
+  }
+  return s + printable_text(field_text(message, rec), false);
+}
 
 std::string field_display(const RecordInfo& record, const FieldInfo& field, const unsigned char* bytes) {
   switch (field.kind) {
@@ -111,6 +133,30 @@ void field_json(JsonWriter& w, const FieldInfo& field, const unsigned char* byte
     case FieldKind::REAL48: w.number(field_number(field, bytes)); return;
     default: w.integer(static_cast<std::int64_t>(field_number(field, bytes))); return;
   }
+}
+
+void record_json(JsonWriter& w, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
+  w.newline();
+  w.begin_object();
+  w.key("record");
+  w.integer(static_cast<std::int64_t>(n));
+  w.key("fields");
+  w.begin_object();
+  for (const FieldInfo& f : info.fields) {
+    w.key(f.name);
+    field_json(w, f, rec);
+  }
+  w.end_object();
+  w.key("explain");
+  w.begin_object();
+  for (const FieldInfo& f : info.fields) {
+    std::string text = code_text(info, f, rec);
+    if (text.empty()) continue;
+    w.key(f.name);
+    w.string(text);
+  }
+  w.end_object();
+  w.end_object();
 }
 
 }  // namespace murvendi::tools

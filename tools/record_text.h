@@ -44,8 +44,18 @@ std::string real_text(double v);
 // (or "(N zero bytes)"), codes followed by their explanation.
 std::string field_display(const RecordInfo& record, const FieldInfo& field, const unsigned char* bytes);
 
+// One line of the news (MESSDATA) or of the personal messages (PMESSDATA)
+// for reading: "#n  time date  " and, for a message, "to player 7 from
+// Federation: " (or "to player 7 (continued): "), then the text with the
+// game's display codes as they are stored.
+std::string message_line_text(const RecordInfo& record, std::uint64_t n, const unsigned char* bytes);
+
 // The field's value as a JSON value: texts as strings, numbers as numbers,
 // blocks as strings of hex digits.
 void field_json(JsonWriter& w, const FieldInfo& field, const unsigned char* bytes);
+
+// One record as show --json prints it, on a line of its own:
+// {"record":n,"fields":{...},"explain":{...}}.
+void record_json(JsonWriter& w, const RecordInfo& record, std::uint64_t n, const unsigned char* bytes);
 
 }  // namespace murvendi::tools

@@ -217,13 +217,6 @@ class Records {
   std::uint64_t first_ = 0, held_ = 0;
 };
 
-const FieldInfo& field_named(const RecordInfo& info, std::string_view name) {
-  for (const FieldInfo& f : info.fields) {
-    if (name == f.name) return f;
-  }
-  throw ShowError{std::string("no field ") + std::string(name) + " in " + info.type};
-}
-
 void show_record_text(std::ostream& out, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
   std::size_t width = 0;
   for (const FieldInfo& f : info.fields) width = std::max(width, std::string_view(f.name).size());
@@ -233,47 +226,6 @@ void show_record_text(std::ostream& out, const RecordInfo& info, std::uint64_t n
     name.resize(width + 2, ' ');
     out << "  " << name << field_display(info, f, rec) << "\n";
   }
-}
-
-void show_line_text(std::ostream& out, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
-  const FieldInfo& message = field_named(info, "MESSAGE");
-  out << "#" << n << "  " << printable_text(field_text(field_named(info, "TIME"), rec), false) << " "
-      << printable_text(field_text(field_named(info, "DATE"), rec), false) << "  ";
-  if (std::string_view(info.type) == "PMESSDATA") {
-    auto to = static_cast<std::uint16_t>(field_number(field_named(info, "TTO"), rec));
-    auto from = static_cast<std::uint16_t>(field_number(field_named(info, "TFROM"), rec));
-    out << "to " << owner_text(to);
-    if (from == M_CONTINUE) {
-      out << " (continued): ";
-    } else {
-      out << " from " << sender_text(from) << ": ";
-    }
-  }
-  out << printable_text(field_text(message, rec), false) << "\n";
-}
-
-void show_record_json(JsonWriter& w, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
-  w.newline();
-  w.begin_object();
-  w.key("record");
-  w.integer(static_cast<std::int64_t>(n));
-  w.key("fields");
-  w.begin_object();
-  for (const FieldInfo& f : info.fields) {
-    w.key(f.name);
-    field_json(w, f, rec);
-  }
-  w.end_object();
-  w.key("explain");
-  w.begin_object();
-  for (const FieldInfo& f : info.fields) {
-    std::string text = code_text(info, f, rec);
-    if (text.empty()) continue;
-    w.key(f.name);
-    w.string(text);
-  }
-  w.end_object();
-  w.end_object();
 }
 
 void show(const Request& r, std::ostream& out) {
@@ -313,7 +265,7 @@ void show(const Request& r, std::ostream& out) {
     w.key("records");
     w.begin_array();
     if (!none) {
-      for (std::uint64_t n = from; n <= to; ++n) show_record_json(w, *info, n, records.get(n));
+      for (std::uint64_t n = from; n <= to; ++n) record_json(w, *info, n, records.get(n));
       w.newline();
     }
     w.end_array();
@@ -337,7 +289,7 @@ void show(const Request& r, std::ostream& out) {
   if (what.lines) out << "\n";
   for (std::uint64_t n = from; n <= to; ++n) {
     if (what.lines) {
-      show_line_text(out, *info, n, records.get(n));
+      out << message_line_text(*info, n, records.get(n)) << "\n";
     } else {
       show_record_text(out, *info, n, records.get(n));
     }

@@ -3,9 +3,12 @@
 #include <string_view>
 
 #include "args.h"
+#include "odds.h"
+#include "preview.h"
 #include "run/context.h"
 #include "sample_command.h"
 #include "show.h"
+#include "simulate.h"
 
 namespace murvendi::tools {
 namespace {
@@ -19,6 +22,9 @@ struct Command {
 const Command kCommands[] = {
     {"sample", kSampleHelp, sample_command},
     {"show", kShowHelp, show_command},
+    {"preview", kPreviewHelp, preview_command},
+    {"odds", kOddsHelp, odds_command},
+    {"simulate", kSimulateHelp, simulate_command},
 };
 
 const char* const kHelp =
@@ -26,7 +32,7 @@ const char* const kHelp =
 
 The board operator's companion to MURVENDI, the nightly program that plays
 the Murvendi race in a QUEXAR game. It never changes a game unless told to
-write a new one.
+write a new one: preview and simulate work on a scratch copy.
 
 Commands:
   sample DIR [options]              write a complete sample game into DIR,
@@ -34,12 +40,20 @@ Commands:
   show DIR WHAT [RECORDS] [--json]  print the records of one of the game's
                                     files (users, ships, sectors, planets,
                                     race-ships, config, news, messages)
+  preview DIR [options]             tonight's whole run on a scratch copy:
+                                    its run log, every field it changes,
+                                    the news and messages it posts
+  odds DIR [options]                tonight's chances: the raid, each
+                                    sector's, the desertion's
+  simulate DIR --days N [options]   N nights in a row on a scratch copy,
+                                    with a table, CSV and an SVG chart
   help [COMMAND]                    this text, or a command's own help
 
 murvendi-tool COMMAND --help tells everything about a command.
 
 Exit codes: 0 done; 1 a file could not be read or written (the message
-names it); 2 a wrong command line (the message says what is wrong).
+names it); 2 a wrong command line (the message says what is wrong); 3 the
+night that preview or simulate ran stopped early.
 
 Try a night on a sample game:
   murvendi-tool sample ./game

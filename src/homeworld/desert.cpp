@@ -15,34 +15,24 @@ namespace murvendi {
 
 namespace {
 
-constexpr std::uint16_t LIST_SECTORS = 5000;
-
-// Bits of DESRREC.FLAGS.
-constexpr std::uint8_t GUARDED = 1;     // a guarding planet stands in the sector
-constexpr std::uint8_t NEXT_GUARD = 2;  // a warp links it with a guarded sector
-
-// One sector of the survey. The warps are needed only until the shielding
-// is worked out and the weights only after it; they are kept apart, which
-// costs a few bytes and keeps each pass plain.
-struct DESRREC {
-  std::uint8_t FLAGS = 0;
-  std::uint16_t WARP[6] = {0, 0, 0, 0, 0, 0};
-  std::int32_t FIGHTERS = 0;
-  double HIT = 0.0;
-};
-
-// Entry 0 is unused, so that entry n is sector n.
-using DESRARR = std::vector<DESRREC>;
-
 bool in_list(std::uint32_t sector) { return sector >= 1 && sector <= LIST_SECTORS; }
+
+}  // namespace
+
+bool is_guarding_planet(const PLANDATA& p) { return p.ACTIVE != 0 && p.CITLEVEL > 2; }
+
+bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s) {
+  // A negative count is no group of fighters, and has no weight.
+  return (flags & (GUARDED | NEXT_GUARD)) == 0 && s.FIGHTERS > 0 && owner_qualifies(s.FOWNER);
+}
 
 // The fighters deployed by players and corporations, away from any guarding
 // planet, weighed for the draw. Sectors outside the list are passed over.
-void survey(Run& run, DESRARR& list) {
+void survey_desertion(Run& run, DESRARR& list) {
   const Config& cfg = run.cfg;
   RecFile planf(run.env, cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
   planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& p) {
-    if (p.ACTIVE != 0 && p.CITLEVEL > 2 && in_list(p.LOCATION)) list[p.LOCATION].FLAGS = GUARDED;
+    if (is_guarding_planet(p) && in_list(p.LOCATION)) list[p.LOCATION].FLAGS = GUARDED;
   });
   planf.close();
 
@@ -73,9 +63,7 @@ void survey(Run& run, DESRARR& list) {
   sectf2.scan<SECTDATA>([&](std::uint32_t n, const SECTDATA& s) {
     if (!in_list(n)) return;
     DESRREC& e = list[n];
-    // A negative count is no group of fighters, and has no weight.
-    bool counts = (e.FLAGS & (GUARDED | NEXT_GUARD)) == 0 && s.FIGHTERS > 0 && owner_qualifies(s.FOWNER);
-    if (counts) {
+    if (counts_for_desertion(e.FLAGS, s)) {
       e.FIGHTERS = s.FIGHTERS;
       e.HIT = whole_weight(DOUBLE_CHANCE(s.FIGHTERS, 1.0, cfg.DESERTDOUBCHANC));
     } else {
@@ -86,18 +74,36 @@ void survey(Run& run, DESRARR& list) {
   sectf2.close();
 }
 
+std::int64_t desertion_total(const DESRARR& list) {
+  // Summed wide: a late game's deployed fighters outgrow 32 bits.
+  std::int64_t total = 0;
+  for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) total += list[i].FIGHTERS;
+  return total;
+}
+
+bool below_desertion_minimum(const Config& cfg, std::int64_t total) { return total < cfg.DESERTMINRATFIG; }
+
+double desertion_rate(const Config& cfg, std::int64_t total) {
+  double f = static_cast<double>(total < cfg.DESERTMAXRATFIG ? total : std::int64_t{cfg.DESERTMAXRATFIG});
+  double m = cfg.DESERTMINRATE / 100.0;
+  double span = static_cast<double>(cfg.DESERTMAXRATFIG) - static_cast<double>(cfg.DESERTMINRATFIG);
+  // The configuration keeps the maximum above the minimum; without a span
+  // the minimum is already the maximum.
+  return span > 0.0 ? m + (f - cfg.DESERTMINRATFIG) / span * (1.0 - m) : 1.0;
+}
+
+namespace {
+
 // The sector drawn, or 0 when the draw was not reached or found none; total
 // is the count of target fighters.
 std::uint16_t draw_sector(Run& run, std::int64_t& total) {
   DESRARR list(LIST_SECTORS + 1);
-  survey(run, list);
+  survey_desertion(run, list);
 
-  // Summed wide: a late game's deployed fighters outgrow 32 bits.
-  total = 0;
-  for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) total += list[i].FIGHTERS;
+  total = desertion_total(list);
   WRITE_FLOG(run, "...-deployed-fighters-analyse (targets, " + whole_number(static_cast<double>(total)) + " fighters):...",
              ECHO);
-  if (total < run.cfg.DESERTMINRATFIG) {
+  if (below_desertion_minimum(run.cfg, total)) {
     WRITE_FLOG(run, "...no deployed fighters desert, less than min. ...", ECHO);
     return 0;
   }
@@ -123,12 +129,7 @@ void DESERT(Run& run) {
   if (S == 0) return;
   WRITE_FLOG(run, "...target-sector: " + STRNUM(S) + "...", ECHO);
 
-  double f = static_cast<double>(total < cfg.DESERTMAXRATFIG ? total : std::int64_t{cfg.DESERTMAXRATFIG});
-  double m = cfg.DESERTMINRATE / 100.0;
-  double span = static_cast<double>(cfg.DESERTMAXRATFIG) - static_cast<double>(cfg.DESERTMINRATFIG);
-  // The configuration keeps the maximum above the minimum; without a span
-  // the minimum is already the maximum.
-  double RATE = span > 0.0 ? m + (f - cfg.DESERTMINRATFIG) / span * (1.0 - m) : 1.0;
+  double RATE = desertion_rate(cfg, total);
   WRITE_FLOG(run, "...-dynamic desertation-rate: " + STRNUM(trunc_i32(RATE * 100.0 + 0.5)) + "%...", ECHO);
 
   if (run.rng.uniform() > RATE) {

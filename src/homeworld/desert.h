@@ -1,10 +1,56 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "hostdata/records.h"
 #include "run/context.h"
 
 namespace murvendi {
 
 // One group of players' deployed fighters may desert to the race.
 void DESERT(Run& run);
+
+// The steps of DESERT's survey, also used by the operator's odds tool.
+
+constexpr std::uint16_t LIST_SECTORS = 5000;
+
+// Bits of DESRREC.FLAGS.
+constexpr std::uint8_t GUARDED = 1;     // a guarding planet stands in the sector
+constexpr std::uint8_t NEXT_GUARD = 2;  // a warp links it with a guarded sector
+
+// One sector of the survey. The warps are needed only until the shielding
+// is worked out and the weights only after it; they are kept apart, which
+// costs a few bytes and keeps each pass plain.
+struct DESRREC {
+  std::uint8_t FLAGS = 0;
+  std::uint16_t WARP[6] = {0, 0, 0, 0, 0, 0};
+  std::int32_t FIGHTERS = 0;
+  double HIT = 0.0;
+};
+
+// Entry 0 is unused, so that entry n is sector n.
+using DESRARR = std::vector<DESRREC>;
+
+// A planet that shields its sector and the sectors next to it.
+bool is_guarding_planet(const PLANDATA& p);
+
+// Do the sector's fighters count as a desertion target, given the sector's
+// shielding flags?
+bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s);
+
+// Fills list (LIST_SECTORS + 1 entries, zeroed) from the planet and sector
+// files, read only: flags, warps, target fighters and weights.
+void survey_desertion(Run& run, DESRARR& list);
+
+// TOTAL: the target fighters of the whole list, summed wide.
+std::int64_t desertion_total(const DESRARR& list);
+
+// Too few target fighters: nothing is drawn.
+bool below_desertion_minimum(const Config& cfg, std::int64_t total);
+
+// The dynamic rate for TOTAL target fighters, from DESERTMINRATE / 100 at
+// DESERTMINRATFIG up to 1.0 at DESERTMAXRATFIG.
+double desertion_rate(const Config& cfg, std::int64_t total);
 
 }  // namespace murvendi

@@ -39,11 +39,17 @@ std::uint32_t RecFile::count() {
   return count_;
 }
 
-void RecFile::read(std::uint32_t n, void* record) {
+void RecFile::read(std::uint32_t n, void* record) { std::memcpy(record, fetch(n), record_size_); }
+
+const unsigned char* RecFile::fetch(std::uint32_t n) {
   check_open("read");
   if (n >= buf_first_ && n - buf_first_ < buf_records_) {
-    std::memcpy(record, buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_, record_size_);
-    return;
+    return buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_;
+  }
+  // The record lent to a scan stays where it is until the scan takes it back.
+  if (lent_ && retired_.capacity() == 0) {
+    retired_.swap(buf_);
+    buf_records_ = 0;
   }
   std::uint32_t total = count();
   if (n >= total) throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(n) + ")");
@@ -60,7 +66,7 @@ void RecFile::read(std::uint32_t n, void* record) {
   }
   buf_first_ = n;
   buf_records_ = static_cast<std::uint32_t>(got / record_size_);
-  std::memcpy(record, buf_.data(), record_size_);
+  return buf_.data();
 }
 
 void RecFile::write(std::uint32_t n, const void* record) {
@@ -71,7 +77,11 @@ void RecFile::write(std::uint32_t n, const void* record) {
     throw_runtime_error(err, "cannot write record " + std::to_string(n) + " of " + name_);
   }
   if (n >= buf_first_ && n - buf_first_ < buf_records_) {
-    std::memcpy(buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_, record, record_size_);
+    if (lent_ && n == lent_record_) {
+      buf_records_ = 0;  // read again from the file, not from the lent bytes
+    } else {
+      std::memcpy(buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_, record, record_size_);
+    }
   }
   if (have_count_ && n >= count_) count_ = n + 1;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/env.h"
@@ -51,19 +52,53 @@ class RecFile {
   // Reads records 1 to the end in order, calling f(n, record) for each; f may
   // rewrite the record it is given with put(). Reads at least record 1, so a
   // file of record 0 alone fails like a read past the end.
+  //
+  // An f that takes the record as const R& is handed the record where it
+  // lies in the read-ahead buffer, not a copy of it: the buffer keeps those
+  // bytes as they were read until f returns, whatever f reads or writes.
   template <class R, class F>
   void scan(F&& f) {
     std::uint32_t n = 1;
     std::uint32_t total = count();
     do {
-      R r = get<R>(n);
-      f(n, r);
+      if constexpr (alignof(R) == 1 && std::is_trivially_copyable_v<R> &&
+                    std::is_invocable_v<F&, std::uint32_t, const R&>) {
+        if (!lent_) {  // a scan within a scan of this file gets copies
+          Lent lent(*this, n);
+          f(n, *reinterpret_cast<const R*>(lent.bytes));
+        } else {
+          const R r = get<R>(n);
+          f(n, r);
+        }
+      } else {
+        R r = get<R>(n);
+        f(n, r);
+      }
       ++n;
     } while (n < total);
   }
 
  private:
   void check_open(const char* what);
+  // Record n's bytes in the read-ahead buffer, reading ahead when it is not there.
+  const unsigned char* fetch(std::uint32_t n);
+
+  // Record n's bytes lent to a scan's f: until it returns, a read ahead goes
+  // to fresh memory and a write of record n leaves the lent bytes alone.
+  struct Lent {
+    Lent(RecFile& f, std::uint32_t n) : file(f), bytes(f.fetch(n)) {
+      f.lent_ = true;
+      f.lent_record_ = n;
+    }
+    ~Lent() {
+      file.lent_ = false;
+      if (file.retired_.capacity() != 0) std::vector<unsigned char>().swap(file.retired_);
+    }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    RecFile& file;
+    const unsigned char* bytes;
+  };
 
   Env& env_;
   std::string name_;
@@ -75,6 +110,11 @@ class RecFile {
   std::vector<unsigned char> buf_;
   std::uint32_t buf_first_ = 0;
   std::uint32_t buf_records_ = 0;
+  // A scan's record lent from buf_, and the memory it lies in once a read
+  // ahead has moved on while it was lent.
+  bool lent_ = false;
+  std::uint32_t lent_record_ = 0;
+  std::vector<unsigned char> retired_;
 };
 
 // Appends one record at the end of a message file (behind its last whole

@@ -122,12 +122,15 @@ class PosixEnv final : public Env {
 
   int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
     out->reset();
-    std::string path = resolve_posix_path(name);
+    struct stat st;
+    bool found = false;
+    std::string path = resolve_posix_path(name, &st, &found);
     int flags = O_RDONLY;
     if (mode == OpenMode::Update) flags = O_RDWR;
     if (mode == OpenMode::Create) flags = O_RDWR | O_CREAT;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
+    // The lookup's lstat is the file's own unless the name is a link.
+    if (!found || S_ISLNK(st.st_mode)) found = ::stat(path.c_str(), &st) == 0;
+    if (found) {
       if (S_ISDIR(st.st_mode)) return E_ACCESS_DENIED;
       // A file without any write permission is read-only for us too, as the
       // read-only attribute is on the game's home systems, even for root.

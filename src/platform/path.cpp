@@ -1,6 +1,8 @@
 #include "platform/path.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -30,16 +32,42 @@ bool iequals(const std::string& a, const std::string& b) {
   return true;
 }
 
-#ifndef _WIN32
-static bool path_exists(const std::string& p) {
-  struct stat st;
-  return ::lstat(p.c_str(), &st) == 0;
+namespace {
+
+// What the directory cache scopes of this thread remember: for a directory
+// as found and the name of a directory in it as given, the name found.
+struct DirectoryCache {
+  int scopes = 0;
+  std::map<std::pair<std::string, std::string>, std::string> found;
+};
+
+thread_local DirectoryCache directory_cache;
+
+}  // namespace
+
+DirectoryCacheScope::DirectoryCacheScope() { ++directory_cache.scopes; }
+
+DirectoryCacheScope::~DirectoryCacheScope() {
+  if (--directory_cache.scopes == 0) directory_cache.found.clear();
 }
 
-// The case-insensitive match of part inside dir, or part itself.
-static std::string find_part(const std::string& dir, const std::string& part) {
+#ifndef _WIN32
+// *st, where given, gets what lstat found.
+static bool path_exists(const std::string& p, struct stat* st = nullptr) {
+  struct stat own;
+  return ::lstat(p.c_str(), st ? st : &own) == 0;
+}
+
+// The case-insensitive match of part inside dir, or part itself. *exact is
+// set when part itself exists, with its lstat in *st.
+static std::string find_part(const std::string& dir, const std::string& part, struct stat* st = nullptr,
+                             bool* exact = nullptr) {
   std::string full = dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
-  if (part == "." || part == ".." || path_exists(full)) return part;
+  if (part == "." || part == "..") return part;
+  if (path_exists(full, st)) {
+    if (exact) *exact = true;
+    return part;
+  }
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return part;
   std::vector<std::string> matches;
@@ -53,10 +81,34 @@ static std::string find_part(const std::string& dir, const std::string& part) {
   return matches.front();
 }
 
+// find_part for a directory on the way, remembered while a scope lives.
+static std::string find_directory(const std::string& dir, const std::string& part) {
+  if (directory_cache.scopes == 0) return find_part(dir, part);
+  auto key = std::make_pair(dir, part);
+  auto it = directory_cache.found.find(key);
+  if (it != directory_cache.found.end()) return it->second;
+  std::string found = find_part(dir, part);
+  directory_cache.found.emplace(std::move(key), found);
+  return found;
+}
+
 std::string resolve_posix_path(const std::string& name) {
+  struct stat last;
+  bool have_last = false;
+  return resolve_posix_path(name, &last, &have_last);
+}
+
+std::string resolve_posix_path(const std::string& name, struct stat* last, bool* have_last) {
+  *have_last = false;
   std::string p = name;
   std::replace(p.begin(), p.end(), '\\', '/');
-  if (p.empty() || path_exists(p)) return p;
+  if (p.empty()) return p;
+  // The whole name as given is tried first, except where the directories on
+  // the way are remembered: the walk then finds the same without it.
+  if (directory_cache.scopes == 0 && path_exists(p, last)) {
+    *have_last = true;
+    return p;
+  }
 
   std::string out;
   std::size_t i = 0;
@@ -69,7 +121,8 @@ std::string resolve_posix_path(const std::string& name) {
     if (j == std::string::npos) j = p.size();
     std::string part = p.substr(i, j - i);
     if (!part.empty()) {
-      std::string found = find_part(out, part);
+      // Every part but the last names a directory.
+      std::string found = j < p.size() ? find_directory(out, part) : find_part(out, part, last, have_last);
       if (out.empty()) {
         out = found;
       } else if (out == "/") {

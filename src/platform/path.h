@@ -3,6 +3,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+struct stat;
+#endif
+
 namespace murvendi {
 
 // The configuration file and the fallback run log are named after the
@@ -19,5 +23,26 @@ bool iequals(const std::string& a, const std::string& b);
 // name wins; otherwise the one case-insensitive match, the first in byte
 // order if several. A last part that matches nothing keeps its name as given.
 std::string resolve_posix_path(const std::string& name);
+#ifndef _WIN32
+// The same, and where the lookup found the last part by its exact name,
+// *have_last is set and *last holds its lstat, so that the caller need not
+// ask again.
+std::string resolve_posix_path(const std::string& name, struct stat* last, bool* have_last);
+#endif
+
+// While one of these lives on a thread, resolve_posix_path on that thread
+// finds each directory on the way to a file once and remembers it, instead
+// of reading the directories above it again for every file it opens. A
+// night holds one: its directories do not change while it runs (nothing
+// else may touch the game then, and the program creates no directory).
+// Last parts are looked up every time, as the run log may be created.
+// Scopes nest; the memory is dropped when the outermost one ends.
+class DirectoryCacheScope {
+ public:
+  DirectoryCacheScope();
+  ~DirectoryCacheScope();
+  DirectoryCacheScope(const DirectoryCacheScope&) = delete;
+  DirectoryCacheScope& operator=(const DirectoryCacheScope&) = delete;
+};
 
 }  // namespace murvendi

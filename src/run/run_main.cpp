@@ -7,6 +7,7 @@
 #include "homeworld/murvendal.h"
 #include "log/announcement.h"
 #include "log/logs.h"
+#include "platform/path.h"
 #include "raids/steal.h"
 #include "run/command_line.h"
 #include "run/config_reader.h"
@@ -23,10 +24,12 @@ void EXT_RANDOMIZE(Run& run) {
   run.rng.state = seed;
 }
 
+double activation_threshold(const Config& cfg) { return 1.0 - cfg.ACTIVATIONRATE / 100.0; }
+
 bool raid_today(Run& run) {
   if (run.FORCE) return true;
   double r = run.rng.uniform();
-  double t = 1.0 - run.cfg.ACTIVATIONRATE / 100.0;
+  double t = activation_threshold(run.cfg);
   return r >= t;
 }
 
@@ -55,6 +58,9 @@ static void night(Run& run, const std::vector<std::string>& args) {
 }
 
 int run_night(Run& run, const std::vector<std::string>& args) {
+  // The night's directories are found once, not again for every line of
+  // its logs and messages.
+  DirectoryCacheScope directories;
   try {
     night(run, args);
     return 0;

@@ -15,6 +15,10 @@ void EXT_RANDOMIZE(Run& run);
 // raids when r >= 1 - ACTIVATIONRATE / 100.
 bool raid_today(Run& run);
 
+// The threshold of the daily roll, 1 - ACTIVATIONRATE / 100: a draw at or
+// above it raids.
+double activation_threshold(const Config& cfg);
+
 // One whole night on run.env: the banner to "...done.". args are the
 // arguments without the program name. Returns the exit code: 0 after a
 // complete run, 1 after a stop the program reports itself, otherwise the

@@ -88,7 +88,7 @@ void survey(Run& run, Survey& sv) {
 
 }  // namespace
 
-std::uint16_t SELECT_SECTOR(Run& run) {
+std::vector<double> survey_sector_values(Run& run) {
   run.ALLCRED = 0.0;
   run.ALLFIGH = 0.0;
   run.MAXCRED = 1.0;
@@ -96,21 +96,30 @@ std::uint16_t SELECT_SECTOR(Run& run) {
   std::vector<double> SECTINF(MAX_SECTOR, 0.0);
   Survey sv{run, SECTINF};
   survey(run, sv);
+  return SECTINF;
+}
 
-  const double limit = run.cfg.LOWERLIMIT;
-  SizeClasses classes{limit};
-  double total = 0.0;
+SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF) {
+  const double limit = cfg.LOWERLIMIT;
+  SectorWeighing w{SizeClasses{limit}};
   for (double& v : SECTINF) {
     if (v < limit) {
       v = 0.0;
       continue;
     }
-    COUNT_TSIZE(classes, v);
-    v = whole_weight(DOUBLE_CHANCE(v, limit, run.cfg.DOUBLECHANCEFAC));
-    total += v;
+    COUNT_TSIZE(w.classes, v);
+    v = whole_weight(DOUBLE_CHANCE(v, limit, cfg.DOUBLECHANCEFAC));
+    w.total += v;
   }
+  return w;
+}
 
-  const auto& c = classes.counters;
+std::uint16_t SELECT_SECTOR(Run& run) {
+  std::vector<double> SECTINF = survey_sector_values(run);
+  SectorWeighing weighing = weigh_sectors(run.cfg, SECTINF);
+  double total = weighing.total;
+
+  const auto& c = weighing.classes.counters;
   WRITE_FLOG(run, "...-Target-Sectors-Analyse:...", ECHO);
   WRITE_FLOG(run,
              "...-TSize:TSec. 1:" + STRNUM(c[0]) + ", 2-3:" + STRNUM(c[1]) + ", 4-7:" + STRNUM(c[2]) +

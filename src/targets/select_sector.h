@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "run/context.h"
 
@@ -21,6 +22,19 @@ struct SizeClasses {
 // Adds 1 to the class of v; a value exactly on a bound counts in the
 // higher class.
 void COUNT_TSIZE(SizeClasses& classes, double v);
+
+// The survey alone: the value in credits of every sector (element s - 1 is
+// sector s) from the sector, ship, planet and player files, read only.
+// Sets ALLCRED, ALLFIGH, MAXCRED and MAXFIGH.
+std::vector<double> survey_sector_values(Run& run);
+
+// The weighting alone: every value below LOWERLIMIT becomes 0.0, every
+// other one is counted in its size class and becomes its weight.
+struct SectorWeighing {
+  SizeClasses classes;
+  double total = 0.0;  // the sum of the weights, not yet raised to 1
+};
+SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF);
 
 // Surveys the sector, ship, planet and player files, logs the analysis,
 // draws a sector by weight and returns it (1..5000), or 0 when the draw

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "run/rng.h"
 
@@ -21,6 +22,9 @@ double whole_weight(double w);
 // draw u gives u * total + 1. *total is raised to 1 where it was below.
 double draw_point(Rng& rng, double* total);
 
+// The draw point for one uniform value u in [0, 1) and a total of 1 or more.
+double draw_point_at(double u, double total);
+
 // 1-based index of the first entry after whose weight the draw point is
 // used up (0 or less), or 0 when it outlasts every entry.
 template <class WeightOf>
@@ -35,5 +39,16 @@ std::size_t weighted_walk(std::size_t entries, WeightOf weight_of, double r) {
 inline std::size_t weighted_walk(std::span<const double> weights, double r) {
   return weighted_walk(weights.size(), [&](std::size_t i) { return weights[i - 1]; }, r);
 }
+
+// The odds of a draw by draw_point and weighted_walk over these weights:
+// each entry's share of the uniform values u in [0, 1), and the share for
+// which the walk finds none. The draw point runs from 1 to total + 1, so the
+// first unit of the running sum is never drawn and one unit past the total
+// finds none: with weights 3 and 5 the chances are 2/8, 5/8 and 1/8.
+struct WalkChances {
+  std::vector<double> entry;  // entry[i] belongs to weights[i]
+  double none = 1.0;
+};
+WalkChances walk_chances(std::span<const double> weights);
 
 }  // namespace murvendi

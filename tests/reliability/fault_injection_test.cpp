@@ -20,6 +20,11 @@
 #include "support/game_builder.h"
 #include "text/format.h"
 
+namespace murvendi {
+// Test names and parameters read "open", "read", ... rather than bytes.
+inline void PrintTo(FileOp op, std::ostream* os) { *os << file_op_name(op); }
+}  // namespace murvendi
+
 namespace murvendi::testing {
 namespace {
 

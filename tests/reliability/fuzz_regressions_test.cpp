@@ -37,7 +37,7 @@ TEST(FuzzRegressions, FindingsStayFixed) {
       ++replayed;
     }
   }
-  std::cout << "replayed " << replayed << " fuzz findings\n";
+  EXPECT_GE(replayed, 1u) << "no findings under " << root;
 }
 
 }  // namespace

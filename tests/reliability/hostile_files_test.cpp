@@ -219,6 +219,17 @@ const std::vector<HostileCase>& cases() {
          EXPECT_TRUE(o.has(" fighters from the deployed fighters in 10..."));
          EXPECT_LT(std::int32_t{o.game_after.sectors[10].FIGHTERS}, std::numeric_limits<std::int32_t>::max());
        }},
+      // A damaged corbomite count of the thief is rewarded from none.
+      {"RaceShipCorbomiteNegative", DEPLOYED,
+       [](FaultGame& g) {
+         g.game.murv(1).CORBOMITE = -1768515946;
+         g.game.murv(2).LOCATION = 0;  // so that the thief is race ship 1
+       },
+       nullptr, 0,
+       [](const Outcome& o) {
+         EXPECT_TRUE(o.has("...rewarding Kzar Tolvak with extra corbomite (now: 34)..."));
+         EXPECT_EQ(std::int32_t{o.game_after.murvs[1].CORBOMITE}, 34);
+       }},
       // ---- Credits: damaged doubles are no treasure and are never written;
       // huge ones lose the capped amount.
       {"PlanetCreditsNaN", PLANET_CREDITS, [](FaultGame& g) { g.game.planet(1).CREDITS = nan_value(); }, nullptr, 0,

@@ -1,0 +1,158 @@
+// murvendi_bench: the nightly run and its procedures on sample universes of
+// four sizes, each against the floor of the reads it needs, then a table.
+//
+//   murvendi_bench [--sizes=stress,half,quarter,default] [--no-rss] [benchmark flags]
+//
+// Every measured run starts from the same bytes: the files are put back
+// while the clock is paused. Nights run in process on the real file system
+// under a fixed clock and seed, without the announcement's real wait.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "cases.h"
+#include "child_night.h"
+#include "summary.h"
+
+namespace murvendi::bench {
+namespace {
+
+void bench_kind(benchmark::State& state, Kind k, const Size* size) {
+  SizeData& d = size_data(*size);
+  Env& base = *Env::Default();
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.universe.restore();
+    std::unique_ptr<Session> s = prepare(k, d, base);
+    state.ResumeTiming();
+    std::string problem = execute(k, d, s.get(), base);
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      break;
+    }
+  }
+  state.counters["game_MiB"] = static_cast<double>(d.universe.game_bytes()) / (1024.0 * 1024.0);
+}
+
+void bench_floor(benchmark::State& state, Kind k, const Size* size) {
+  SizeData& d = size_data(*size);
+  const std::vector<FloorPass>& plan = floor_of(k, d);
+  d.universe.restore();  // the same bytes on disk as the measured runs find
+  Env& base = *Env::Default();
+  std::uint64_t bytes = 0;
+  for (auto _ : state) bytes += read_floor(base, plan);
+  benchmark::DoNotOptimize(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void bench_year(benchmark::State& state, const Size* size) {
+  SizeData& d = size_data(*size);
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.universe.restore();
+    state.ResumeTiming();
+    std::string problem = run_year(d.universe, *Env::Default());
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      break;
+    }
+  }
+}
+
+std::vector<const Size*> chosen_sizes(const std::string& list) {
+  std::vector<const Size*> out;
+  std::stringstream in(list);
+  std::string name;
+  while (std::getline(in, name, ',')) {
+    if (const Size* s = find_size(name)) {
+      out.push_back(s);
+    } else {
+      std::fprintf(stderr, "murvendi_bench: no size '%s' (stress, half, quarter, default)\n", name.c_str());
+      std::exit(2);
+    }
+  }
+  // Smallest first, as the table grows.
+  std::sort(out.begin(), out.end(), [](const Size* a, const Size* b) {
+    return a->options.planets + a->options.players < b->options.planets + b->options.players;
+  });
+  return out;
+}
+
+// The program's peak resident memory in a forced night: the highest of a
+// few nights, each in its own process on its own copy.
+long peak_rss(const Size& size) {
+  SizeData& d = size_data(size);
+  long peak = 0;
+  for (int i = 0; i < 3; ++i) {
+    ChildNight c = night_in_child(d.universe, MURVENDI_EXE, {"!"});
+    if (c.exit_code != 0) {
+      std::fprintf(stderr, "murvendi_bench: the %s night of %s ended with exit code %d\n", size.name, MURVENDI_EXE,
+                   c.exit_code);
+      return 0;
+    }
+    peak = std::max(peak, c.peak_rss_kib);
+  }
+  return peak;
+}
+
+}  // namespace
+}  // namespace murvendi::bench
+
+int main(int argc, char** argv) {
+  using namespace murvendi::bench;
+  benchmark::Initialize(&argc, argv);
+  std::string size_list = "default,quarter,half,stress";
+  bool rss = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+      size_list = argv[i] + 8;
+    } else if (std::strcmp(argv[i], "--no-rss") == 0) {
+      rss = false;
+    } else {
+      std::fprintf(stderr, "murvendi_bench: unknown argument '%s'\n", argv[i]);
+      return 2;
+    }
+  }
+  std::vector<const Size*> chosen = chosen_sizes(size_list);
+
+  std::vector<std::string> kind_names;
+  for (const KindInfo& k : kinds()) kind_names.push_back(k.name);
+  for (const KindInfo& k : kinds()) {
+    for (const Size* s : chosen) {
+      std::string name = std::string(k.name) + "/" + s->name;
+      benchmark::RegisterBenchmark(name.c_str(), bench_kind, k.kind, s)->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark(("floor/" + name).c_str(), bench_floor, k.kind, s)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  for (const Size* s : chosen) {
+    if (std::strcmp(s->name, "default") == 0) {
+      benchmark::RegisterBenchmark("year/default", bench_year, s)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+  }
+
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::vector<SizeFacts> facts;
+  for (const Size* s : chosen) {
+    SizeFacts f;
+    f.name = s->name;
+    f.game_mib = static_cast<double>(size_data(*s).universe.game_bytes()) / (1024.0 * 1024.0);
+    if (reporter.times().count(std::string("night/") + s->name) != 0) {
+      SizeData& d = size_data(*s);
+      if (rss) f.peak_rss_kib = peak_rss(*s);
+      f.floor_passes = describe(floor_of(Kind::Night, d));
+    }
+    facts.push_back(f);
+  }
+  std::cout << summary_table(reporter.times(), facts, kind_names) << std::flush;
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,74 @@
+#include "child_night.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+namespace murvendi::bench {
+
+namespace {
+
+// Removes the directory when the measurement ends, however it ends.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "murvendi-rss-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a directory like " + pattern);
+    path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+ChildNight night_in_child(const Universe& u, const std::string& executable, const std::vector<std::string>& args) {
+  TempDir dir;
+  fs::create_directories(dir.path / "game");
+  u.write_game_to(dir.path / "game");
+  // The program reads the configuration named after itself.
+  fs::path program = dir.path / "murvendi";
+  fs::copy_file(executable, program);
+  {
+    std::ofstream cfg(dir.path / "murvendi.CFG", std::ios::binary);
+    cfg << "QXPATH=" << (dir.path / "game").string() << "\r\nLOGPATH=" << dir.path.string() << "\r\n";
+    if (!cfg) throw std::runtime_error("cannot write the configuration in " + dir.path.string());
+  }
+
+  std::vector<std::string> argv_text = {program.string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("cannot start a child process");
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, STDOUT_FILENO);
+    if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  if (::wait4(pid, &status, 0, &ru) != pid) throw std::runtime_error("lost the child process");
+  auto end = std::chrono::steady_clock::now();
+
+  ChildNight r;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.peak_rss_kib = ru.ru_maxrss;  // KiB on Linux
+  r.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+  return r;
+}
+
+}  // namespace murvendi::bench

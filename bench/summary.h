@@ -1,0 +1,38 @@
+#pragma once
+// The console report of Google Benchmark, followed by the table the
+// benchmarks are run for: per size the night's wall time, its floor, the
+// ratio, the program's peak resident memory and how time grows with size;
+// then every procedure against its floor, and the year of nights.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace murvendi::bench {
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& reports) override;
+
+  // Milliseconds per iteration of each benchmark by name: the median where
+  // there were repetitions.
+  const std::map<std::string, double>& times() const { return ms_; }
+
+ private:
+  std::map<std::string, double> ms_;
+};
+
+struct SizeFacts {
+  std::string name;
+  double game_mib = 0.0;
+  long peak_rss_kib = 0;  // 0: not measured
+  std::string floor_passes;  // of the night
+};
+
+// sizes from the smallest to the largest.
+std::string summary_table(const std::map<std::string, double>& ms, const std::vector<SizeFacts>& sizes,
+                          const std::vector<std::string>& kinds);
+
+}  // namespace murvendi::bench

@@ -1,0 +1,207 @@
+#include "universe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "hostdata/recfile.h"
+#include "hostdata/records.h"
+#include "run/config_reader.h"
+#include "run/run_main.h"
+#include "targets/rob_select.h"
+#include "targets/select_sector.h"
+
+namespace murvendi::bench {
+
+namespace {
+
+tools::SampleOptions counts(std::uint32_t sectors, std::uint32_t players, std::uint32_t planets, std::uint32_t ships,
+                            std::uint32_t race_ships, std::uint32_t corporations) {
+  tools::SampleOptions o;
+  o.sectors = sectors;
+  o.players = players;
+  o.planets = planets;
+  o.ships = ships;
+  o.race_ships = race_ships;
+  o.corporations = corporations;
+  return o;
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+// Puts a file back to its bytes, writing only the blocks that differ: a
+// night changes a few records, and rewriting whole files each time would
+// load the disk more than the nights do.
+void put_back(const fs::path& p, const std::string& bytes) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot open " + p.string());
+  static std::vector<char> buf(kBlock);
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < bytes.size(); at += kBlock) {
+    std::size_t n = std::min(kBlock, bytes.size() - at);
+    ssize_t got = ::pread(fd, buf.data(), n, static_cast<off_t>(at));
+    if (got == static_cast<ssize_t>(n) && std::memcmp(buf.data(), bytes.data() + at, n) == 0) continue;
+    ok = ::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+  }
+  struct stat st;
+  if (ok) ok = ::fstat(fd, &st) == 0;
+  if (ok && st.st_size != static_cast<off_t>(bytes.size())) ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) throw std::runtime_error("cannot write " + p.string());
+}
+
+fs::path make_temp_root() {
+  std::string pattern = (fs::temp_directory_path() / "murvendi-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a directory like " + pattern);
+  return pattern;
+}
+
+bool owned_by_corporation(std::uint16_t code) { return is_corporation_code(code); }
+
+}  // namespace
+
+const std::vector<Size>& sizes() {
+  // Stress: the game's limit of sectors, twenty thousand planets and ships,
+  // and twenty corporations of about two hundred members each.
+  static const std::vector<Size> all = {
+      {"stress", counts(5000, 10000, 20000, 20000, 1000, 20)},
+      {"half", counts(2500, 5000, 10000, 10000, 500, 10)},
+      {"quarter", counts(1250, 2500, 5000, 5000, 250, 5)},
+      {"default", tools::SampleOptions{}},
+  };
+  return all;
+}
+
+const Size* find_size(const std::string& name) {
+  for (const Size& s : sizes()) {
+    if (name == s.name) return &s;
+  }
+  return nullptr;
+}
+
+ClockReading bench_clock() { return ClockReading{2026, 12, 22, 3, 15, 42, 17}; }
+
+Universe::Universe(const Size& size) : size_(size) {
+  tools::SampleGame g = tools::make_sample_game(size.options);
+  home_ = g.config.MURVENDAL;
+  max_sectors_ = g.config.MAXSECTORS;
+  files_ = tools::sample_files(g);
+  for (const auto& [name, bytes] : files_) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DAT") == 0) game_bytes_ += bytes.size();
+  }
+  root_ = make_temp_root();
+  fs::create_directories(game());
+  write_bytes(root_ / "MURVENDI.CFG", "QXPATH=" + game().string() + "\r\nLOGPATH=" + root_.string() + "\r\n");
+  write_game_to(game());
+  write_bytes(log(), "");
+}
+
+Universe::~Universe() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void Universe::restore() const {
+  for (const auto& [name, bytes] : files_) put_back(game() / name, bytes);
+  put_back(log(), "");
+}
+
+void Universe::write_game_to(const fs::path& dir) const {
+  for (const auto& [name, bytes] : files_) write_bytes(dir / name, bytes);
+}
+
+int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
+                 ClockReading clock) {
+  TestEnv test(&env);
+  test.clock = clock;
+  test.program = (u.root() / "MURVENDI.EXE").string();
+  Run run(test);
+  run.seed_override = seed;
+  return run_night(run, args);
+}
+
+Session::Session(const Universe& u, Env& base) : env(&base), run(env) {
+  env.clock = bench_clock();
+  env.program = (u.root() / "MURVENDI.EXE").string();
+  READ_CONFIG(run);
+}
+
+RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
+  Session s(u, env);
+  Run& run = s.run;
+  run.rng.state = seed;
+  RaidChoice c;
+  c.sector = SELECT_SECTOR(run);
+  if (c.sector == 0) return c;
+  std::vector<TARGENTR> list;
+  std::uint16_t x = ROB_SELECT(run, c.sector, list);
+  if (x == 0) return c;
+  c.kind = list[x - 1u].TYP;
+  std::uint16_t id = list[x - 1u].ID;
+  const std::string& dir = run.cfg.QXPATH;
+  switch (c.kind) {
+    case T_DEPFI: {
+      RecFile f(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+      c.owner = f.get<SECTDATA>(c.sector).FOWNER;
+      c.corporation = owned_by_corporation(c.owner);
+      f.close();
+      break;
+    }
+    case T_SHPFI: {
+      RecFile f(run.env, dir + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::ReadOnly);
+      f.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& d) {
+        if (d.SHIPACTIVE == 0 || d.LOCATION != c.sector || d.FIGHTERS <= 0) return;
+        if (owned_by_corporation(d.OWNER)) {
+          c.owner = d.OWNER;
+          c.corporation = true;
+        }
+      });
+      f.close();
+      break;
+    }
+    case T_PLNFI:
+    case T_PLNCR: {
+      RecFile f(run.env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+      c.owner = f.get<PLANDATA>(id).OWNER;
+      c.corporation = owned_by_corporation(c.owner);
+      f.close();
+      break;
+    }
+    default:
+      c.owner = id;  // a player's credits
+      break;
+  }
+  return c;
+}
+
+std::uint32_t corporation_raid_seed(const Universe& u, Env& env) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    if (raid_choice(u, env, seed).corporation) {
+      u.restore();  // the run log has the survey's lines
+      return seed;
+    }
+  }
+  u.restore();
+  return 1;
+}
+
+std::uint16_t relocation_sector(const Universe& u) {
+  std::uint16_t n = u.max_sectors();
+  std::uint16_t s = static_cast<std::uint16_t>(u.home_sector() % n + 1);
+  return s == u.home_sector() ? 0 : s;
+}
+
+}  // namespace murvendi::bench

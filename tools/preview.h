@@ -1,0 +1,50 @@
+#pragma once
+// murvendi-tool preview DIR [--config FILE] [--force] [--seed S] [--json]:
+// tonight's whole run, exactly the nightly program's, on a scratch copy of
+// the game directory, with every change it made.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game_diff.h"
+#include "platform/env.h"
+#include "scratch_game.h"
+
+namespace murvendi::tools {
+
+extern const char* const kPreviewHelp;
+
+struct PreviewOptions {
+  std::filesystem::path game_dir;
+  std::string config_file;  // the operator's configuration
+  bool force = false;       // raid as "!" does
+  std::optional<std::uint32_t> seed;
+  ClockReading clock;       // when the night runs
+  // Build the scratch copy there and keep it (for tests); unset: a
+  // temporary directory, removed afterwards.
+  std::optional<std::filesystem::path> scratch_at;
+};
+
+struct Preview {
+  PreviewOptions options;
+  std::vector<std::string> args;  // the night's command line
+  NightOutcome night;
+  std::vector<Change> changes;
+};
+
+// Throws ToolError when the copy cannot be made or the configuration read.
+Preview run_preview(const PreviewOptions& options);
+
+void print_preview(const Preview& p, std::ostream& out);
+void print_preview_json(const Preview& p, std::ostream& out);
+
+// args are the arguments after "preview". Returns the exit code: 0 the
+// night ran to its end, 3 it stopped (its exit code is shown), 1 the
+// preview itself failed, 2 a wrong command line.
+int preview_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace murvendi::tools

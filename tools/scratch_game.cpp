@@ -1,0 +1,243 @@
+#include "scratch_game.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "hostdata/recfile.h"
+#include "platform/env.h"
+#include "platform/path.h"
+#include "run/config_reader.h"
+#include "run/context.h"
+#include "run/run_main.h"
+#include "run/stop.h"
+#include "text/format.h"
+
+#ifdef _WIN32
+#include <process.h>
+#define MURVENDI_GETPID _getpid
+#else
+#include <unistd.h>
+#define MURVENDI_GETPID getpid
+#endif
+
+namespace murvendi::tools {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kProgramName = "murvendi.exe";
+#else
+constexpr const char* kProgramName = "murvendi";
+#endif
+
+std::string error_text(int number) {
+  switch (number) {
+    case E_FILE_NOT_FOUND: return "no such file";
+    case E_PATH_NOT_FOUND: return "no such directory";
+    case E_ACCESS_DENIED: return "access denied, or it is a directory";
+    default: return "error " + std::to_string(number);
+  }
+}
+
+// The run log grows night by night: the lines from byte offset on, and
+// the offset moved past them.
+std::vector<std::string> lines_from(const fs::path& file, std::uint64_t* offset) {
+  std::vector<std::string> lines;
+  std::unique_ptr<File> f;
+  if (Env::Default()->open(file.string(), OpenMode::ReadOnly, &f) != 0) return lines;  // the night had no run log
+  std::string text;
+  char buf[65536];
+  for (std::uint64_t at = *offset;;) {
+    std::size_t got = 0;
+    if (f->read_at(at, buf, sizeof buf, &got) != 0) break;
+    text.append(buf, got);
+    at += got;
+    if (got < sizeof buf) break;
+  }
+  f->close();
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t e = text.find('\n', pos);
+    if (e == std::string::npos) e = text.size();
+    std::string line = text.substr(pos, e - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    pos = e + 1;
+  }
+  *offset += text.size();
+  return lines;
+}
+
+void copy_game(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) throw ToolError{from.string() + " is not a game directory (no such directory)"};
+  fs::copy(from, to, fs::copy_options::recursive, ec);
+  if (ec) throw ToolError{"cannot copy " + from.string() + " to " + to.string() + ": " + ec.message()};
+  // A read-only game copies into read-only files, which the night could not
+  // rewrite; the copy is ours to write.
+  for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec) throw ToolError{"cannot make " + it->path().string() + " writable: " + ec.message()};
+  }
+  if (ec) throw ToolError{"cannot read the copy " + to.string() + ": " + ec.message()};
+}
+
+// A configuration value loses its blanks and is cut at a semicolon and at
+// 255 characters: a path like that cannot be named in it.
+void check_nameable(const std::string& value) {
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) <= 32 || c == ';') {
+      throw ToolError{"the scratch directory " + value +
+                      " has a blank or a semicolon in its path, which a configuration file cannot hold; "
+                      "point TMPDIR (TEMP on Windows) at a directory without"};
+    }
+  }
+  if (value.size() > 200) throw ToolError{"the scratch directory's path is too long for a configuration file: " + value};
+}
+
+}  // namespace
+
+std::string default_config_file(const std::string& tool_path) {
+  fs::path dir = fs::path(tool_path).parent_path();
+  std::vector<fs::path> tried;
+  for (const fs::path& where : {dir, dir.parent_path()}) {
+    fs::path program = where / kProgramName;
+    tried.push_back(program);
+    std::error_code ec;
+    if (!fs::is_regular_file(program, ec)) continue;
+    // The nightly program names its configuration after its real path.
+    fs::path real = fs::canonical(program, ec);
+    return name_beside_program((ec ? program : real).string(), "CFG");
+  }
+  std::string looked;
+  for (const fs::path& p : tried) looked += (looked.empty() ? "" : " and ") + p.string();
+  throw ToolError{"no " + std::string(kProgramName) + " beside murvendi-tool (looked for " + looked +
+                  "), so no configuration file to read; name one with --config FILE"};
+}
+
+std::string config_file_for(const std::optional<std::string>& config_option) {
+  if (config_option) return *config_option;
+  return default_config_file(Env::Default()->program_path());
+}
+
+std::string read_whole_file(const std::string& name) {
+  std::unique_ptr<File> f;
+  int e = Env::Default()->open(name, OpenMode::ReadOnly, &f);
+  if (e != 0) throw ToolError{"cannot open " + name + ": " + error_text(e)};
+  std::string text;
+  char buf[65536];
+  std::uint64_t off = 0;
+  for (;;) {
+    std::size_t got = 0;
+    e = f->read_at(off, buf, sizeof buf, &got);
+    if (e != 0) throw ToolError{"cannot read " + name + ": " + error_text(e)};
+    text.append(buf, got);
+    off += got;
+    if (got < sizeof buf) break;
+  }
+  f->close();
+  return text;
+}
+
+std::string scratch_config_text(const std::string& operator_text, const std::string& qxpath,
+                                const std::string& logpath) {
+  // The reader stops at the first end-of-file mark (Ctrl-Z).
+  std::string text = operator_text.substr(0, operator_text.find('\x1a'));
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+  // The last value of a key wins.
+  return text + "QXPATH=" + qxpath + "\r\nLOGPATH=" + logpath + "\r\n";
+}
+
+ScratchGame::ScratchGame(const fs::path& game_dir, const std::string& operator_config, std::optional<fs::path> at) {
+  std::error_code ec;
+  if (at) {
+    if (fs::exists(*at, ec)) throw ToolError{"the scratch directory " + at->string() + " exists already"};
+    if (!fs::create_directories(*at, ec)) throw ToolError{"cannot create " + at->string() + ": " + ec.message()};
+    root_ = *at;
+    remove_ = false;
+  } else {
+    static std::atomic<int> counter{0};
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) throw ToolError{"no temporary directory for the scratch copy: " + ec.message()};
+    for (;;) {
+      fs::path p = base / ("murvendi-scratch-" + std::to_string(MURVENDI_GETPID()) + "-" + std::to_string(counter++));
+      if (fs::create_directory(p, ec)) {
+        root_ = p;
+        break;
+      }
+      if (ec) throw ToolError{"cannot create " + p.string() + ": " + ec.message()};
+    }
+  }
+  try {
+    check_nameable(root_.string());
+    copy_game(game_dir, game());
+    std::string cfg = scratch_config_text(operator_config, qxpath(), root_.string());
+    std::unique_ptr<File> f;
+    int e = Env::Default()->open(config_name(), OpenMode::Create, &f);
+    if (e == 0) e = f->write_at(0, cfg.data(), cfg.size());
+    if (e == 0) e = f->close();
+    if (e != 0) throw ToolError{"cannot write " + config_name() + ": " + error_text(e)};
+  } catch (...) {
+    if (remove_) fs::remove_all(root_, ec);
+    throw;
+  }
+}
+
+ScratchGame::~ScratchGame() {
+  if (!remove_) return;
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+std::string ScratchGame::qxpath() const { return ADD_BACKSLASH(game().string()); }
+
+std::uint32_t seed_from_clock(const ClockReading& clock) {
+  TestEnv env;
+  env.clock = clock;
+  Run run(env);
+  EXT_RANDOMIZE(run);
+  return run.rng.state;
+}
+
+NightOutcome run_scratch_night(const ScratchGame& game, TestEnv& env, std::optional<std::uint32_t> seed,
+                               const std::vector<std::string>& args) {
+  std::error_code ec;
+  std::uint64_t offset = fs::exists(game.run_log(), ec) ? fs::file_size(game.run_log(), ec) : 0;
+  if (ec) offset = 0;
+  env.console.clear();
+  env.program = game.program();
+
+  NightOutcome o;
+  o.seed = seed ? *seed : seed_from_clock(env.clock);
+  Run run(env);
+  run.seed_override = seed;
+  run.config_name_override = game.config_name();
+  o.exit_code = run_night(run, args);
+  o.log = lines_from(game.run_log(), &offset);
+  o.console = env.console;
+  o.cfg = run.cfg;
+  o.STEAL_TYPE = run.STEAL_TYPE;
+  o.STEAL_AMOUNT = run.STEAL_AMOUNT;
+  o.STEAL_MURVENDI = run.STEAL_MURVENDI;
+  return o;
+}
+
+std::string clock_text(const ClockReading& c) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
+  return buf;
+}
+
+std::uint64_t scratch_records(const ScratchGame& game, const char* file, std::size_t record_size) {
+  std::string name = game.qxpath() + file;
+  if (!Env::Default()->exists(name)) return 0;
+  RecFile f(*Env::Default(), name, record_size, OpenMode::ReadOnly);
+  std::uint64_t n = f.count();
+  f.close();
+  return n;
+}
+
+}  // namespace murvendi::tools

@@ -1,0 +1,98 @@
+#pragma once
+// Nights off the record, for preview and simulate: a scratch copy of the
+// game directory, a configuration pointing at the copy, and the nightly
+// program's own run_night on it with a test clock (its waits only move that
+// clock). The real game directory is only ever read.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/test_env.h"
+#include "run/config.h"
+
+namespace murvendi::tools {
+
+namespace fs = std::filesystem;
+
+// A failure of the tool itself, not of the night: the message names what
+// failed; murvendi-tool exits with 1.
+struct ToolError {
+  std::string message;
+};
+
+// The configuration file that the nightly program beside this tool reads:
+// murvendi (murvendi.exe on Windows) in the tool's own directory, or in its
+// parent as the build tree places it, followed to its real path and named
+// as murvendi names its configuration. tool_path is the tool's own path.
+// Throws ToolError when no murvendi is there.
+std::string default_config_file(const std::string& tool_path);
+
+// --config FILE, or the default above for this process.
+std::string config_file_for(const std::optional<std::string>& config_option);
+
+// The bytes of a text file, found as the nightly program finds files.
+std::string read_whole_file(const std::string& name);
+
+// The operator's configuration text with QXPATH and LOGPATH set anew,
+// before any end-of-file mark, so that the lines keep their numbers.
+std::string scratch_config_text(const std::string& operator_text, const std::string& qxpath,
+                                const std::string& logpath);
+
+// Every file of a game directory copied into a fresh scratch directory,
+// writable, with the configuration beside it. Removed with everything in
+// it when destroyed, unless it was given by the caller.
+class ScratchGame {
+ public:
+  // at: where to build the scratch directory (must not exist yet); unset
+  // for a new directory in the system's temporary directory. Throws
+  // ToolError.
+  ScratchGame(const fs::path& game_dir, const std::string& operator_config, std::optional<fs::path> at = std::nullopt);
+  ~ScratchGame();
+  ScratchGame(const ScratchGame&) = delete;
+  ScratchGame& operator=(const ScratchGame&) = delete;
+
+  const fs::path& root() const { return root_; }
+  fs::path game() const { return root_ / "game"; }
+  fs::path run_log() const { return root_ / "MURVENDI.LOG"; }
+  // The program's own names: the configuration, the game directory
+  // (ending in a backslash), the program (for a fallback log).
+  std::string config_name() const { return (root_ / "MURVENDI.CFG").string(); }
+  std::string qxpath() const;
+  std::string program() const { return (root_ / "MURVENDI.EXE").string(); }
+
+ private:
+  fs::path root_;
+  bool remove_ = true;
+};
+
+// What one night did, as the run itself tells it.
+struct NightOutcome {
+  int exit_code = -1;
+  std::uint32_t seed = 0;              // the generator's seed of the night
+  std::vector<std::string> log;        // the run-log lines this night wrote
+  std::vector<std::string> console;    // every console line
+  Config cfg;                          // as the night read it
+  std::uint8_t STEAL_TYPE = 0;
+  double STEAL_AMOUNT = 0.0;
+  std::string STEAL_MURVENDI;
+};
+
+// One whole night on the scratch copy, as `murvendi ARGS` would run it at
+// env.clock; seed replaces the seed from the clock. env must wrap the real
+// file system.
+NightOutcome run_scratch_night(const ScratchGame& game, TestEnv& env, std::optional<std::uint32_t> seed,
+                               const std::vector<std::string>& args);
+
+// The seed that the nightly program takes from this clock reading.
+std::uint32_t seed_from_clock(const ClockReading& clock);
+
+// "2026-12-22 04:30:00"
+std::string clock_text(const ClockReading& c);
+
+// Whole records of a game file in the scratch copy; 0 when it is missing.
+std::uint64_t scratch_records(const ScratchGame& game, const char* file, std::size_t record_size);
+
+}  // namespace murvendi::tools
