@@ -17,6 +17,7 @@
 
 #include "cases.h"
 #include "child_night.h"
+#include "simulate.h"
 #include "summary.h"
 
 namespace murvendi::bench {
@@ -59,6 +60,24 @@ void bench_year(benchmark::State& state, const Size* size) {
     std::string problem = run_year(d.universe, *Env::Default());
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
+      break;
+    }
+  }
+}
+
+// The operator's tool for the same year: murvendi-tool simulate, scratch
+// copy and per-night report included.
+void bench_simulate_year(benchmark::State& state, const Size* size) {
+  SizeData& d = size_data(*size);
+  tools::SimulateOptions o;
+  o.game_dir = d.universe.game();
+  o.config_file = (d.universe.root() / "MURVENDI.CFG").string();
+  o.days = 365;
+  o.start = bench_clock();
+  for (auto _ : state) {
+    tools::Simulation s = tools::run_simulation(o);
+    if (s.nights.size() != 365 || !s.stopped_console.empty()) {
+      state.SkipWithError("the simulation stopped early");
       break;
     }
   }
@@ -134,6 +153,9 @@ int main(int argc, char** argv) {
   for (const Size* s : chosen) {
     if (std::strcmp(s->name, "default") == 0) {
       benchmark::RegisterBenchmark("year/default", bench_year, s)->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark("simulate_year/default", bench_simulate_year, s)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
   }
 
@@ -145,10 +167,15 @@ int main(int argc, char** argv) {
     SizeFacts f;
     f.name = s->name;
     f.game_mib = static_cast<double>(size_data(*s).universe.game_bytes()) / (1024.0 * 1024.0);
+    SizeData& d = size_data(*s);
     if (reporter.times().count(std::string("night/") + s->name) != 0) {
-      SizeData& d = size_data(*s);
       if (rss) f.peak_rss_kib = peak_rss(*s);
-      f.floor_passes = describe(floor_of(Kind::Night, d));
+      f.night_passes = describe(floor_of(Kind::Night, d));
+      f.night_messages = d.messages[Kind::Night];
+    }
+    if (reporter.times().count(std::string("corporation_night/") + s->name) != 0) {
+      f.corporation_passes = describe(floor_of(Kind::CorporationNight, d));
+      f.corporation_messages = d.messages[Kind::CorporationNight];
     }
     facts.push_back(f);
   }

@@ -1,6 +1,7 @@
 #include "cases.h"
 
 #include "homeworld/desert.h"
+#include "hostdata/records.h"
 #include "homeworld/murvendal.h"
 #include "raids/steal.h"
 #include "targets/rob_select.h"
@@ -46,6 +47,7 @@ std::string exit_problem(int code) { return code == 0 ? "" : "the night ended wi
 const std::vector<KindInfo>& kinds() {
   static const std::vector<KindInfo> all = {
       {Kind::Night, "night"},
+      {Kind::CorporationNight, "corporation_night"},
       {Kind::SelectSector, "SELECT_SECTOR"},
       {Kind::RobSelect, "ROB_SELECT"},
       {Kind::CheckMurvendal, "CHECK_MURVENDAL"},
@@ -72,7 +74,7 @@ SizeData& size_data(const Size& size) {
 }
 
 std::unique_ptr<Session> prepare(Kind k, SizeData& d, Env& base) {
-  if (k == Kind::Night || k == Kind::Relocation) return nullptr;
+  if (k == Kind::Night || k == Kind::CorporationNight || k == Kind::Relocation) return nullptr;
   auto s = std::make_unique<Session>(d.universe, base);
   const Prepared& p = d.prepared;
   switch (k) {
@@ -89,10 +91,12 @@ std::string execute(Kind k, SizeData& d, Session* s, Env& base) {
   const Prepared& p = d.prepared;
   switch (k) {
     case Kind::Night:
+      return exit_problem(run_night_on(d.universe, base, {"!"}, 1));
+    case Kind::CorporationNight:
       return exit_problem(run_night_on(d.universe, base, {"!"}, p.seed));
     case Kind::Relocation:
       if (p.relocation_to == 0) return "no sector to move the home world to";
-      return exit_problem(run_night_on(d.universe, base, {std::to_string(p.relocation_to), "!"}, p.seed));
+      return exit_problem(run_night_on(d.universe, base, {std::to_string(p.relocation_to), "!"}, 1));
     case Kind::SelectSector:
       return SELECT_SECTOR(s->run) == p.raid.sector ? "" : "SELECT_SECTOR drew another sector than the night";
     case Kind::RobSelect: {
@@ -121,6 +125,9 @@ const std::vector<FloorPass>& floor_of(Kind k, SizeData& d) {
     counting.files.clear();
     execute(k, d, s.get(), counting);
   }
+  std::error_code ec;
+  std::uintmax_t smf = fs::file_size(d.universe.game() / QXSMF_DAT, ec);
+  d.messages[k] = ec ? 0 : smf / sizeof(PMESSDATA);
   d.universe.restore();
   return d.floors[k] = floor_plan(counting, d.universe.game().string());
 }

@@ -14,7 +14,10 @@
 
 namespace murvendi::bench {
 
-enum class Kind { Night, SelectSector, RobSelect, CheckMurvendal, Desert, Relocation };
+// Night: a forced night with seed 1, whatever it raids. CorporationNight:
+// a forced night whose raid goes for a corporation, so that every warning
+// goes to each of its members. The procedures run as in that night.
+enum class Kind { Night, CorporationNight, SelectSector, RobSelect, CheckMurvendal, Desert, Relocation };
 
 struct KindInfo {
   Kind kind;
@@ -44,6 +47,7 @@ struct SizeData {
   Universe universe;
   Prepared prepared;
   std::map<Kind, std::vector<FloorPass>> floors;
+  std::map<Kind, std::uint64_t> messages;  // personal-message records a run writes
 };
 
 // Built on first use and kept until the process ends.
@@ -55,7 +59,8 @@ std::unique_ptr<Session> prepare(Kind k, SizeData& d, Env& base);
 // an error text, or "" when the run went as the night does.
 std::string execute(Kind k, SizeData& d, Session* s, Env& base);
 
-// The floor of a kind, counted on its first use.
+// The floor of a kind, counted on its first use, with the personal
+// messages the run writes.
 const std::vector<FloorPass>& floor_of(Kind k, SizeData& d);
 
 // A year of the default sample: 365 nights in a row, the clock one day on

@@ -40,60 +40,78 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
 
 std::string summary_table(const std::map<std::string, double>& ms, const std::vector<SizeFacts>& sizes,
                           const std::vector<std::string>& kinds) {
-  std::string out = "\nThe nightly run, forced (\"!\"), its raid going for a corporation:\n";
-  out += pad("size", 9) + pad("game MiB", 10) + pad("night ms", 10) + pad("floor ms", 10) + pad("x floor", 9) +
-         pad("peak RSS MiB", 14) + "growth: time x / size x\n";
+  auto cell = [&](const std::string& name, const char* fmt) {
+    const double* t = find(ms, name);
+    return t ? format(fmt, *t) : std::string("-");
+  };
+  auto ratio = [&](const std::string& name) {
+    const double* t = find(ms, name);
+    const double* f = find(ms, "floor/" + name);
+    return t && f && *f > 0 ? format("%.2f", *t / *f) : std::string("-");
+  };
+
+  std::string out =
+      "\nForced nights (\"!\"): seed 1, and a raid on a corporation that warns each of its members.\n"
+      "Floor: the same bytes of the same game files read, and nothing else. Growth: time x / size x\n"
+      "against the next smaller size.\n\n";
+  out += pad("size", 9) + pad("game MiB", 10) + pad("night ms", 10) + pad("x floor", 9) + pad("msgs", 6) +
+         pad("corp. night ms", 16) + pad("x floor", 9) + pad("msgs", 6) + pad("peak RSS MiB", 14) + "growth\n";
   const SizeFacts* prev = nullptr;
-  double prev_ms = 0.0;
   for (const SizeFacts& s : sizes) {
-    const double* t = find(ms, "night/" + s.name);
-    const double* f = find(ms, "floor/night/" + s.name);
-    if (!t) continue;
-    out += pad(s.name, 9) + pad(format("%.2f", s.game_mib), 10) + pad(format("%.2f", *t), 10) +
-           pad(f ? format("%.2f", *f) : "-", 10) + pad(f && *f > 0 ? format("%.2f", *t / *f) : "-", 9) +
+    const std::string night = "night/" + s.name;
+    const std::string corp = "corporation_night/" + s.name;
+    out += pad(s.name, 9) + pad(format("%.2f", s.game_mib), 10) + pad(cell(night, "%.2f"), 10) + pad(ratio(night), 9) +
+           pad(std::to_string(s.night_messages), 6) + pad(cell(corp, "%.2f"), 16) + pad(ratio(corp), 9) +
+           pad(std::to_string(s.corporation_messages), 6) +
            pad(s.peak_rss_kib > 0 ? format("%.2f", static_cast<double>(s.peak_rss_kib) / 1024.0) : "-", 14);
-    if (prev) out += format("%.2f", *t / prev_ms) + " / " + format("%.2f", s.game_mib / prev->game_mib);
+    const double* t = find(ms, night);
+    const double* pt = prev ? find(ms, "night/" + prev->name) : nullptr;
+    if (t && pt && *pt > 0) out += format("%.2f", *t / *pt) + " / " + format("%.2f", s.game_mib / prev->game_mib);
     out += "\n";
     prev = &s;
-    prev_ms = *t;
   }
 
-  // The slope of log time over log size from the smallest stress-like size
-  // to the largest: 1 is linear.
-  out += "\nGrowth exponent (log time / log size, from the quarter to the stress universe; 1.00 is linear):\n";
+  // The slope of log time over log size from the quarter to the stress
+  // universe (the default sample is too small to show more than fixed costs).
   const SizeFacts* small = nullptr;
   const SizeFacts* large = nullptr;
   for (const SizeFacts& s : sizes) {
     if (s.name == "quarter") small = &s;
     if (s.name == "stress") large = &s;
   }
-  for (const std::string& k : kinds) {
-    if (!small || !large) break;
-    const double* a = find(ms, k + "/" + small->name);
-    const double* b = find(ms, k + "/" + large->name);
-    if (!a || !b || *a <= 0) continue;
-    double e = std::log(*b / *a) / std::log(large->game_mib / small->game_mib);
-    out += "  " + pad(k, 17) + format("%.2f", e) + "\n";
+  if (small && large) {
+    out += "\nGrowth exponent, quarter to stress (log time / log size; 1.00 is linear):\n";
+    for (const std::string& k : kinds) {
+      const double* a = find(ms, k + "/" + small->name);
+      const double* b = find(ms, k + "/" + large->name);
+      if (!a || !b || *a <= 0) continue;
+      out += "  " + pad(k, 19) + format("%.2f", std::log(*b / *a) / std::log(large->game_mib / small->game_mib)) + "\n";
+    }
   }
 
-  out += "\nEvery benchmark against its floor (the same bytes of the same game files, read and nothing else):\n";
-  out += pad("benchmark", 17) + pad("size", 9) + pad("ms", 10) + pad("floor ms", 10) + "x floor\n";
+  out += "\nEvery benchmark against its floor:\n";
+  out += pad("benchmark", 19) + pad("size", 9) + pad("ms", 10) + pad("floor ms", 10) + "x floor\n";
   for (const std::string& k : kinds) {
     for (auto it = sizes.rbegin(); it != sizes.rend(); ++it) {
-      const double* t = find(ms, k + "/" + it->name);
-      const double* f = find(ms, "floor/" + k + "/" + it->name);
-      if (!t) continue;
-      out += pad(k, 17) + pad(it->name, 9) + pad(format("%.3f", *t), 10) + pad(f ? format("%.3f", *f) : "-", 10) +
-             (f && *f > 0 ? format("%.2f", *t / *f) : "-") + "\n";
+      const std::string name = k + "/" + it->name;
+      if (!find(ms, name)) continue;
+      out += pad(k, 19) + pad(it->name, 9) + pad(cell(name, "%.3f"), 10) + pad(cell("floor/" + name, "%.3f"), 10) +
+             ratio(name) + "\n";
     }
   }
 
   for (const SizeFacts& s : sizes) {
-    if (!s.floor_passes.empty()) out += "\nFloor of the " + s.name + " night, passes per file: " + s.floor_passes;
+    if (!s.night_passes.empty()) out += "\nFloor of the " + s.name + " night, passes per file: " + s.night_passes;
+    if (!s.corporation_passes.empty()) {
+      out += "\nFloor of the " + s.name + " corporation night, passes per file: " + s.corporation_passes;
+    }
   }
   out += "\n";
+  if (const double* y = find(ms, "simulate_year/default")) {
+    out += "\nmurvendi-tool simulate, 365 nights of the default sample: " + format("%.2f", *y / 1000.0) + " s\n";
+  }
   if (const double* y = find(ms, "year/default")) {
-    out += "\n365 nights of the default sample in a row: " + format("%.2f", *y / 1000.0) + " s\n";
+    out += "365 nights of the default sample in a row, in process: " + format("%.2f", *y / 1000.0) + " s\n";
   }
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct SizeFacts {
   std::string name;
   double game_mib = 0.0;
   long peak_rss_kib = 0;  // 0: not measured
-  std::string floor_passes;  // of the night
+  std::string night_passes, corporation_passes;  // of the floors
+  std::uint64_t night_messages = 0, corporation_messages = 0;
 };
 
 // sizes from the smallest to the largest.

@@ -238,13 +238,17 @@ void print_preview_json(const Preview& p, std::ostream& out) {
     w.string(line);
   }
   w.end_array();
-  w.key("console");
-  w.begin_array();
-  for (const std::string& line : p.night.console) {
-    w.newline();
-    w.string(line);
+  // The console repeats the run log, but for a night that stopped early
+  // it holds the reason (the paths named there are the scratch copy's).
+  if (p.night.exit_code != 0) {
+    w.key("console");
+    w.begin_array();
+    for (const std::string& line : p.night.console) {
+      w.newline();
+      w.string(line);
+    }
+    w.end_array();
   }
-  w.end_array();
   w.key("changes");
   w.begin_array();
   for (const Change& c : p.changes) {

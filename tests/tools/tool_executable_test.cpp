@@ -5,46 +5,19 @@
 
 #ifdef MURVENDI_TOOL_EXE
 
-#include <cstdlib>
 #include <string>
 
 #include "mini_json.h"
 #include "support/game_builder.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "tool_runner.h"
 
 namespace murvendi {
 namespace {
 
 using testing::fs::path;
+using testing::Ran;
 using testing::TempDir;
-
-struct Ran {
-  int exit_code;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
-// Runs murvendi-tool with the arguments (each quoted) through the shell.
-Ran tool(const TempDir& dir, const std::vector<std::string>& args) {
-  path out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
-  std::string cmd = quoted(MURVENDI_TOOL_EXE);
-  for (const std::string& a : args) cmd += " " + quoted(a);
-  cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
-#ifdef _WIN32
-  cmd = "\"" + cmd + "\"";  // cmd.exe drops the outer pair of quotes
-#endif
-  int status = std::system(cmd.c_str());
-#ifdef _WIN32
-  int code = status;
-#else
-  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  return {code, testing::read_file(out), testing::read_file(err)};
-}
+using testing::tool;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
