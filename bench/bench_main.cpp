@@ -43,10 +43,16 @@ void bench_kind(benchmark::State& state, Kind k, const Size* size) {
 void bench_floor(benchmark::State& state, Kind k, const Size* size) {
   SizeData& d = size_data(*size);
   const std::vector<FloorPass>& plan = floor_of(k, d);
-  d.universe.restore();  // the same bytes on disk as the measured runs find
   Env& base = *Env::Default();
   std::uint64_t bytes = 0;
-  for (auto _ : state) bytes += read_floor(base, plan);
+  for (auto _ : state) {
+    // Put back as before a measured run, so that the floor finds the
+    // caches as that run does.
+    state.PauseTiming();
+    d.universe.restore();
+    state.ResumeTiming();
+    bytes += read_floor(base, plan);
+  }
   benchmark::DoNotOptimize(bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
@@ -108,7 +114,7 @@ long peak_rss(const Size& size) {
   SizeData& d = size_data(size);
   long peak = 0;
   for (int i = 0; i < 3; ++i) {
-    ChildNight c = night_in_child(d.universe, MURVENDI_EXE, {"!"});
+    ChildNight c = night_in_child(d.universe, MURVENDI_PEAK_RSS_EXE, MURVENDI_EXE, {"!"});
     if (c.exit_code != 0) {
       std::fprintf(stderr, "murvendi_bench: the %s night of %s ended with exit code %d\n", size.name, MURVENDI_EXE,
                    c.exit_code);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +29,8 @@ struct TempDir {
 
 }  // namespace
 
-ChildNight night_in_child(const Universe& u, const std::string& executable, const std::vector<std::string>& args) {
+ChildNight night_in_child(const Universe& u, const std::string& helper, const std::string& executable,
+                          const std::vector<std::string>& args) {
   TempDir dir;
   fs::create_directories(dir.path / "game");
   u.write_game_to(dir.path / "game");
@@ -42,8 +42,9 @@ ChildNight night_in_child(const Universe& u, const std::string& executable, cons
     cfg << "QXPATH=" << (dir.path / "game").string() << "\r\nLOGPATH=" << dir.path.string() << "\r\n";
     if (!cfg) throw std::runtime_error("cannot write the configuration in " + dir.path.string());
   }
+  fs::path report = dir.path / "peak.txt";
 
-  std::vector<std::string> argv_text = {program.string()};
+  std::vector<std::string> argv_text = {helper, report.string(), program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -53,20 +54,18 @@ ChildNight night_in_child(const Universe& u, const std::string& executable, cons
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot start a child process");
   if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, STDOUT_FILENO);
     if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
-  struct rusage ru {};
-  if (::wait4(pid, &status, 0, &ru) != pid) throw std::runtime_error("lost the child process");
+  if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("lost the child process");
   auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cannot run " + helper);
 
   ChildNight r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.peak_rss_kib = ru.ru_maxrss;  // KiB on Linux
+  std::ifstream in(report);
+  if (!(in >> r.peak_rss_kib >> r.exit_code >> r.helper_rss_kib)) throw std::runtime_error("no report from " + helper);
   r.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
   return r;
 }

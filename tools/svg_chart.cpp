@@ -13,6 +13,10 @@ namespace {
 const char* const kColors[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00",
                                "#56B4E9", "#000000", "#882255", "#999933", "#6A3D9A"};
 constexpr int kColorCount = sizeof kColors / sizeof kColors[0];
+// Every other line dashed, so that a line drawn over another one on the
+// same height lets it show through.
+const char* const kDashes[] = {"", "8 4", "", "3 3", "", "12 4 3 4", ""};
+constexpr int kDashCount = sizeof kDashes / sizeof kDashes[0];
 
 const char* const kEventColors[] = {"#D55E00", "#0072B2", "#009E73", "#CC79A7", "#E69F00"};
 constexpr int kEventColorCount = sizeof kEventColors / sizeof kEventColors[0];
@@ -146,6 +150,7 @@ std::string chart_svg(const Chart& chart) {
   for (std::size_t k = 0; k < chart.series.size(); ++k) {
     const ChartSeries& s = chart.series[k];
     const char* color = kColors[k % kColorCount];
+    std::string dash = *kDashes[k % kDashCount] ? std::string(" stroke-dasharray=\"") + kDashes[k % kDashCount] + "\"" : "";
     double lo = 0.0, hi = 0.0;
     for (double v : s.values) {
       if (!std::isfinite(v)) continue;
@@ -159,7 +164,8 @@ std::string chart_svg(const Chart& chart) {
       o << "<circle cx=\"" << num(xpos(chart.x[0])) << "\" cy=\"" << num(ypos(s.values[0])) << "\" r=\"3\" fill=\""
         << color << "\"/>\n";
     } else if (count > 1) {
-      o << "<polyline fill=\"none\" stroke=\"" << color << "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"";
+      o << "<polyline fill=\"none\" stroke=\"" << color << "\" stroke-width=\"2\" stroke-linejoin=\"round\"" << dash
+        << " points=\"";
       for (std::size_t i = 0; i < count; ++i) {
         o << (i ? " " : "") << num(xpos(chart.x[i])) << "," << num(ypos(s.values[i]));
       }
@@ -169,7 +175,7 @@ std::string chart_svg(const Chart& chart) {
     double ly = y0 + 10 + static_cast<double>(k) * 38;
     double lx = x1 + 25;
     o << "<line x1=\"" << num(lx) << "\" y1=\"" << num(ly) << "\" x2=\"" << num(lx + 24) << "\" y2=\"" << num(ly)
-      << "\" stroke=\"" << color << "\" stroke-width=\"3\"/>\n";
+      << "\" stroke=\"" << color << "\" stroke-width=\"3\"" << dash << "/>\n";
     o << "<text x=\"" << num(lx + 32) << "\" y=\"" << num(ly + 4) << "\">" << xml_escape(s.name) << "</text>\n";
     std::string scale = hi > lo ? "100% = " + grouped(hi) : "always " + grouped(hi);
     if (lo < 0) scale += ", 0% = " + grouped(lo);
@@ -193,7 +199,10 @@ std::string chart_svg(const Chart& chart) {
     for (std::size_t i = 0; i < count; ++i) {
       if (!e.marks[i]) continue;
       ++marked;
-      o << "<rect x=\"" << num(xpos(chart.x[i]) - mark_w / 2) << "\" y=\"" << num(sy) << "\" width=\"" << num(mark_w)
+      double mx = xpos(chart.x[i]) - mark_w / 2;
+      if (mx < x0) mx = x0;
+      if (mx > x1 - mark_w) mx = x1 - mark_w;
+      o << "<rect x=\"" << num(mx) << "\" y=\"" << num(sy) << "\" width=\"" << num(mark_w)
         << "\" height=\"" << num(strip_h) << "\"/>\n";
     }
     o << "</g>\n";

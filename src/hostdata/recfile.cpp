@@ -41,11 +41,8 @@ std::uint32_t RecFile::count() {
 
 void RecFile::read(std::uint32_t n, void* record) { std::memcpy(record, fetch(n), record_size_); }
 
-const unsigned char* RecFile::fetch(std::uint32_t n) {
+const unsigned char* RecFile::read_ahead(std::uint32_t n) {
   check_open("read");
-  if (n >= buf_first_ && n - buf_first_ < buf_records_) {
-    return buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_;
-  }
   // The record lent to a scan stays where it is until the scan takes it back.
   if (lent_ && retired_.capacity() == 0) {
     retired_.swap(buf_);

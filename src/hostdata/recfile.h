@@ -80,8 +80,15 @@ class RecFile {
 
  private:
   void check_open(const char* what);
-  // Record n's bytes in the read-ahead buffer, reading ahead when it is not there.
-  const unsigned char* fetch(std::uint32_t n);
+  // Record n's bytes in the read-ahead buffer, reading ahead when it is not
+  // there. The buffer is empty whenever the file is not open.
+  const unsigned char* fetch(std::uint32_t n) {
+    if (n >= buf_first_ && n - buf_first_ < buf_records_) {
+      return buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_;
+    }
+    return read_ahead(n);
+  }
+  const unsigned char* read_ahead(std::uint32_t n);
 
   // Record n's bytes lent to a scan's f: until it returns, a read ahead goes
   // to fresh memory and a write of record n leaves the lent bytes alone.

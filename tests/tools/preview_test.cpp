@@ -235,6 +235,20 @@ TEST(Preview, TheDefaultConfigurationIsTheOneOfMurvendiBesideTheTool) {
 #endif
 }
 
+TEST(Preview, AScratchPathThatNoConfigurationCanNameIsRefused) {
+  ToolGame t;
+  t.write(home_game(), "");
+  for (const char* name : {"with blank", "semi;colon"}) {
+    fs::path at = t.root.path() / name;
+    try {
+      tools::ScratchGame g(t.game(), "", at);
+      ADD_FAILURE() << "accepted " << at;
+    } catch (const tools::ToolError& e) {
+      EXPECT_TRUE(has(e.message, "a blank or a semicolon")) << e.message;
+    }
+  }
+}
+
 TEST(Preview, TheScratchConfigurationKeepsTheOperatorsLinesAndEndsBeforeAnEndMark) {
   std::string text = tools::scratch_config_text("ACTIVATIONRATE=55\r\nQXPATH=X\r\nLOWERLIMIT=7\x1a" "garbage", "/S/GAME",
                                                 "/S/LOG");

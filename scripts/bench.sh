@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them: the nightly run and the procedures
+# that scan the game, on sample universes of four sizes, each against the
+# floor of the reads it needs; then the table of size, wall time, ratio to
+# the floor, peak resident memory and growth with size.
+#
+# Usage: scripts/bench.sh [--sizes=stress,half,quarter,default] [--no-rss]
+#                         [Google Benchmark flags, e.g. --benchmark_filter=night]
+# The build goes to build-bench (BUILD_DIR overrides); the universes to the
+# system's temporary directory (TMPDIR overrides), about 60 MB while it runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/prereqs.sh libbenchmark-dev
+jobs=$(nproc 2>/dev/null || echo 2)
+build=${BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -DMURVENDI_BENCH=ON -DMURVENDI_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs" --target murvendi murvendi_peak_rss murvendi_bench
+# Three repetitions of each benchmark; the table takes their medians.
+exec "$build/bench/murvendi_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_min_time=0.2 "$@"
