@@ -5,9 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -68,8 +67,6 @@ fs::path make_temp_root() {
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a directory like " + pattern);
   return pattern;
 }
-
-bool owned_by_corporation(std::uint16_t code) { return is_corporation_code(code); }
 
 }  // namespace
 
@@ -156,7 +153,7 @@ RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
     case T_DEPFI: {
       RecFile f(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
       c.owner = f.get<SECTDATA>(c.sector).FOWNER;
-      c.corporation = owned_by_corporation(c.owner);
+      c.corporation = is_corporation_code(c.owner);
       f.close();
       break;
     }
@@ -164,7 +161,7 @@ RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
       RecFile f(run.env, dir + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::ReadOnly);
       f.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& d) {
         if (d.SHIPACTIVE == 0 || d.LOCATION != c.sector || d.FIGHTERS <= 0) return;
-        if (owned_by_corporation(d.OWNER)) {
+        if (is_corporation_code(d.OWNER)) {
           c.owner = d.OWNER;
           c.corporation = true;
         }
@@ -176,7 +173,7 @@ RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
     case T_PLNCR: {
       RecFile f(run.env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
       c.owner = f.get<PLANDATA>(id).OWNER;
-      c.corporation = owned_by_corporation(c.owner);
+      c.corporation = is_corporation_code(c.owner);
       f.close();
       break;
     }

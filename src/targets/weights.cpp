@@ -1,16 +1,18 @@
 #include "targets/weights.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace murvendi {
 
 double DOUBLE_CHANCE(double a, double b, double f) {
-  // (a / b) to the power ln 2 / ln f rather than exp(ln(a / b) / ln f * ln 2):
-  // the same weight, but the exponent is exactly 1 for f = 2 and 0.5 for
-  // f = 4, so whole ratios give whole weights instead of falling a hair
-  // short of them (5 x LOWERLIMIT would otherwise weigh 4.999..., truncated 4).
-  return std::pow(a / b, std::numbers::ln2 / std::log(f));
+  // exp(ln(a / b) / ln f x LN2), in doubles and in this order: pow() or
+  // another order rounds differently, and a truncated weight shows it. At
+  // a whole ratio the result can fall a hair short (5 x LOWERLIMIT with a
+  // factor of 2 gives 4.999..., weight 4); the weights keep that.
+  static const double LN2 = std::log(2.0);  // as the run computes it
+  double q = std::log(a / b);
+  double d = std::log(f);
+  return std::exp(q / d * LN2);
 }
 
 double whole_weight(double w) { return w < 2000000000.0 ? std::trunc(w) : w; }

@@ -11,7 +11,7 @@
 
 namespace murvendi {
 
-// 2 to the power log base f of (a / b).
+// 2 to the power log base f of (a / b), computed as exp(ln(a / b) / ln f x LN2).
 double DOUBLE_CHANCE(double a, double b, double f);
 
 // A weight becomes a whole number below 2,000,000,000; larger ones stay as

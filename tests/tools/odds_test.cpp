@@ -45,7 +45,7 @@ TEST(Odds, SectorsOfWeights3And5AndTheChanceOfNone) {
   ToolGame t;
   Game g = open_space(30);
   player(g, 1, 10, 3000.0);  // value 3000: weight 3 with LOWERLIMIT 1000
-  player(g, 2, 20, 5000.0);  // weight 5
+  player(g, 2, 20, 5001.0);  // weight 5 (5000 would weigh 4.999..., truncated 4)
   player(g, 3, 25, 999.0);   // below LOWERLIMIT: not listed
   t.write(g, "");
   tools::Odds o = tools::compute_odds(config_of("LOWERLIMIT=1000\r\nACTIVATIONRATE=25\r\n"), t.game().string());
