@@ -5,14 +5,19 @@
 namespace murvendi {
 
 double DOUBLE_CHANCE(double a, double b, double f) {
-  // exp(ln(a / b) / ln f x LN2), in doubles and in this order: pow() or
-  // another order rounds differently, and a truncated weight shows it. At
-  // a whole ratio the result can fall a hair short (5 x LOWERLIMIT with a
-  // factor of 2 gives 4.999..., weight 4); the weights keep that.
+  // exp(ln(a / b) / ln f x LN2). In doubles the result of a whole power
+  // falls a hair short now and then (five times the base with a factor of
+  // 2 gives 4.999...), and the truncation that follows would take a whole
+  // unit of weight off: a value within a few rounding steps of a whole
+  // number is that whole number, as the weight doubles exactly at each
+  // multiple of the factor.
   static const double LN2 = std::log(2.0);  // as the run computes it
   double q = std::log(a / b);
   double d = std::log(f);
-  return std::exp(q / d * LN2);
+  double w = std::exp(q / d * LN2);
+  double whole = std::nearbyint(w);
+  if (std::isfinite(w) && whole != 0.0 && std::fabs(w - whole) <= std::fabs(whole) * 1e-12) return whole;
+  return w;
 }
 
 double whole_weight(double w) { return w < 2000000000.0 ? std::trunc(w) : w; }

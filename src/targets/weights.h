@@ -11,7 +11,8 @@
 
 namespace murvendi {
 
-// 2 to the power log base f of (a / b), computed as exp(ln(a / b) / ln f x LN2).
+// 2 to the power log base f of (a / b), computed as exp(ln(a / b) / ln f x LN2);
+// a power that is mathematically whole comes back whole.
 double DOUBLE_CHANCE(double a, double b, double f);
 
 // A weight becomes a whole number below 2,000,000,000; larger ones stay as

@@ -11,13 +11,13 @@ namespace {
 
 TEST(StealDeployed, TakesAShareOfTheSectorsFightersAndTellsTheOwner) {
   RaidNight n;
-  deploy(n.game, 4, 200000, 2);  // Bob's: 40,000,000 credits; the sector weighs 39,999, the target 40,000
+  deploy(n.game, 4, 200000, 2);  // Bob's: 40,000,000 credits, weight 40,000
   n.game.sector(4).NAVHAZ = 10;
   n.game.sector(4).FTYPE = F_OFFENS;
   deploy(n.game, 5, 900000, M_MURVENDI);  // the race's own: no target
-  n.seed = seed_where([](Rng& r) { return draw(r, 39999) <= 39999 && draw(r, 40000) <= 40000; });
+  n.seed = seed_where([](Rng& r) { return draw(r, 40000) <= 40000 && draw(r, 40000) <= 40000; });
   Rng r{*n.seed};
-  double R1 = draw(r, 39999), R2 = draw(r, 40000);
+  double R1 = draw(r, 40000), R2 = draw(r, 40000);
   r.below(1);  // the thief among one race ship
   double A = std::trunc(default_share(r, 200000, 200000) * 200000);
   std::string a = num(A);
@@ -28,7 +28,7 @@ TEST(StealDeployed, TakesAShareOfTheSectorsFightersAndTellsTheOwner) {
       "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:1...",
       "...-max.fighter-target: 200000 f., max.credit-target: 1 c. ...",
       "...-t.fighters overall: 200000 f., t.credits overall: 0 c. ...",
-      "...-random-range: 39999, random selected: " + num(R1) + "...",
+      "...-random-range: 40000, random selected: " + num(R1) + "...",
       "...target-sector: 4...",
       "...-Target-Sector-Analyse (1 targets):...",
       "...-target-values: min 40000000, max 40000000, sum 40000000, ave 40000000...",
@@ -69,9 +69,9 @@ TEST(StealDeployed, ALongReportLineIsCutInTheRecordButNotInTheLog) {
   std::string N = "Abcdefghijklmnopqrstuvwxy";  // 25 characters
   n.game.murv(1).MURVNAME.set(N);
   deploy(n.game, 4, 200000, 2);
-  n.seed = seed_where([](Rng& r) { return draw(r, 39999) <= 39999 && draw(r, 40000) <= 40000; });
+  n.seed = seed_where([](Rng& r) { return draw(r, 40000) <= 40000 && draw(r, 40000) <= 40000; });
   Rng r{*n.seed};
-  draw(r, 39999);
+  draw(r, 40000);
   draw(r, 40000);
   r.below(1);
   std::string a = num(std::trunc(default_share(r, 200000, 200000) * 200000));

@@ -30,17 +30,16 @@ TEST(StealEarly, NoTargetInTheSector) {
   n.config = "LOWERLIMIT=1\r\n";
   n.game.user(1).LOCATION = 4;
   n.game.user(1).CREDITS.set(500);  // worth a raid at 1, but weighs 0 as a target
-  // The sector weighs 499: its ratio of 500 comes out a hair short.
-  n.seed = seed_where([](Rng& r) { return draw(r, 499) <= 499; });
+  n.seed = seed_where([](Rng& r) { return draw(r, 500) <= 500; });
   Rng r{*n.seed};
-  double R1 = draw(r, 499);
+  double R1 = draw(r, 500);
   n.run();
   n.expect_raid_log({
       "...-Target-Sectors-Analyse:...",
       "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:1...",
       "...-max.fighter-target: 1 f., max.credit-target: 500 c. ...",
       "...-t.fighters overall: 0 f., t.credits overall: 500 c. ...",
-      "...-random-range: 499, random selected: " + num(R1) + "...",
+      "...-random-range: 500, random selected: " + num(R1) + "...",
       "...target-sector: 4...",
       "...-Target-Sector-Analyse (1 targets):...",
       "...-target-values: min 500, max 500, sum 500, ave 500...",

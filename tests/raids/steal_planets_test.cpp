@@ -12,11 +12,10 @@ TEST(StealPlanet, FightersOfOnePlanetUnderTheFallbackThief) {
   n.game.murv(1).LOCATION = 0;  // no active race ship
   PLANDATA& p = planet(n.game, 2, 5, 3, 10000, 0, 5e6);  // Carol's, no citadel
   p.PLANNAME.set("Greenhaven");
-  // 2,000,000 credits of fighters: the planet weighs 2000, the sector 1999
-  // (its ratio of 2000 comes out a hair short).
-  n.seed = seed_where([](Rng& r) { return draw(r, 1999) <= 1999 && draw(r, 2000) <= 2000; });
+  // 2,000,000 credits of fighters: weight 2000 for the sector and the planet.
+  n.seed = seed_where([](Rng& r) { return draw(r, 2000) <= 2000 && draw(r, 2000) <= 2000; });
   Rng r{*n.seed};
-  double R1 = draw(r, 1999), R2 = draw(r, 2000);
+  double R1 = draw(r, 2000), R2 = draw(r, 2000);
   double A = std::trunc(default_share(r, 10000, 10000) * 10000);  // no thief draw
   std::string a = num(A);
   n.run();
@@ -27,7 +26,7 @@ TEST(StealPlanet, FightersOfOnePlanetUnderTheFallbackThief) {
       "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:1...",
       "...-max.fighter-target: 10000 f., max.credit-target: 1 c. ...",
       "...-t.fighters overall: 10000 f., t.credits overall: 0 c. ...",
-      "...-random-range: 1999, random selected: " + num(R1) + "...",
+      "...-random-range: 2000, random selected: " + num(R1) + "...",
       "...target-sector: 5...",
       "...-Target-Sector-Analyse (1 targets):...",
       "...-target-values: min 2000000, max 2000000, sum 2000000, ave 2000000...",

@@ -12,11 +12,10 @@ TEST(StealPlayer, TwentyBillionCreditsLoseExactlyTwoBillion) {
   n.game.user(3).LOCATION = 6;
   n.game.user(3).CREDITS.set(20e9);
   n.game.murv(1).CORBOMITE = 990;
-  // 20,000,000,000 credits: the player weighs 20,000,000, the sector
-  // 19,999,999 (its ratio comes out a hair short).
-  n.seed = seed_where([](Rng& r) { return draw(r, 2e7 - 1) <= 2e7 - 1 && draw(r, 2e7) <= 2e7; });
+  // 20,000,000,000 credits: weight 20,000,000 for the sector and the player.
+  n.seed = seed_where([](Rng& r) { return draw(r, 2e7) <= 2e7 && draw(r, 2e7) <= 2e7; });
   Rng r{*n.seed};
-  double R1 = draw(r, 2e7 - 1), R2 = draw(r, 2e7);
+  double R1 = draw(r, 2e7), R2 = draw(r, 2e7);
   n.run();
 
   n.expect_raid_log({
@@ -24,7 +23,7 @@ TEST(StealPlayer, TwentyBillionCreditsLoseExactlyTwoBillion) {
       "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:1...",
       "...-max.fighter-target: 1 f., max.credit-target: > 2 bil. c. ...",
       "...-t.fighters overall: 0 f., t.credits overall: > 2 bil. c. ...",
-      "...-random-range: 19999999, random selected: " + num(R1) + "...",
+      "...-random-range: 20000000, random selected: " + num(R1) + "...",
       "...target-sector: 6...",
       "...-Target-Sector-Analyse (1 targets):...",
       "...-target-values: min > 2 bil., max > 2 bil., sum > 2 bil., ave > 2 bil....",

@@ -79,11 +79,10 @@ TEST(StealShips, EveryShipIsRobbedOnItsOwnAndItsOwnerWarnedEachTime) {
   n.game.user(5).CORP = 1;
   n.game.user(5).ACTIVE = 0;  // inactive members get nothing
   n.game.user(3).CORP = 2;
-  // 1000 fighters: 200,000 credits; the pool weighs 200, the sector 199
-  // (its ratio of 200 comes out a hair short).
-  n.seed = seed_where([](Rng& r) { return draw(r, 199) <= 199 && draw(r, 200) <= 200; });
+  // 1000 fighters: 200,000 credits, weight 200 for the sector and the pool.
+  n.seed = seed_where([](Rng& r) { return draw(r, 200) <= 200 && draw(r, 200) <= 200; });
   Rng r{*n.seed};
-  double R1 = draw(r, 199), R2 = draw(r, 200);
+  double R1 = draw(r, 200), R2 = draw(r, 200);
   r.below(1);
   double A2 = std::trunc(default_share(r, 500, 500) * 300);
   double A5 = std::trunc(default_share(r, 500, 500) * 500);
@@ -111,7 +110,7 @@ TEST(StealShips, EveryShipIsRobbedOnItsOwnAndItsOwnerWarnedEachTime) {
       "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:1...",
       "...-max.fighter-target: 500 f., max.credit-target: 1 c. ...",
       "...-t.fighters overall: 1000 f., t.credits overall: 0 c. ...",
-      "...-random-range: 199, random selected: " + num(R1) + "...",
+      "...-random-range: 200, random selected: " + num(R1) + "...",
       "...target-sector: 7...",
       "...-Target-Sector-Analyse (1 targets):...",
       "...-target-values: min 200000, max 200000, sum 200000, ave 200000...",

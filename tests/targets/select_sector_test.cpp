@@ -87,16 +87,15 @@ TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
   EXPECT_EQ(u.run.MAXFIGH, 30);
   EXPECT_EQ(u.run.ALLCRED, 7500);
   EXPECT_EQ(u.run.MAXCRED, 5000);
-  // Weights 1, 2, 1 (1.4), 7 (the ratio 8 comes out a hair short), 1, 7
-  // (7.5): total 19.
-  double R = ud * 19 + 1.0;
-  EXPECT_EQ(s, walk({{1, 1}, {2, 2}, {5, 1}, {7, 7}, {8, 1}, {9, 7}}, R));
+  // Weights 1, 2, 1 (1.4), 8, 1, 7 (7.5): total 20.
+  double R = ud * 20 + 1.0;
+  EXPECT_EQ(s, walk({{1, 1}, {2, 2}, {5, 1}, {7, 8}, {8, 1}, {9, 7}}, R));
   EXPECT_EQ(u.log(), (std::vector<std::string>{
                          "...-Target-Sectors-Analyse:...",
                          "...-TSize:TSec. 1:3, 2-3:1, 4-7:1, 8-15:1, 16-31:0, >=32:0...",
                          "...-max.fighter-target: 30 f., max.credit-target: 5000 c. ...",
                          "...-t.fighters overall: 67 f., t.credits overall: 7500 c. ...",
-                         "...-random-range: 19, random selected: " + STRNUM(static_cast<std::int32_t>(R)) + "...",
+                         "...-random-range: 20, random selected: " + STRNUM(static_cast<std::int32_t>(R)) + "...",
                      }));
   EXPECT_EQ(u.env.console, u.log());  // every line echoed
   EXPECT_EQ(snapshot_files(u.game()), before);

@@ -42,32 +42,32 @@ TEST(DoubleChance, DoublesEachTimeTheAmountGrowsByTheFactor) {
   EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(1000, 1, 10), std::pow(1000.0, std::log(2.0) / std::log(10.0)));
 }
 
-TEST(DoubleChance, IsExpOfTheLogRatioOverTheLogFactorTimesLn2InDoubles) {
-  // Bit for bit: another way to the same power (pow, log2, another order)
-  // differs in the last bits, and a truncated weight shows it.
+TEST(DoubleChance, FollowsTheFormulaAwayFromWholeNumbers) {
   struct Case {
     double a, b, f;
   };
-  for (Case c : {Case{5, 1, 2}, Case{40e6, 1000, 2}, Case{70e6, 31e6, 2}, Case{20 * 31e6, 31e6, 4}, Case{10, 1, 10},
-                 Case{100, 1, 10}, Case{255000, 1, 10}, Case{1e5, 1, 10}, Case{7e9, 31e6, 1.1}, Case{12345, 1, 1.7}}) {
+  for (Case c : {Case{70e6, 31e6, 2}, Case{20 * 31e6, 31e6, 4}, Case{255000, 1, 10}, Case{7e9, 31e6, 1.1},
+                 Case{12345, 1, 1.7}}) {
     double expected = std::exp(std::log(c.a / c.b) / std::log(c.f) * std::log(2.0));
     EXPECT_EQ(DOUBLE_CHANCE(c.a, c.b, c.f), expected) << c.a << " / " << c.b << " by " << c.f;
   }
 }
 
-TEST(DoubleChance, WholeWeightsOfWholeRatiosAsTheFormulaRoundsThem) {
+TEST(DoubleChance, WholeRatiosGiveWholeWeightsAfterTruncation) {
   EXPECT_EQ(whole_weight(DOUBLE_CHANCE(20 * 31e6, 31e6, 4)), 4.0);
   EXPECT_EQ(whole_weight(DOUBLE_CHANCE(70e6, 31e6, 2)), 2.0);
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(3 * 31e6, 31e6, 2)), 3.0);
-  // Factor 10, the desertion's default: 10 fighters weigh 2, 100 weigh 4.
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(10, 1, 10)), 2.0);
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(100, 1, 10)), 4.0);
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(1e5, 1, 10)), 32.0);
-  // ... but many whole ratios come out a hair short and lose one.
-  EXPECT_LT(DOUBLE_CHANCE(5 * 31e6, 31e6, 2), 5.0);
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(5 * 31e6, 31e6, 2)), 4.0);
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(40e6, 1000, 2)), 39999.0);
-  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(1000, 1, 10)), 7.0);
+  // Exact multiples must not fall a hair short of their weight: the plain
+  // formula in doubles gives 4 for five times the base, 7 for eight.
+  for (int r = 1; r <= 1000; ++r) {
+    EXPECT_EQ(whole_weight(DOUBLE_CHANCE(r * 1000.0, 1000.0, 2)), r) << r;
+    EXPECT_EQ(whole_weight(DOUBLE_CHANCE(double(r) * r, 1.0, 4)), r) << r;
+  }
+  // The desertion's default factor 10: 10 fighters weigh 2, 100 weigh 4.
+  double w = 1;
+  for (double fighters = 1; fighters <= 1e9; fighters *= 10, w *= 2) {
+    EXPECT_EQ(whole_weight(DOUBLE_CHANCE(fighters, 1, 10)), w) << fighters;
+  }
+  EXPECT_EQ(whole_weight(DOUBLE_CHANCE(40e6, 1000, 2)), 40000.0);
 }
 
 TEST(WholeWeight, TruncatesBelowTwoBillionOnly) {
