@@ -17,10 +17,12 @@
 namespace murvendi {
 
 void EXT_RANDOMIZE(Run& run) {
-  ClockReading c = run.env.now();
-  std::uint32_t seed = static_cast<std::uint32_t>(c.hour * 256 + c.minute) |
-                       (static_cast<std::uint32_t>(c.second * 256 + c.hundredths) << 16);
-  seed += static_cast<std::uint32_t>(c.month) * 131268143u + static_cast<std::uint32_t>(c.day) * 173u;
+  // The time of day and the date are two readings of the clock.
+  ClockReading t = run.env.now();
+  std::uint32_t seed = static_cast<std::uint32_t>(t.hour * 256 + t.minute) |
+                       (static_cast<std::uint32_t>(t.second * 256 + t.hundredths) << 16);
+  ClockReading d = run.env.now();
+  seed += static_cast<std::uint32_t>(d.month) * 131268143u + static_cast<std::uint32_t>(d.day) * 173u;
   run.rng.state = seed;
 }
 
