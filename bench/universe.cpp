@@ -21,18 +21,6 @@ namespace murvendi::bench {
 
 namespace {
 
-tools::SampleOptions counts(std::uint32_t sectors, std::uint32_t players, std::uint32_t planets, std::uint32_t ships,
-                            std::uint32_t race_ships, std::uint32_t corporations) {
-  tools::SampleOptions o;
-  o.sectors = sectors;
-  o.players = players;
-  o.planets = planets;
-  o.ships = ships;
-  o.race_ships = race_ships;
-  o.corporations = corporations;
-  return o;
-}
-
 void write_bytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -72,11 +60,12 @@ fs::path make_temp_root() {
 
 const std::vector<Size>& sizes() {
   // Stress: the game's limit of sectors, twenty thousand planets and ships,
-  // and twenty corporations of about two hundred members each.
+  // and twenty corporations of about two hundred members each. The counts
+  // in order: sectors, players, planets, ships, race ships, corporations.
   static const std::vector<Size> all = {
-      {"stress", counts(5000, 10000, 20000, 20000, 1000, 20)},
-      {"half", counts(2500, 5000, 10000, 10000, 500, 10)},
-      {"quarter", counts(1250, 2500, 5000, 5000, 250, 5)},
+      {"stress", tools::SampleOptions{5000, 10000, 20000, 20000, 1000, 20}},
+      {"half", tools::SampleOptions{2500, 5000, 10000, 10000, 500, 10}},
+      {"quarter", tools::SampleOptions{1250, 2500, 5000, 5000, 250, 5}},
       {"default", tools::SampleOptions{}},
   };
   return all;

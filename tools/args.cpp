@@ -31,4 +31,26 @@ std::string option_value(const std::vector<std::string>& args, std::size_t& i, s
 
 bool wants_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?"; }
 
+std::uint64_t whole_option(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                           std::uint64_t lo, std::uint64_t hi) {
+  std::string v = option_value(args, i, name);
+  auto n = parse_whole(v);
+  if (!n || *n < lo || *n > hi) {
+    throw UsageError{"--" + std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi) + ", not '" + v + "'"};
+  }
+  return *n;
+}
+
+std::string game_dir_argument(const std::vector<std::string>& positional) {
+  if (positional.empty()) throw UsageError{"DIR, the game directory, is needed"};
+  if (positional.size() > 1) throw UsageError{"too many arguments: '" + positional[1] + "'"};
+  return positional[0];
+}
+
+int usage_failure(std::ostream& err, std::string_view command, const UsageError& e) {
+  err << "murvendi-tool " << command << ": " << e.message << "\nTry 'murvendi-tool " << command << " --help'.\n";
+  return 2;
+}
+
 }  // namespace murvendi::tools

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "plain_text.h"
 #include "platform/path.h"
 
 namespace murvendi::tools {
@@ -38,20 +39,6 @@ const RecordInfo* record_file(const std::string& name) {
     if (iequals(name, r.file)) return &r;
   }
   return nullptr;
-}
-
-std::vector<std::string> text_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t e = text.find('\n', pos);
-    if (e == std::string::npos) e = text.size();
-    std::string line = text.substr(pos, e - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    pos = e + 1;
-  }
-  return lines;
 }
 
 void diff_records(const std::string& name, const RecordInfo& info, const std::string& a, const std::string& b,

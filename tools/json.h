@@ -52,4 +52,20 @@ class JsonWriter {
   bool newline_ = false;
 };
 
+// key: an array of objects, one a line; fields(item) writes the keys and
+// values of an item's object.
+template <class Items, class Fields>
+void object_lines(JsonWriter& w, std::string_view key, const Items& items, Fields&& fields) {
+  w.key(key);
+  w.begin_array();
+  for (const auto& item : items) {
+    w.newline();
+    w.begin_object();
+    fields(item);
+    w.end_object();
+  }
+  w.newline();
+  w.end_array();
+}
+
 }  // namespace murvendi::tools

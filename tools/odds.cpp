@@ -1,7 +1,6 @@
 #include "odds.h"
 
 #include <cstdio>
-#include <new>
 #include <optional>
 
 #include "args.h"
@@ -9,10 +8,11 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "json.h"
+#include "night_command.h"
+#include "plain_text.h"
 #include "record_text.h"
 #include "run/config_reader.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "scratch_game.h"
 #include "targets/select_sector.h"
 #include "targets/weights.h"
@@ -72,15 +72,6 @@ std::string percent(double chance) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.3f%%", chance * 100.0);
   return buf;
-}
-
-std::string pad_left(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-std::string pad_right(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
 }
 
 std::string guard_text(const Guard& g) {
@@ -167,6 +158,16 @@ void desertion_odds(Run& run, Odds& o) {
     sh.would_count = counts_for_desertion(0, sectors[s]);
     o.shielded.push_back(sh);
   }
+}
+
+// The fighters deployed in a sector and their owner.
+void fighters_json(JsonWriter& w, std::uint16_t sector, std::int32_t fighters, std::uint16_t owner) {
+  w.key("sector");
+  w.integer(sector);
+  w.key("fighters");
+  w.integer(fighters);
+  w.key("owner");
+  w.integer(owner);
 }
 
 }  // namespace
@@ -318,11 +319,7 @@ void print_odds_json(const Odds& o, std::ostream& out) {
   w.end_object();
   w.key("weight_total");
   w.number(o.weight_total);
-  w.key("sectors");
-  w.begin_array();
-  for (const SectorOdds& s : o.sectors) {
-    w.newline();
-    w.begin_object();
+  object_lines(w, "sectors", o.sectors, [&](const SectorOdds& s) {
     w.key("sector");
     w.integer(s.sector);
     w.key("value");
@@ -335,10 +332,7 @@ void print_odds_json(const Odds& o, std::ostream& out) {
     w.number(s.chance);
     w.key("tonight");
     w.number(s.chance * o.raid);
-    w.end_object();
-  }
-  w.newline();
-  w.end_array();
+  });
   w.key("none");
   w.number(o.no_sector);
   w.end_object();
@@ -354,17 +348,8 @@ void print_odds_json(const Odds& o, std::ostream& out) {
   w.number(o.rate);
   w.key("weight_total");
   w.number(o.range);
-  w.key("candidates");
-  w.begin_array();
-  for (const DesertionCandidate& c : o.candidates) {
-    w.newline();
-    w.begin_object();
-    w.key("sector");
-    w.integer(c.sector);
-    w.key("fighters");
-    w.integer(c.fighters);
-    w.key("owner");
-    w.integer(c.owner);
+  object_lines(w, "candidates", o.candidates, [&](const DesertionCandidate& c) {
+    fighters_json(w, c.sector, c.fighters, c.owner);
     w.key("owner_explain");
     w.string(owner_text(c.owner));
     w.key("weight");
@@ -373,33 +358,18 @@ void print_odds_json(const Odds& o, std::ostream& out) {
     w.number(c.drawn);
     w.key("deserts");
     w.number(c.deserts);
-    w.end_object();
-  }
-  w.newline();
-  w.end_array();
+  });
   w.key("none");
   w.number(o.no_candidate);
   w.key("chance");
   w.number(o.desertion);
-  w.key("shielded");
-  w.begin_array();
-  for (const ShieldedSector& s : o.shielded) {
-    w.newline();
-    w.begin_object();
-    w.key("sector");
-    w.integer(s.sector);
-    w.key("fighters");
-    w.integer(s.fighters);
-    w.key("owner");
-    w.integer(s.owner);
+  object_lines(w, "shielded", o.shielded, [&](const ShieldedSector& s) {
+    fighters_json(w, s.sector, s.fighters, s.owner);
     w.key("would_count");
     w.boolean(s.would_count);
     guards("in_sector", s.in_sector);
     guards("next_door", s.next_door);
-    w.end_object();
-  }
-  w.newline();
-  w.end_array();
+  });
   w.end_object();
   w.end_object();
   out << "\n";
@@ -427,14 +397,11 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
         positional.push_back(a);
       }
     }
-    if (positional.empty()) throw UsageError{"DIR, the game directory, is needed"};
-    if (positional.size() > 1) throw UsageError{"too many arguments: '" + positional[1] + "'"};
-    dir = positional[0];
+    dir = game_dir_argument(positional);
   } catch (const UsageError& e) {
-    err << "murvendi-tool odds: " << e.message << "\nTry 'murvendi-tool odds --help'.\n";
-    return 2;
+    return usage_failure(err, "odds", e);
   }
-  try {
+  return run_night_command("odds", err, [&] {
     std::string file = config_file_for(config);
     Config cfg;
     ConfigProblem problem = parse_config_text(read_whole_file(file), cfg);
@@ -451,14 +418,7 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
       print_odds(o, out);
     }
     return 0;
-  } catch (const ToolError& e) {
-    err << "murvendi-tool odds: " << e.message << "\n";
-  } catch (const RuntimeError& e) {
-    err << "murvendi-tool odds: " << runtime_error_line(e) << "\n";
-  } catch (const std::bad_alloc&) {
-    err << "murvendi-tool odds: out of memory\n";
-  }
-  return 1;
+  });
 }
 
 }  // namespace murvendi::tools

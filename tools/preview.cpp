@@ -1,12 +1,10 @@
 #include "preview.h"
 
-#include <new>
-
 #include "args.h"
 #include "hostdata/records.h"
 #include "json.h"
+#include "night_command.h"
 #include "record_text.h"
-#include "run/stop.h"
 
 namespace murvendi::tools {
 
@@ -75,19 +73,14 @@ Parsed parse(const std::vector<std::string>& args) {
     } else if (is_option(a, "config")) {
       p.config = option_value(args, i, "config");
     } else if (is_option(a, "seed")) {
-      std::string v = option_value(args, i, "seed");
-      auto n = parse_whole(v);
-      if (!n || *n > 0xFFFFFFFFull) throw UsageError{"--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
-      p.seed = static_cast<std::uint32_t>(*n);
+      p.seed = static_cast<std::uint32_t>(whole_option(args, i, "seed", 0, 0xFFFFFFFFull));
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option '" + a + "'"};
     } else {
       positional.push_back(a);
     }
   }
-  if (positional.empty()) throw UsageError{"DIR, the game directory, is needed"};
-  if (positional.size() > 1) throw UsageError{"too many arguments: '" + positional[1] + "'"};
-  p.dir = positional[0];
+  p.dir = game_dir_argument(positional);
   return p;
 }
 
@@ -302,19 +295,12 @@ void print_preview_json(const Preview& p, std::ostream& out) {
   w.newline();
   w.end_array();
   for (const auto& [file, key] : {std::pair{QXOPENG_DAT, "news"}, std::pair{QXSMF_DAT, "messages"}}) {
-    w.key(key);
-    w.begin_array();
-    for (const Change* c : posted(p, file)) {
-      w.newline();
-      w.begin_object();
+    object_lines(w, key, posted(p, file), [&](const Change* c) {
       w.key("text");
       w.string(message_line_text(*c->info, c->record, bytes(c->after)));
       w.key("line");
       record_json(w, *c->info, c->record, bytes(c->after));
-      w.end_object();
-    }
-    w.newline();
-    w.end_array();
+    });
   }
   w.end_object();
   out << "\n";
@@ -325,14 +311,13 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
   try {
     parsed = parse(args);
   } catch (const UsageError& e) {
-    err << "murvendi-tool preview: " << e.message << "\nTry 'murvendi-tool preview --help'.\n";
-    return 2;
+    return usage_failure(err, "preview", e);
   }
   if (parsed.help) {
     out << kPreviewHelp;
     return 0;
   }
-  try {
+  return run_night_command("preview", err, [&] {
     PreviewOptions o;
     o.game_dir = parsed.dir;
     o.config_file = config_file_for(parsed.config);
@@ -346,14 +331,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
       print_preview(p, out);
     }
     return p.night.exit_code == 0 ? 0 : 3;
-  } catch (const ToolError& e) {
-    err << "murvendi-tool preview: " << e.message << "\n";
-  } catch (const RuntimeError& e) {
-    err << "murvendi-tool preview: " << runtime_error_line(e) << "\n";
-  } catch (const std::bad_alloc&) {
-    err << "murvendi-tool preview: out of memory\n";
-  }
-  return 1;
+  });
 }
 
 }  // namespace murvendi::tools

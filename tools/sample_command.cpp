@@ -1,6 +1,7 @@
 #include "sample_command.h"
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -87,10 +88,7 @@ Parsed parse(const std::vector<std::string>& args) {
       continue;
     }
     if (is_option(a, "seed")) {
-      std::string v = option_value(args, i, "seed");
-      auto n = parse_whole(v);
-      if (!n) throw UsageError{"--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'"};
-      p.options.seed = *n;
+      p.options.seed = whole_option(args, i, "seed", 0, std::numeric_limits<std::uint64_t>::max());
       continue;
     }
     bool matched = false;
@@ -125,9 +123,7 @@ int sample_command(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     p = parse(args);
   } catch (const UsageError& e) {
-    err << "murvendi-tool sample: " << e.message << "\n"
-        << "Try 'murvendi-tool sample --help'.\n";
-    return 2;
+    return usage_failure(err, "sample", e);
   }
   if (p.help) {
     out << kSampleHelp;

@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "hostdata/recfile.h"
+#include "plain_text.h"
 #include "platform/env.h"
 #include "platform/path.h"
+#include "platform/read_to_end.h"
 #include "run/config_reader.h"
 #include "run/context.h"
 #include "run/run_main.h"
@@ -32,6 +34,8 @@ constexpr const char* kProgramName = "murvendi.exe";
 constexpr const char* kProgramName = "murvendi";
 #endif
 
+constexpr std::size_t kChunk = 65536;  // bytes a read
+
 std::string error_text(int number) {
   switch (number) {
     case E_FILE_NOT_FOUND: return "no such file";
@@ -44,30 +48,14 @@ std::string error_text(int number) {
 // The run log grows night by night: the lines from byte offset on, and
 // the offset moved past them.
 std::vector<std::string> lines_from(const fs::path& file, std::uint64_t* offset) {
-  std::vector<std::string> lines;
   std::unique_ptr<File> f;
-  if (Env::Default()->open(file.string(), OpenMode::ReadOnly, &f) != 0) return lines;  // the night had no run log
+  if (Env::Default()->open(file.string(), OpenMode::ReadOnly, &f) != 0) return {};  // the night had no run log
   std::string text;
-  char buf[65536];
-  for (std::uint64_t at = *offset;;) {
-    std::size_t got = 0;
-    if (f->read_at(at, buf, sizeof buf, &got) != 0) break;
-    text.append(buf, got);
-    at += got;
-    if (got < sizeof buf) break;
-  }
+  // A failed read ends the lines where it failed.
+  static_cast<void>(read_to_end(*f, *offset, kChunk, text));
   f->close();
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t e = text.find('\n', pos);
-    if (e == std::string::npos) e = text.size();
-    std::string line = text.substr(pos, e - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    pos = e + 1;
-  }
   *offset += text.size();
-  return lines;
+  return text_lines(text);
 }
 
 void copy_game(const fs::path& from, const fs::path& to) {
@@ -128,16 +116,8 @@ std::string read_whole_file(const std::string& name) {
   int e = Env::Default()->open(name, OpenMode::ReadOnly, &f);
   if (e != 0) throw ToolError{"cannot open " + name + ": " + error_text(e)};
   std::string text;
-  char buf[65536];
-  std::uint64_t off = 0;
-  for (;;) {
-    std::size_t got = 0;
-    e = f->read_at(off, buf, sizeof buf, &got);
-    if (e != 0) throw ToolError{"cannot read " + name + ": " + error_text(e)};
-    text.append(buf, got);
-    off += got;
-    if (got < sizeof buf) break;
-  }
+  e = read_to_end(*f, 0, kChunk, text);
+  if (e != 0) throw ToolError{"cannot read " + name + ": " + error_text(e)};
   f->close();
   return text;
 }

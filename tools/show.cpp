@@ -303,9 +303,7 @@ int show_command(const std::vector<std::string>& args, std::ostream& out, std::o
   try {
     r = parse(args);
   } catch (const UsageError& e) {
-    err << "murvendi-tool show: " << e.message << "\n"
-        << "Try 'murvendi-tool show --help'.\n";
-    return 2;
+    return usage_failure(err, "show", e);
   }
   if (r.help) {
     out << kShowHelp;

@@ -2,14 +2,15 @@
 
 #include <cstdio>
 #include <fstream>
-#include <new>
+#include <limits>
 
 #include "args.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
+#include "night_command.h"
+#include "plain_text.h"
 #include "record_text.h"
 #include "run/context.h"
-#include "run/stop.h"
 #include "scratch_game.h"
 #include "splitmix64.h"
 #include "svg_chart.h"
@@ -154,15 +155,6 @@ std::string date_text(const ClockReading& c) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
   return buf;
-}
-
-std::string pad_left(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-std::string pad_right(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
 }
 
 // A CSV field: quoted when it holds a comma, a quote or a line break.
@@ -372,16 +364,10 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
         return 0;
       }
       if (is_option(a, "days")) {
-        std::string v = option_value(args, i, "days");
-        auto n = parse_whole(v);
-        if (!n || *n < 1 || *n > 36500) throw UsageError{"--days must be a whole number from 1 to 36500, not '" + v + "'"};
-        o.days = static_cast<std::uint32_t>(*n);
+        o.days = static_cast<std::uint32_t>(whole_option(args, i, "days", 1, 36500));
         have_days = true;
       } else if (is_option(a, "seed")) {
-        std::string v = option_value(args, i, "seed");
-        auto n = parse_whole(v);
-        if (!n) throw UsageError{"--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'"};
-        o.seed = *n;
+        o.seed = whole_option(args, i, "seed", 0, std::numeric_limits<std::uint64_t>::max());
       } else if (is_option(a, "config")) {
         config = option_value(args, i, "config");
       } else if (is_option(a, "csv")) {
@@ -394,15 +380,12 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
         positional.push_back(a);
       }
     }
-    if (positional.empty()) throw UsageError{"DIR, the game directory, is needed"};
-    if (positional.size() > 1) throw UsageError{"too many arguments: '" + positional[1] + "'"};
+    dir = game_dir_argument(positional);
     if (!have_days) throw UsageError{"--days N is needed"};
-    dir = positional[0];
   } catch (const UsageError& e) {
-    err << "murvendi-tool simulate: " << e.message << "\nTry 'murvendi-tool simulate --help'.\n";
-    return 2;
+    return usage_failure(err, "simulate", e);
   }
-  try {
+  return run_night_command("simulate", err, [&] {
     o.game_dir = dir;
     o.config_file = config_file_for(config);
     o.start = Env::Default()->now();
@@ -412,14 +395,7 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
     if (svg) write_file_or_throw(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(s); });
     bool stopped = !s.nights.empty() && s.nights.back().exit_code != 0;
     return stopped ? 3 : 0;
-  } catch (const ToolError& e) {
-    err << "murvendi-tool simulate: " << e.message << "\n";
-  } catch (const RuntimeError& e) {
-    err << "murvendi-tool simulate: " << runtime_error_line(e) << "\n";
-  } catch (const std::bad_alloc&) {
-    err << "murvendi-tool simulate: out of memory\n";
-  }
-  return 1;
+  });
 }
 
 }  // namespace murvendi::tools

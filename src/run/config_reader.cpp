@@ -8,6 +8,7 @@
 #include "hostdata/fields.h"
 #include "log/logs.h"
 #include "platform/path.h"
+#include "platform/read_to_end.h"
 #include "run/command_line.h"
 #include "run/stop.h"
 #include "text/format.h"
@@ -196,16 +197,8 @@ static std::string read_config_file(Run& run, const std::string& name, std::uniq
   int err = run.env.open(name, OpenMode::ReadOnly, &f);
   if (err != 0) throw_runtime_error(err, "cannot open " + name + " for reading");
   std::string text;
-  char buf[4096];
-  std::uint64_t off = 0;
-  for (;;) {
-    std::size_t got = 0;
-    err = f->read_at(off, buf, sizeof buf, &got);
-    if (err != 0) throw_runtime_error(err, "cannot read " + name);
-    text.append(buf, got);
-    off += got;
-    if (got < sizeof buf) break;
-  }
+  err = read_to_end(*f, 0, 4096, text);
+  if (err != 0) throw_runtime_error(err, "cannot read " + name);
   return text;
 }
 

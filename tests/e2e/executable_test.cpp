@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/game_builder.h"
+#include "support/shell_run.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -38,17 +38,7 @@ struct Ran {
 // Runs the program with args through the shell, its console into a file.
 Ran run(const TempDir& dir, const path& exe, const std::string& args) {
   path out = dir.path() / "console.txt";
-  std::string cmd = "\"" + exe.string() + "\" " + args + " > \"" + out.string() + "\"";
-#ifdef _WIN32
-  cmd = "\"" + cmd + "\"";  // cmd.exe drops the outer pair of quotes
-#endif
-  int status = std::system(cmd.c_str());
-#ifdef _WIN32
-  int code = status;
-#else
-  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  Ran r{code, {}};
+  Ran r{testing::run_shell(testing::quoted(exe.string()) + " " + args + " > " + testing::quoted(out.string())), {}};
   std::string text = testing::read_file(out);
   std::size_t pos = 0;
   while (pos < text.size()) {

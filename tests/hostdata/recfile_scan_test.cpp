@@ -9,24 +9,17 @@
 
 #include "hostdata/recfile.h"
 #include "support/game_builder.h"
+#include "support/test_record.h"
 
 namespace murvendi {
 namespace {
 
 using testing::read_file;
+using testing::Rec;
+using testing::rec;
+using testing::str;
 using testing::TempDir;
 using testing::write_file;
-
-struct Rec {
-  char b[8];
-};
-
-Rec rec(char c) {
-  Rec r;
-  for (char& x : r.b) x = c;
-  return r;
-}
-std::string str(const Rec& r) { return std::string(r.b, 8); }
 
 // Record n of the test file holds the letter 'a' + n % 26.
 char letter(std::uint32_t n) { return static_cast<char>('a' + n % 26); }

@@ -11,25 +11,18 @@
 
 #include "run/stop.h"
 #include "support/game_builder.h"
+#include "support/test_record.h"
 
 namespace murvendi {
 namespace {
 
 using testing::read_file;
+using testing::Rec;
+using testing::rec;
+using testing::str;
 using testing::TempDir;
 using testing::write_file;
 
-struct Rec {
-  char b[8];
-};
-static_assert(sizeof(Rec) == 8);
-
-Rec rec(char c) {
-  Rec r;
-  for (char& x : r.b) x = c;
-  return r;
-}
-std::string str(const Rec& r) { return std::string(r.b, 8); }
 std::string bytes(char c) { return std::string(8, c); }
 
 // The number of the runtime error f raises, or 0.

@@ -28,28 +28,16 @@ path write_sample(const TempDir& dir, const SampleOptions& o, const char* name =
   return p;
 }
 
-SampleOptions sized(std::uint32_t sectors, std::uint32_t players, std::uint32_t planets, std::uint32_t ships,
-                    std::uint32_t race_ships, std::uint32_t corporations, std::uint64_t seed) {
-  SampleOptions o;
-  o.sectors = sectors;
-  o.players = players;
-  o.planets = planets;
-  o.ships = ships;
-  o.race_ships = race_ships;
-  o.corporations = corporations;
-  o.seed = seed;
-  return o;
-}
-
 // The default game, the smallest the game allows, a small one without
 // corporations, and the stress universe of the benchmarks.
 std::vector<SampleOptions> shapes() {
   return {
       SampleOptions{},
-      sized(1, 1, 1, 1, 1, 0, 3),
-      sized(2, 2, 2, 1, 1, 0, 4),
-      sized(40, 10, 12, 5, 3, 0, 5),
-      sized(5000, 10000, 20000, 20000, 1000, 40, 6),
+      // sectors, players, planets, ships, race ships, corporations, seed
+      SampleOptions{1, 1, 1, 1, 1, 0, 3},
+      SampleOptions{2, 2, 2, 1, 1, 0, 4},
+      SampleOptions{40, 10, 12, 5, 3, 0, 5},
+      SampleOptions{5000, 10000, 20000, 20000, 1000, 40, 6},
   };
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// Plain text in the tools: a log read back as lines, and the columns of
+// their tables.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace murvendi::tools {
+
+// The lines of a text, each without its line end (LF, or CR LF); a last
+// line without one counts as well.
+std::vector<std::string> text_lines(const std::string& text);
+
+// s with blanks before it, or after it, to width characters; a longer s
+// as it is.
+std::string pad_left(const std::string& s, std::size_t width);
+std::string pad_right(std::string s, std::size_t width);
+
+}  // namespace murvendi::tools
