@@ -22,8 +22,14 @@ bool in_list(std::uint32_t sector) { return sector >= 1 && sector <= LIST_SECTOR
 bool is_guarding_planet(const PLANDATA& p) { return p.ACTIVE != 0 && p.CITLEVEL > 2; }
 
 bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s) {
-  // A negative count is no group of fighters, and has no weight.
-  return (flags & (GUARDED | NEXT_GUARD)) == 0 && s.FIGHTERS > 0 && owner_qualifies(s.FOWNER);
+  return (flags & (GUARDED | NEXT_GUARD)) == 0 && s.FIGHTERS != 0 && owner_qualifies(s.FOWNER);
+}
+
+double desertion_weight(const Config& cfg, std::int32_t fighters) {
+  // A negative count, which the game never writes, has no power to weigh:
+  // it counts in the total but is never drawn.
+  if (fighters < 0) return 0.0;
+  return whole_weight(DOUBLE_CHANCE(fighters, 1.0, cfg.DESERTDOUBCHANC));
 }
 
 // The fighters deployed by players and corporations, away from any guarding
@@ -65,7 +71,7 @@ void survey_desertion(Run& run, DESRARR& list) {
     DESRREC& e = list[n];
     if (counts_for_desertion(e.FLAGS, s)) {
       e.FIGHTERS = s.FIGHTERS;
-      e.HIT = whole_weight(DOUBLE_CHANCE(s.FIGHTERS, 1.0, cfg.DESERTDOUBCHANC));
+      e.HIT = desertion_weight(cfg, s.FIGHTERS);
     } else {
       e.FIGHTERS = 0;
       e.HIT = 0.0;

@@ -36,8 +36,11 @@ using DESRARR = std::vector<DESRREC>;
 bool is_guarding_planet(const PLANDATA& p);
 
 // Do the sector's fighters count as a desertion target, given the sector's
-// shielding flags?
+// shielding flags? A damaged negative count does: it is in the total.
 bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s);
+
+// A target's weight in the draw: 0 for a negative count.
+double desertion_weight(const Config& cfg, std::int32_t fighters);
 
 // Fills list (LIST_SECTORS + 1 entries, zeroed) from the planet and sector
 // files, read only: flags, warps, target fighters and weights.

@@ -59,9 +59,10 @@ void store_loot(Run& run, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STE
   WRITE_FLOG(run, "...storing some of the stolen fighters/credits on " + cfg.MURVENDALPLANAM + "...", ECHO);
   double fighters = PLAND.FIGHTERS;
   if (STEAL_TYPE == T_USRCR || STEAL_TYPE == T_PLNCR) {
-    // Damaged credits (not a number, infinite or negative) start again from 0.
+    // Credits that are not a number or infinite would stay so for good:
+    // they start again from 0. A negative amount gets its share added.
     double held = PLAND.CREDITS;
-    if (!std::isfinite(held) || held < 0.0) held = 0.0;
+    if (!std::isfinite(held)) held = 0.0;
     double credits = held + STEAL_AMOUNT * cfg.MURVENDALCRRATE / 100.0;
     double max_credits = 2200000.0 * cfg.FIGHTERCREDITS;
     PLAND.CREDITS = credits > max_credits ? max_credits : credits;

@@ -34,9 +34,8 @@ std::string SELECT_MURVENDI(Run& run, bool reward) {
   }
   bool found = m.LOCATION != 0;
   if (reward && found) {
-    // A negative count is a damaged record: the reward starts from none.
-    std::int64_t held = m.CORBOMITE < 0 ? 0 : m.CORBOMITE;
-    std::int64_t corb = held + run.cfg.MURVREWARDCORB;
+    // Summed wide: a damaged count near the bottom of 32 bits stays in range.
+    std::int64_t corb = std::int64_t{m.CORBOMITE} + run.cfg.MURVREWARDCORB;
     m.CORBOMITE = static_cast<std::int32_t>(corb > 1000 ? 1000 : corb);
     murvs.put(k, m);
   }

@@ -8,19 +8,21 @@ double DOUBLE_CHANCE(double a, double b, double f) {
   // exp(ln(a / b) / ln f x LN2). In doubles the result of a whole power
   // falls a hair short now and then (five times the base with a factor of
   // 2 gives 4.999...), and the truncation that follows would take a whole
-  // unit of weight off: a value within a few rounding steps of a whole
-  // number is that whole number, as the weight doubles exactly at each
-  // multiple of the factor.
+  // unit of weight off: below 2,000,000,000, where the callers truncate, a
+  // value within a few rounding steps of a whole number is that whole
+  // number, as the weight doubles exactly at each multiple of the factor.
+  // From there on a weight is used as it is, fraction and all.
   static const double LN2 = std::log(2.0);  // as the run computes it
   double q = std::log(a / b);
   double d = std::log(f);
   double w = std::exp(q / d * LN2);
+  if (!(w < WHOLE_WEIGHT_LIMIT)) return w;
   double whole = std::nearbyint(w);
-  if (std::isfinite(w) && whole != 0.0 && std::fabs(w - whole) <= std::fabs(whole) * 1e-12) return whole;
+  if (whole != 0.0 && std::fabs(w - whole) <= std::fabs(whole) * 1e-12) return whole;
   return w;
 }
 
-double whole_weight(double w) { return w < 2000000000.0 ? std::trunc(w) : w; }
+double whole_weight(double w) { return w < WHOLE_WEIGHT_LIMIT ? std::trunc(w) : w; }
 
 double draw_point(Rng& rng, double* total) {
   if (*total < 1.0) *total = 1.0;

@@ -11,12 +11,16 @@
 
 namespace murvendi {
 
+// Weights below this are made whole numbers; from it on they stay as they are.
+constexpr double WHOLE_WEIGHT_LIMIT = 2000000000.0;
+
 // 2 to the power log base f of (a / b), computed as exp(ln(a / b) / ln f x LN2);
-// a power that is mathematically whole comes back whole.
+// below WHOLE_WEIGHT_LIMIT a power that is mathematically whole comes back
+// whole, from it on the result is the formula's.
 double DOUBLE_CHANCE(double a, double b, double f);
 
-// A weight becomes a whole number below 2,000,000,000; larger ones stay as
-// they are.
+// A weight becomes a whole number below WHOLE_WEIGHT_LIMIT; larger ones stay
+// as they are.
 double whole_weight(double w);
 
 // The draw point for a weight total: totals below 1 count as 1; one uniform

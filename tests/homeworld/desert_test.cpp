@@ -241,6 +241,48 @@ TEST(Desert, FightersBeyond32BitsAreCountedWhole) {
             (std::vector<std::string>{change(SECT, 2, "FOWNER", 7, 65535), "QXSMF.DAT 0 added"}));
 }
 
+TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
+  // A damaged sector of -20,000 fighters is entered with its count: with
+  // 25,000 elsewhere the total is 5,000. It weighs nothing and is never drawn.
+  struct Case {
+    const char* what;
+    std::int32_t minimum;
+    std::vector<std::string> after_analysis;
+  };
+  std::uint32_t seed = seed_for(0.5, 0.2, false);
+  const Case cases[] = {
+      {"below the default minimum of 10,000", 10000, {"...no deployed fighters desert, less than min. ..."}},
+      {"exactly a minimum of 5,000: the minimum rate",
+       5000,
+       {range_line(weight(25000), seed), "...target-sector: 3...", "...-dynamic desertation-rate: 20%...",
+        "...fighters did not desert to the Murvendi..."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g = open_space(4);
+    deploy(g, 2, -20000, 7);
+    deploy(g, 3, 25000, 8);
+    DirectRun d(seed);
+    d.run.cfg.DESERTMINRATFIG = c.minimum;
+    d.write(g);
+    DESERT(d.run);
+    std::vector<std::string> log = {"...-deployed-fighters-analyse (targets, 5000 fighters):..."};
+    log.insert(log.end(), c.after_analysis.begin(), c.after_analysis.end());
+    EXPECT_EQ(d.log(), log);
+    EXPECT_TRUE(changed_fields(g, d.read()).empty());
+  }
+  // Its entry in the survey: the count, and a weight of 0.
+  DirectRun d;
+  Game g = open_space(4);
+  deploy(g, 2, -20000, 7);
+  d.write(g);
+  DESRARR list(LIST_SECTORS + 1);
+  survey_desertion(d.run, list);
+  EXPECT_EQ(list[2].FIGHTERS, -20000);
+  EXPECT_EQ(list[2].HIT, 0.0);
+  EXPECT_EQ(desertion_total(list), -20000);
+}
+
 TEST(Desert, SectorsBeyondTheListAreLeftOut) {
   Game g = open_space(5001);
   deploy(g, 5001, 600000, 7);  // a record after sector 5000

@@ -383,6 +383,9 @@ TEST(Loot, StoresItsShareWithinTheCaps) {
       {"credits up to 2,200,000 times the fighter value", T_USRCR, 1e9, 439990000, 440000000, 1500, 250000},
       {"a fortune: credits and fighters at their caps", T_PLNCR, 1e12, 0, 440000000, 0, 1000000},
       {"credits above the cap are cut to it", T_USRCR, 200, 500000000, 440000000, 10, 10},
+      // A negative amount, which the game never writes, gets its share added as it stands.
+      {"negative credits get the share added", T_PLNCR, 2e9, -1000, 139999000, 1500, 500000},
+      {"deeply negative credits stay below zero", T_USRCR, 8000000, -1e12, -1e12 + 560000, 2500, 2500},
       {"ship fighters up to 1,000,000", T_SHPFI, 50000, 0, 0, 999000, 1000000},
       {"deployed fighters, 10 percent truncated", T_DEPFI, 1239, 0, 0, 200000, 200123},
       {"planet fighters beyond the cap", T_PLNFI, 50000, 0, 0, 1200000, 1000000},

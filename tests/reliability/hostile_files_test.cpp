@@ -104,6 +104,31 @@ std::string partial_tail() {
   return t;
 }
 
+// Planet 3 made the home planet, holding these credits.
+void damaged_home(FaultGame& g, double credits) {
+  PLANDATA& home = g.game.planet(3);
+  home.PLANNAME.set("Murvendal");
+  home.ACTIVE = 1;
+  home.LOCATION = 1;
+  home.OWNER = M_MURVENDI;
+  home.CREDITS = credits;
+}
+
+// The home planet's share of the credits the night took from Eve Salto, as
+// its run log names them; checks that it was stored on planet 3.
+double home_share(const Outcome& o) {
+  EXPECT_TRUE(o.has("...planet 3 identified as Murvendal..."));
+  const std::string robs = " robs ", from = " credits from Eve Salto in 10...";
+  for (const std::string& l : o.result.log) {
+    std::size_t a = l.find(robs), b = l.find(from);
+    if (a != std::string::npos && b != std::string::npos && b > a) {
+      return std::stod(l.substr(a + robs.size(), b - a - robs.size())) * 7.0 / 100.0;
+    }
+  }
+  ADD_FAILURE() << "no theft of Eve Salto's credits in the run log";
+  return 0.0;
+}
+
 bool record_unchanged(const Outcome& o, const char* file, std::size_t record_size, std::size_t n) {
   const std::string& a = o.before.at(file);
   const std::string& b = o.after.at(file);
@@ -219,7 +244,7 @@ const std::vector<HostileCase>& cases() {
          EXPECT_TRUE(o.has(" fighters from the deployed fighters in 10..."));
          EXPECT_LT(std::int32_t{o.game_after.sectors[10].FIGHTERS}, std::numeric_limits<std::int32_t>::max());
        }},
-      // A damaged corbomite count of the thief is rewarded from none.
+      // A damaged corbomite count of the thief gets the reward added as it stands.
       {"RaceShipCorbomiteNegative", DEPLOYED,
        [](FaultGame& g) {
          g.game.murv(1).CORBOMITE = -1768515946;
@@ -227,8 +252,18 @@ const std::vector<HostileCase>& cases() {
        },
        nullptr, 0,
        [](const Outcome& o) {
-         EXPECT_TRUE(o.has("...rewarding Kzar Tolvak with extra corbomite (now: 34)..."));
-         EXPECT_EQ(std::int32_t{o.game_after.murvs[1].CORBOMITE}, 34);
+         EXPECT_TRUE(o.has("...rewarding Kzar Tolvak with extra corbomite (now: -1768515912)..."));
+         EXPECT_EQ(std::int32_t{o.game_after.murvs[1].CORBOMITE}, -1768515912);
+       }},
+      {"RaceShipCorbomiteAtTheBottom", DEPLOYED,
+       [](FaultGame& g) {
+         g.game.murv(1).CORBOMITE = std::numeric_limits<std::int32_t>::min();
+         g.game.murv(2).LOCATION = 0;
+       },
+       nullptr, 0,
+       [](const Outcome& o) {
+         EXPECT_TRUE(o.has("...rewarding Kzar Tolvak with extra corbomite (now: -2147483614)..."));
+         EXPECT_EQ(std::int32_t{o.game_after.murvs[1].CORBOMITE}, -2147483614);
        }},
       // ---- Credits: damaged doubles are no treasure and are never written;
       // huge ones lose the capped amount.
@@ -377,22 +412,14 @@ const std::vector<HostileCase>& cases() {
          EXPECT_TRUE(o.game_after.sectors[4].NEBULA.equals("The Murvendi Empire"));
          EXPECT_TRUE(o.game_after.sectors[6].NEBULA.equals("The Murvendi Empire"));
        }},
-      // Damaged credits on the home planet start again from the loot.
-      {"HomePlanetCreditsNaN", PLAYER_CREDITS,
-       [](FaultGame& g) {
-         PLANDATA& home = g.game.planet(3);
-         home.PLANNAME.set("Murvendal");
-         home.ACTIVE = 1;
-         home.LOCATION = 1;
-         home.OWNER = M_MURVENDI;
-         home.CREDITS = nan_value();
-       },
-       nullptr, 0,
-       [](const Outcome& o) {
-         EXPECT_TRUE(o.has("...planet 3 identified as Murvendal..."));
-         double c = o.game_after.planets[3].CREDITS;
-         EXPECT_TRUE(std::isfinite(c) && c > 0.0) << c;
-       }},
+      // Home planet credits that are not a number or infinite start again
+      // from the loot; negative ones get their share added as they stand.
+      {"HomePlanetCreditsNaN", PLAYER_CREDITS, [](FaultGame& g) { damaged_home(g, nan_value()); }, nullptr, 0,
+       [](const Outcome& o) { EXPECT_EQ(double{o.game_after.planets[3].CREDITS}, home_share(o)); }},
+      {"HomePlanetCreditsInfinite", PLAYER_CREDITS, [](FaultGame& g) { damaged_home(g, -inf_value()); }, nullptr, 0,
+       [](const Outcome& o) { EXPECT_EQ(double{o.game_after.planets[3].CREDITS}, home_share(o)); }},
+      {"HomePlanetCreditsNegative", PLAYER_CREDITS, [](FaultGame& g) { damaged_home(g, -1e12); }, nullptr, 0,
+       [](const Outcome& o) { EXPECT_EQ(double{o.game_after.planets[3].CREDITS}, -1e12 + home_share(o)); }},
       {"VisitorsOnOtherPlanets", SHIPS,
        [](FaultGame& g) {
          g.game.user(4).ONPLANET = 65535;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "hostdata/layouts.h"
 
@@ -13,23 +15,50 @@ bool valid_owner(std::uint16_t code, std::size_t players) {
 
 namespace {
 
-bool in_domain(const FieldInfo& f, const unsigned char* record, const Domains& d) {
+// The numbers a counted or ranged field may hold, both ends included.
+struct Range {
+  double lo, hi;
+};
+
+std::optional<Range> range_of(const std::string& name, const Domains& d) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double sectors = d.sectors;
+  if (name == "NAVHAZ") return Range{0, 100};
+  if (name == "FIGHTERS") return Range{0, inf};
+  if (name == "CREDITS" || name == "TOLLCREDITS") return Range{0, std::numeric_limits<double>::max()};
+  if (name == "CORBOMITE") return Range{0, 1000};
+  if (name == "LOCATION" || name == "DESTINATION" || name == "MURVENDAL") return Range{1, sectors};
+  if (name == "FTYPE") return Range{0, 2};
+  if (name == "CITLEVEL") return Range{0, 7};
+  if (name == "PLANETTYPE") return Range{0, 6};
+  if (name == "ONPLANET") return Range{0, 0};
+  return std::nullopt;
+}
+
+// How far v lies outside r: 0 inside, infinite when v is not a number.
+double distance(double v, Range r) {
+  if (std::isnan(v)) return std::numeric_limits<double>::infinity();
+  if (v < r.lo) return r.lo - v;
+  if (v > r.hi) return v - r.hi;
+  return 0.0;
+}
+
+// A changed field must hold a value of its domain, with one allowance: a
+// value that was already outside it (a damaged record the game never
+// writes) may stay outside where the night's arithmetic works on it as it
+// stands, so long as it ends no further out than it was.
+bool in_domain(const FieldInfo& f, const unsigned char* before, const unsigned char* record, const Domains& d) {
   if (f.kind == FieldKind::TEXT) return record[f.offset] <= f.capacity;
   if (f.kind == FieldKind::BLOCK) return true;
   const std::string name = f.name;
   double v = field_number(f, record);
-  if (name == "NAVHAZ") return v >= 0 && v <= 100;
-  if (name == "FIGHTERS") return v >= 0;
   if (name == "OWNER" || name == "FOWNER" || name == "MOWNER") return valid_owner(static_cast<std::uint16_t>(v), d.players);
-  if (name == "FTYPE") return v <= 2;
-  if (name == "CREDITS" || name == "TOLLCREDITS") return std::isfinite(v) && v >= 0;
-  if (name == "CORBOMITE") return v >= 0 && v <= 1000;
-  if (name == "LOCATION" || name == "DESTINATION") return v >= 1 && v <= d.sectors;
-  if (name == "MURVENDAL") return v >= 1 && v <= d.sectors;
-  if (name == "CITLEVEL") return v <= 7;
-  if (name == "PLANETTYPE") return v <= 6;
-  if (name == "ONPLANET") return v == 0;
-  return true;
+  std::optional<Range> r = range_of(name, d);
+  if (!r) return true;
+  double now = distance(v, *r);
+  if (now == 0.0) return true;
+  if (before == nullptr || !std::isfinite(v)) return false;
+  return now <= distance(field_number(f, before), *r);
 }
 
 template <class R>
@@ -43,7 +72,7 @@ void check(const char* file, const std::vector<R>& a, const std::vector<R>& b, c
     for (const FieldInfo& f : info->fields) {
       std::string now = field_text(f, pb);
       if (pa != nullptr && std::memcmp(pa + f.offset, pb + f.offset, f.size) == 0) continue;
-      if (in_domain(f, pb, d)) continue;
+      if (in_domain(f, pa, pb, d)) continue;
       out.push_back(std::string(file) + " " + std::to_string(i) + " " + f.name + ": " +
                     (pa ? field_text(f, pa) : std::string("-")) + " -> " + now);
     }

@@ -2,7 +2,9 @@
 // What a night may write into a record: every field the program changed
 // must hold a value of its domain (hazards 0 to 100, owners that exist,
 // counts not negative, finite credits, sectors of the universe, texts within
-// their fields). Fields it left alone may hold anything.
+// their fields), or, where it already held a finite value outside that
+// domain, a value no further outside than before (the stated arithmetic on
+// a damaged count or amount). Fields it left alone may hold anything.
 
 #include <string>
 #include <vector>

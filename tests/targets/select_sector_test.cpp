@@ -177,6 +177,22 @@ TEST(SelectSector, BigFiguresAreWrittenWhole) {
   EXPECT_EQ(log[4], "...-random-range: 9000000001, random selected: " + whole_number(R) + "...");
 }
 
+TEST(SelectSector, WeightsFromTwoBillionKeepTheirFraction) {
+  // 101 credits over a limit of 1 by a factor of 1.1 weigh about
+  // 377,145,701,517,978.6: used as it is, not made the next whole number.
+  UnitRun u;
+  u.run.cfg.LOWERLIMIT = 1;
+  u.run.cfg.DOUBLECHANCEFAC = 1.1;
+  Game g = raid_game();
+  player(g, 1, 6, 101);
+  u.write(g);
+  const double w = std::exp(std::log(101.0) / std::log(1.1) * std::log(2.0));
+  ASSERT_GT(w - std::trunc(w), 0.5) << "the case must lie nearer the next whole number";
+  double R = Rng{u.run.rng.state}.uniform() * w + 1.0;
+  EXPECT_EQ(SELECT_SECTOR(u.run), R <= w ? 6 : 0);
+  EXPECT_EQ(u.log()[4], "...-random-range: " + whole_number(w) + ", random selected: " + whole_number(R) + "...");
+}
+
 TEST(SelectSector, SectorsAfterFiveThousandAreNotRead) {
   UnitRun u;
   u.run.cfg.LOWERLIMIT = 1;

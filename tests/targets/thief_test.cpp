@@ -26,14 +26,17 @@ TEST(SelectMurvendi, AllInactiveGivesTheFallbackWithoutADraw) {
   EXPECT_EQ(snapshot_files(u.game()), before);
 }
 
-TEST(SelectMurvendi, RewardIsCappedAtOneThousand) {
+TEST(SelectMurvendi, RewardIsAddedAndCappedAtOneThousand) {
   struct Case {
     std::int32_t held;
     std::uint16_t reward;
     std::int32_t after;
   };
+  // A negative count, which the game never writes, gets the reward added as
+  // it stands.
   for (Case c : {Case{0, 34, 34}, Case{990, 34, 1000}, Case{1500, 34, 1000}, Case{1000, 0, 1000},
-                 Case{700, 0, 700}, Case{966, 34, 1000}, Case{965, 34, 999}}) {
+                 Case{700, 0, 700}, Case{966, 34, 1000}, Case{965, 34, 999}, Case{-50, 34, -16},
+                 Case{-10, 1000, 990}, Case{-2147483647 - 1, 34, -2147483614}}) {
     UnitRun u;
     u.run.cfg.MURVREWARDCORB = c.reward;
     Game g = basic_game();

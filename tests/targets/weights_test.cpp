@@ -46,8 +46,10 @@ TEST(DoubleChance, FollowsTheFormulaAwayFromWholeNumbers) {
   struct Case {
     double a, b, f;
   };
+  // From 2,000,000,000 on a result is used as it is, however near a whole
+  // number: 101 over 1 by 1.1 is 377,145,701,517,978.6 and no more.
   for (Case c : {Case{70e6, 31e6, 2}, Case{20 * 31e6, 31e6, 4}, Case{255000, 1, 10}, Case{7e9, 31e6, 1.1},
-                 Case{12345, 1, 1.7}}) {
+                 Case{12345, 1, 1.7}, Case{101, 1, 1.1}, Case{2000000000.5, 1, 2}}) {
     double expected = std::exp(std::log(c.a / c.b) / std::log(c.f) * std::log(2.0));
     EXPECT_EQ(DOUBLE_CHANCE(c.a, c.b, c.f), expected) << c.a << " / " << c.b << " by " << c.f;
   }
