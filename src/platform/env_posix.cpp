@@ -11,42 +11,59 @@
 
 #include "platform/env.h"
 #include "platform/path.h"
+#include "platform/posix_errors.h"
 #include "run/stop.h"
 
 namespace murvendi {
 namespace {
 
-// The nearest row of our error table for an errno of an open.
-int open_error(int err, const std::string& path) {
-  switch (err) {
-    case ENOENT: {
-      // A missing directory on the way is 3, a missing file in an existing
-      // directory is 2.
-      std::string dir = path;
-      std::size_t sep = dir.find_last_of('/');
-      if (sep == std::string::npos) return E_FILE_NOT_FOUND;
-      dir.erase(sep == 0 ? 1 : sep);
-      struct stat st;
-      if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return E_PATH_NOT_FOUND;
-      return E_FILE_NOT_FOUND;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return E_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE:
-      return E_TOO_MANY_OPEN;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return E_WRITE_FAILED;
-    case ENOMEM:
-      return E_OUT_OF_MEMORY;
-    default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the rest
-      return E_ACCESS_DENIED;
+// Does the directory that should hold path exist? Tells a missing file from
+// a missing directory on the way.
+bool parent_exists(const std::string& path) {
+  std::string dir = path;
+  std::size_t sep = dir.find_last_of('/');
+  if (sep == std::string::npos) return true;
+  dir.erase(sep == 0 ? 1 : sep);
+  struct stat st;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ::open, tried again when a signal interrupts it. 0 or the errno.
+int open_fd(const std::string& path, int flags, int* fd) {
+  do {
+    *fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (*fd < 0 && errno == EINTR);
+  return *fd < 0 ? errno : 0;
+}
+
+// Closes fd; 0 or the error number. An interrupted close is tried again:
+// where the interrupted call already released the descriptor (Linux) the
+// second one finds none, which is then no failure. The program runs on
+// one thread, so nothing can have taken the number in between.
+int close_fd(int fd) {
+  if (::close(fd) == 0) return 0;
+  if (errno != EINTR) return close_error_number(errno);
+  int r;
+  while ((r = ::close(fd)) != 0 && errno == EINTR) {
   }
+  if (r == 0 || errno == EBADF) return 0;
+  return close_error_number(errno);
+}
+
+// Only a regular file is a file to the program: a directory, a FIFO, a
+// device or a socket in its place is refused like a directory, with 5. A
+// file without any write permission is read-only for us too, as the
+// read-only attribute is on the game's home systems, even for root; a file
+// this open has just created is ours to write. Clears O_NONBLOCK again.
+int check_opened(int fd, OpenMode mode, bool created) {
+  const int fault = mode == OpenMode::ReadOnly ? E_READ_PAST_END : E_WRITE_FAILED;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fault;
+  if (!S_ISREG(st.st_mode)) return E_ACCESS_DENIED;
+  if (mode != OpenMode::ReadOnly && !created && (st.st_mode & 0222) == 0) return E_ACCESS_DENIED;
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) return fault;
+  return 0;
 }
 
 class PosixFile final : public File {
@@ -104,9 +121,9 @@ class PosixFile final : public File {
 
   int close() override {
     if (fd_ < 0) return E_NOT_OPEN;
-    int r = ::close(fd_);
+    int r = close_fd(fd_);
     fd_ = -1;
-    return r == 0 ? 0 : E_WRITE_FAILED;
+    return r;
   }
 
  private:
@@ -116,28 +133,34 @@ class PosixFile final : public File {
 class PosixEnv final : public Env {
  public:
   PosixEnv() {
-    // A closed console must fail a write, not kill the process.
+    // A closed console must fail a write, not kill the process; so must a
+    // write past the file-size limit (ulimit -f), which then fails with EFBIG.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
   }
 
   int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
     out->reset();
-    struct stat st;
-    bool found = false;
-    std::string path = resolve_posix_path(name, &st, &found);
-    int flags = O_RDONLY;
-    if (mode == OpenMode::Update) flags = O_RDWR;
-    if (mode == OpenMode::Create) flags = O_RDWR | O_CREAT;
-    // The lookup's lstat is the file's own unless the name is a link.
-    if (!found || S_ISLNK(st.st_mode)) found = ::stat(path.c_str(), &st) == 0;
-    if (found) {
-      if (S_ISDIR(st.st_mode)) return E_ACCESS_DENIED;
-      // A file without any write permission is read-only for us too, as the
-      // read-only attribute is on the game's home systems, even for root.
-      if (mode != OpenMode::ReadOnly && (st.st_mode & 0222) == 0) return E_ACCESS_DENIED;
+    std::string path = resolve_posix_path(name);
+    // Without O_NONBLOCK a FIFO in a file's place would hold the night at
+    // its open for good. The file actually opened is then checked, not the
+    // name, so nothing can be swapped in between.
+    const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
+    int fd = -1;
+    bool created = false;
+    int err = open_fd(path, flags, &fd);
+    if (err == ENOENT && mode == OpenMode::Create) {
+      err = open_fd(path, flags | O_CREAT | O_EXCL, &fd);
+      created = err == 0;
+      // Made by another between the two opens, or a link to nothing.
+      if (err == EEXIST) err = open_fd(path, flags | O_CREAT, &fd);
     }
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return open_error(errno, path);
+    if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
+    int refused = check_opened(fd, mode, created);
+    if (refused != 0) {
+      ::close(fd);
+      return refused;
+    }
     *out = std::make_unique<PosixFile>(fd);
     return 0;
   }

@@ -17,8 +17,9 @@ namespace murvendi {
 namespace {
 
 // The nearest row of our error table for a Windows error of an open or a
-// lookup.
-int open_error(DWORD err) {
+// lookup. A device error is a read fault for a read-only open and a write
+// fault otherwise.
+int open_error(DWORD err, OpenMode mode) {
   switch (err) {
     case ERROR_FILE_NOT_FOUND:
       return E_FILE_NOT_FOUND;
@@ -40,6 +41,15 @@ int open_error(DWORD err) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
       return E_OUT_OF_MEMORY;
+    case ERROR_READ_FAULT:
+      return E_READ_PAST_END;
+    case ERROR_WRITE_FAULT:
+      return E_WRITE_FAILED;
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_GEN_FAILURE:
+      return mode == OpenMode::ReadOnly ? E_READ_PAST_END : E_WRITE_FAILED;
     default:  // access denied, sharing and lock violations, write protection ...
       return E_ACCESS_DENIED;
   }
@@ -195,6 +205,8 @@ class WindowsEnv final : public Env {
     out->reset();
     std::wstring path;
     if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
+    // A directory is refused here; a device or a pipe (NUL, CON,
+    // \\.\pipe\...) after the open, by what was opened.
     DWORD attr = ::GetFileAttributesW(path.c_str());
     if (attr != INVALID_FILE_ATTRIBUTES) {
       if (attr & FILE_ATTRIBUTE_DIRECTORY) return E_ACCESS_DENIED;
@@ -209,7 +221,12 @@ class WindowsEnv final : public Env {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError());
+    if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError(), mode);
+    // Only a file on a disk is a file to the program.
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+      ::CloseHandle(h);
+      return E_ACCESS_DENIED;
+    }
     *out = std::make_unique<WindowsFile>(h);
     return 0;
   }

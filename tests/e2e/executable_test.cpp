@@ -1,5 +1,5 @@
-// A few runs of the built program itself: the command line, the exit codes
-// and a console that has gone away.
+// A few runs of the built program itself: the command line, the exit codes,
+// a console that has gone away and a file-size limit.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,11 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/timed_child.h"
 #endif
 
 namespace murvendi {
@@ -108,6 +111,56 @@ TEST(Executable, ClosedConsoleIsAFailedWriteNotASignal) {
   EXPECT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 101);
+}
+
+TEST(Executable, WritePastTheFileSizeLimitIsRuntimeError101) {
+  // The home planet's record lies beyond a file-size limit of 1024 bytes:
+  // its rewrite is the night's first checked write, and fails.
+  TempDir dir;
+  path exe = install(dir);
+  testing::Game g = testing::basic_game();
+  g.user(1);
+  g.ship(1);
+  PLANDATA& home = g.planet(10);
+  home.PLANNAME.set("Murvendal");
+  home.ACTIVE = 1;
+  home.LOCATION = 1;
+  home.OWNER = M_MURVENDI;
+  testing::write_game(dir.path() / "game", g);
+  testing::write_file(dir.path() / (exe.stem().string() + ".cfg"),
+                      "QXPATH=" + (dir.path() / "game").string() + "\r\nLOGPATH=" + dir.path().string() + "\r\n");
+
+  // The console goes into a pipe, which no file-size limit applies to.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  testing::ChildEnd end = testing::run_in_child(
+      [&] {
+        ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it; an ignored one would be inherited
+        struct rlimit limit;
+        if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
+        limit.rlim_cur = 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        return 127;
+      },
+      30);
+  ::close(fds[1]);
+  std::string console;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) console.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+
+  ASSERT_TRUE(end.in_time);
+  EXPECT_EQ(end.signal, 0) << "killed by signal " << end.signal;
+  EXPECT_EQ(end.exit_code, 101);
+  ASSERT_GE(console.size(), 2u);
+  std::string last = console.substr(console.rfind('\n', console.size() - 2) + 1);
+  EXPECT_EQ(last.rfind("Runtime error 101: cannot write ", 0), 0u) << console;
+  EXPECT_NE(last.find("QXPLAN.DAT"), std::string::npos) << last;
+  EXPECT_EQ(testing::read_file(dir.path() / "game" / "QXPLAN.DAT").size(), 11 * sizeof(PLANDATA));
 }
 #endif
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +93,11 @@ TEST(RecFile, OpenFailures) {
       {d + "\\ADIR.DAT", OpenMode::Update, 5},
       {d + "\\RO.DAT", OpenMode::Update, 5},
       {d + "\\RO.DAT", OpenMode::ReadOnly, 0},
+#ifndef _WIN32
+      // A device is no record file, however it opens.
+      {"/dev/null", OpenMode::ReadOnly, 5},
+      {"/dev/full", OpenMode::Update, 5},
+#endif
   };
   for (const auto& c : cases) {
     std::string description;
@@ -187,13 +196,25 @@ TEST(RecFile, ReadAheadReturnsWhatWasJustWritten) {
 
 TEST(RecFile, WriteFailureIs101) {
 #ifdef _WIN32
-  GTEST_SKIP() << "no full device to write to on this system";
+  GTEST_SKIP() << "no file-size limit to write past on this system";
 #else
-  if (!testing::fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing; no other way to fill a disk here";
-  RecFile f(*Env::Default(), "/dev/full", 8, OpenMode::Update);
+  // A write past the process's file-size limit fails as a full disk does
+  // (and kills nobody: the platform ignores SIGXFSZ).
+  TempDir dir;
+  const std::string name = (dir.path() / "F.DAT").string();
+  write_file(name, bytes('0'));
+  RecFile f(*Env::Default(), name, 8, OpenMode::Update);
+  struct rlimit old_limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string description;
-  EXPECT_EQ(error_of([&] { f.put(0, rec('x')); }, &description), 101);
-  EXPECT_NE(description.find("/dev/full"), std::string::npos);
+  int got = error_of([&] { f.put(1, rec('x')); }, &description);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  EXPECT_EQ(got, 101);
+  EXPECT_NE(description.find(name), std::string::npos);
+  EXPECT_EQ(read_file(name), bytes('0'));
 #endif
 }
 

@@ -223,6 +223,24 @@ TEST_F(WindowsEnvTest, AFileHeldExclusivelyElsewhereIsDenied) {
   ::CloseHandle(h);
 }
 
+TEST_F(WindowsEnvTest, PipesAndDevicesAreNoFiles) {
+  // A pipe with a server waiting for a client would open at once, and the
+  // device NUL reads as empty: both are refused like a directory.
+  const std::string pipe = "\\\\.\\pipe\\murvendi-test-" + std::to_string(::GetCurrentProcessId());
+  HANDLE server = ::CreateNamedPipeW(from_utf8(pipe).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 512, 512,
+                                     0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::Update, OpenMode::Create}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    std::unique_ptr<File> f;
+    EXPECT_EQ(env_->open(pipe, mode, &f), E_ACCESS_DENIED);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(env_->open("NUL", mode, &f), E_ACCESS_DENIED);
+    EXPECT_EQ(f, nullptr);
+  }
+  ::CloseHandle(server);
+}
+
 TEST_F(WindowsEnvTest, CreateMakesAnEmptyFileAndTwoHandlesShareIt) {
   std::unique_ptr<File> writer, reader;
   ASSERT_EQ(env_->open(dir() + "NEW.DAT", OpenMode::Create, &writer), 0);

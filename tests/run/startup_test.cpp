@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,43 @@ TEST(CheckPathes, FallsBackToALogBesideTheProgram) {
                                      RUNNING,
                                      "...ERROR: Can't open/create " + rejected + "...",
                                  }));
+}
+
+TEST(CheckPathes, ARunLogNameBeyond255CharactersIsUsedWhole) {
+  // The longest directory a configuration line can name (the line keeps 255
+  // characters, "LOGPATH=" among them) and the log's name after it come to
+  // more than 255 characters. The log is the file of the full name, not of
+  // a name cut short, and no fallback is needed.
+  TempDir root;
+  testing::Game g = testing::basic_game();
+  g.user(1);
+  g.ship(1);
+  g.planet(1);
+  testing::write_game(testing::game_dir(root.path()), g);
+  std::string dir = root.path().string();
+  while (255 - 8 - dir.size() > 51) dir += "/" + std::string(50, 'L');
+  dir += "/" + std::string(255 - 8 - dir.size() - 1, 'L');
+  ASSERT_EQ(("LOGPATH=" + dir).size(), 255u);
+  testing::fs::create_directories(dir);
+
+  testing::NightSetup setup;
+  setup.config_lines = "LOGPATH=" + dir + "\r\n";
+  setup.create_log = false;
+  testing::NightResult r = testing::run_night_in(root.path(), setup);
+  EXPECT_EQ(r.exit_code, 0);
+  std::string upper = dir;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_GT((upper + "\\MURVENDI.LOG").size(), 255u);
+  EXPECT_EQ(r.console.at(3), "LogPath: " + upper + "\\");
+  std::vector<std::string> log = read_lines(dir + "/MURVENDI.LOG");
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[0], r.console.at(4));  // the start line
+  EXPECT_EQ(log[1], RUNNING);
+  EXPECT_EQ(log[log.size() - 2], "...done.");
+  std::vector<std::string> files;
+  for (const auto& e : testing::fs::directory_iterator(dir)) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"MURVENDI.LOG"});
+  EXPECT_FALSE(exists(root.path() / "MURVENDI.LOG")) << "no fallback";
 }
 
 TEST(CheckPathes, ReadOnlyLogIsRejected) {
