@@ -54,15 +54,15 @@ int close_fd(int fd) {
 // device or a socket in its place is refused like a directory, with 5. A
 // file without any write permission is read-only for us too, as the
 // read-only attribute is on the game's home systems, even for root; a file
-// this open has just created is ours to write. Clears O_NONBLOCK again.
-int check_opened(int fd, OpenMode mode, bool created) {
+// this open has just created is ours to write. Clears O_NONBLOCK again
+// (flags: those the file was opened with).
+int check_opened(int fd, int flags, OpenMode mode, bool created) {
   const int fault = mode == OpenMode::ReadOnly ? E_READ_PAST_END : E_WRITE_FAILED;
   struct stat st;
   if (::fstat(fd, &st) != 0) return fault;
   if (!S_ISREG(st.st_mode)) return E_ACCESS_DENIED;
   if (mode != OpenMode::ReadOnly && !created && (st.st_mode & 0222) == 0) return E_ACCESS_DENIED;
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) return fault;
+  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return fault;
   return 0;
 }
 
@@ -156,7 +156,7 @@ class PosixEnv final : public Env {
       if (err == EEXIST) err = open_fd(path, flags | O_CREAT, &fd);
     }
     if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
-    int refused = check_opened(fd, mode, created);
+    int refused = check_opened(fd, flags, mode, created);
     if (refused != 0) {
       ::close(fd);
       return refused;
