@@ -116,7 +116,7 @@ windows() {
   local zip=$root/out/murvendi-$version-windows-x64.zip
   local dir=$build/zip/$name
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DMURVENDI_TESTS=OFF -DMURVENDI_TOOLS=ON -DMURVENDI_WERROR=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURVENDI_TESTS=OFF -DMURVENDI_TOOLS=ON -DMURVENDI_WERROR=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool
 
   rm -rf "$build/zip" && mkdir -p "$dir"
@@ -128,6 +128,7 @@ windows() {
   # The configuration with every setting, its paths those of the guide's
   # Windows example and of NIGHTLY.BAT.
   sed -e 's|^QXPATH=\. *;|QXPATH=C:\\BBS\\QUEXAR      ;|' -e 's|^LOGPATH=\. *;|LOGPATH=C:\\DOORS\\MURVENDI ;|' \
+    -e '/^; --- Files/a ; QXPATH and LOGPATH are set to the guide'"'"'s example folders (default: .): set them to yours.' \
     sample/murvendi.cfg >"$build/MURVENDI.CFG"
   if ! grep -q '^QXPATH=C:' "$build/MURVENDI.CFG" || ! grep -q '^LOGPATH=C:' "$build/MURVENDI.CFG"; then
     echo "package: the sample configuration's QXPATH and LOGPATH lines were not found" >&2
