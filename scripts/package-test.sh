@@ -11,7 +11,8 @@
 #       it under wine with its own NIGHTLY.BAT.
 #
 # Build the package first with scripts/package.sh (or scripts/package.sh
-# windows). Exits non-zero on the first failed check.
+# windows). Prints every check and then "N passed, N failed"; exits non-zero
+# when a check failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -282,6 +283,6 @@ windows_test() {
 
 case "${1:-}" in
   windows) shift; windows_test "$@" ;;
-  -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' ;;
+  -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" ;;
   *) deb_test "$@" ;;
 esac

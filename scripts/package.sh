@@ -149,6 +149,6 @@ windows() {
 case "${1:-deb}" in
   deb) deb ;;
   windows) windows ;;
-  -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
   *) echo "Usage: scripts/package.sh [deb|windows]" >&2; exit 2 ;;
 esac
