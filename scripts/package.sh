@@ -42,13 +42,14 @@ deb() {
   stage=$build/stage
   deb=out/murvendi_${version}_${arch}.deb
 
-  # Debian's build flags (hardening included); the test libraries are not needed.
+  # Debian's build flags (hardening included). The test libraries are not
+  # needed, and the build must not even look for them.
   local cxxflags ldflags
   export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
   ldflags=$(dpkg-buildflags --get LDFLAGS)
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DMURVENDI_TESTS=OFF -DMURVENDI_TOOLS=ON -DMURVENDI_WERROR=OFF \
+    -DMURVENDI_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DMURVENDI_TOOLS=ON -DMURVENDI_WERROR=OFF \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
   cmake --build "$build" -j "$jobs"
 
