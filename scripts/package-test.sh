@@ -48,6 +48,8 @@ deb_test() {
     echo "              Remove it first: dpkg --purge murvendi" >&2
     exit 1
   fi
+  # logrotate, to check the rule with; systemd-analyze is used where it is.
+  scripts/prereqs.sh --no-tests logrotate
 
   # Globals: the EXIT trap runs after this function has returned.
   user=mvtest$$
