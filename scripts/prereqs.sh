@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Checks the build prerequisites; as root on a Debian-like system installs
 # what is missing, otherwise stops with the exact install line.
-# Usage: scripts/prereqs.sh [extra-debian-package ...]
+# Usage: scripts/prereqs.sh [--no-tests] [extra-debian-package ...]
+#   --no-tests  for a build with -DMURVENDI_TESTS=OFF: no test libraries
 set -euo pipefail
+
+tests=1
+if [ "${1:-}" = --no-tests ]; then
+  tests=0
+  shift
+fi
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -13,8 +20,10 @@ check() {  # check <debian-package> <test...>
 check cmake command -v cmake
 check g++ command -v g++
 check make command -v make
-check libgtest-dev test -f /usr/include/gtest/gtest.h
-check libgmock-dev test -f /usr/include/gmock/gmock.h
+if [ "$tests" = 1 ]; then
+  check libgtest-dev test -f /usr/include/gtest/gtest.h
+  check libgmock-dev test -f /usr/include/gmock/gmock.h
+fi
 for pkg in "$@"; do
   if command -v dpkg-query >/dev/null 2>&1; then
     have_pkg "$pkg" || need+=("$pkg")

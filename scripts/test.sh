@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/prereqs.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build -DMURVENDI_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"

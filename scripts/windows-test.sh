@@ -34,34 +34,12 @@ if [ "${#need[@]}" -gt 0 ]; then
 fi
 
 # --- wine --------------------------------------------------------------------
-# A prefix of our own, quiet, without a display, with the machine's own time
-# zone (TZ unset). Test discovery runs the test program at build time, so
-# wine is ready before the build.
-export WINEPREFIX="$build/wineprefix"
-export WINEARCH=win64
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
-unset DISPLAY TZ
-mkdir -p "$WINEPREFIX"
-
-stop_wine() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-}
-trap stop_wine EXIT
-
-started=$SECONDS
-# A persistent server, and the prefix set up once with its output in a file:
-# its background processes would otherwise inherit a test's output pipe and
-# keep ctest waiting.
-wineserver -p
-wineboot -i >"$build/wineboot.log" 2>&1
-# Without a debugger a crashing test exits with a failure at once; with
-# winedbg it can end with status 0, and a crash would pass.
-aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
-wine reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f >"$build/wine-reg.log" 2>&1
-wine reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f /reg:32 >>"$build/wine-reg.log" 2>&1
-echo "windows-test: wine ready in $((SECONDS - started)) s"
+# Test discovery runs the test program at build time, so wine is ready
+# before the build. The prefix's wineboot and reg logs stay in it.
+# shellcheck source=scripts/wine-prefix.sh
+. "$root/scripts/wine-prefix.sh"
+trap wine_prefix_stop EXIT
+wine_prefix_start "$build/wineprefix"
 
 # --- build -------------------------------------------------------------------
 started=$SECONDS

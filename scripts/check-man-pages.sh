@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks the manual pages in docs/man against the programs (run by ctest):
+#   - every command that "murvendi-tool help" lists has a section in
+#     murvendi-tool(1), and every option of its --help is in the page;
+#   - both pages carry the project's version;
+#   - groff formats both without a warning (where groff is installed).
+# Usage: scripts/check-man-pages.sh MURVENDI-TOOL VERSION
+set -euo pipefail
+tool=$1
+version=$2
+man_dir="$(cd "$(dirname "$0")/.." && pwd)/docs/man"
+page=$man_dir/murvendi-tool.1
+
+problems=0
+problem() { echo "check-man-pages: $*" >&2; problems=$((problems + 1)); }
+
+# The commands: the indented words under "Commands:" up to the blank line.
+commands=$("$tool" help | sed -n '/^Commands:/,/^$/p' | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || problem "no commands found in '$tool help'"
+
+for command in $commands; do
+  grep -q "^\.SS \"$command\b" "$page" || problem "murvendi-tool.1 has no '.SS \"$command ...\"' section"
+  [ "$command" = help ] && continue
+  options=$("$tool" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u | grep -vx -- '--help' || true)
+  for option in $options; do
+    # In roff a dash is written \-.
+    grep -qF -- "${option//-/\\-}" "$page" || problem "murvendi-tool.1 does not mention $option of '$command'"
+  done
+done
+
+for p in "$man_dir"/*.1; do
+  grep -q "^\.TH .*\"murvendi $version\"" "$p" || problem "$(basename "$p"): .TH does not name \"murvendi $version\""
+  if command -v groff >/dev/null 2>&1; then
+    warnings=$(groff -man -ww -z -Tutf8 "$p" 2>&1 || true)
+    [ -z "$warnings" ] || problem "$(basename "$p"): groff warns: $warnings"
+  fi
+done
+
+if [ "$problems" -gt 0 ]; then
+  echo "check-man-pages: $problems problem(s) in docs/man" >&2
+  exit 1
+fi
+echo "check-man-pages: docs/man covers every command and option of murvendi-tool"

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# Tests a built package the way an operator meets it.
+#
+#   scripts/package-test.sh [FILE.deb]   as root: installs the Debian package
+#       (default out/murvendi_<version>_<arch>.deb), sets up a sample game for
+#       an unprivileged user, runs nights as that user (murvendi, the
+#       nightly wrapper, a second game), checks logrotate and the systemd
+#       units where they exist, reinstalls, purges, and checks what is left.
+#   scripts/package-test.sh windows [FILE.zip]   unpacks the Windows zip
+#       (default out/murvendi-<version>-windows-x64.zip) and runs a night from
+#       it under wine with its own NIGHTLY.BAT.
+#
+# Build the package first with scripts/package.sh (or scripts/package.sh
+# windows). Prints every check and then "N passed, N failed"; exits non-zero
+# when a check failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(murvendi VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
+checks=0
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  checks=$((checks + 1))
+  if "$@"; then
+    echo "  ok    $what"
+  else
+    echo "  FAIL  $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+finish() {
+  echo "$((checks - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+last_line_matches() { tail -n 1 "$1" | tr -d '\r' | grep -Eq "$2"; }
+contains() { tr -d '\r' <"$1" | grep -Fq -- "$2"; }
+ends_with_cr() { head -n 1 "$1" | grep -q $'\r$'; }
+
+# --- the Debian package ------------------------------------------------------
+deb_test() {
+  local deb=${1:-out/murvendi_${version}_$(dpkg --print-architecture).deb}
+  [ "$(id -u)" = 0 ] || { echo "package-test: the install test needs root (dpkg -i)" >&2; exit 1; }
+  [ -f "$deb" ] || { echo "package-test: no $deb; build it with scripts/package.sh" >&2; exit 1; }
+  if dpkg-query -W -f='${Status}' murvendi 2>/dev/null | grep -q "install ok installed"; then
+    echo "package-test: murvendi is installed on this machine; the test would replace it." >&2
+    echo "              Remove it first: dpkg --purge murvendi" >&2
+    exit 1
+  fi
+  # logrotate, to check the rule with; systemd-analyze is used where it is.
+  scripts/prereqs.sh --no-tests logrotate
+
+  # Globals: the EXIT trap runs after this function has returned.
+  user=mvtest$$
+  installed=0
+  work=$(mktemp -d /tmp/murvendi-package-test.XXXXXX)
+  chmod 755 "$work"
+  cleanup() {
+    if [ "$installed" = 1 ]; then dpkg --purge murvendi >/dev/null 2>&1 || true; fi
+    userdel "$user" >/dev/null 2>&1 || true
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  as_user() { runuser -u "$user" -- "$@"; }
+
+  echo "=== install $deb"
+  dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log" >&2; exit 1; }
+  installed=1
+  dpkg -L murvendi | sort >"$work/files.txt"
+
+  check "/usr/bin/murvendi points to /usr/lib/murvendi/murvendi" \
+    test "$(readlink -f /usr/bin/murvendi)" = /usr/lib/murvendi/murvendi
+  check "/usr/lib/murvendi/murvendi.cfg points to /etc/murvendi/murvendi.cfg" \
+    test "$(readlink /usr/lib/murvendi/murvendi.cfg)" = /etc/murvendi/murvendi.cfg
+  check "/etc/murvendi/murvendi.cfg is a conffile" \
+    sh -c "dpkg-query -W -f='\${Conffiles}' murvendi | grep -q '^ /etc/murvendi/murvendi.cfg '"
+  check "murvendi-tool is on the PATH" test "$(command -v murvendi-tool)" = /usr/bin/murvendi-tool
+  check "man finds murvendi(1) and murvendi-tool(1)" \
+    sh -c 'man -w murvendi | grep -q murvendi.1.gz && man -w murvendi-tool | grep -q murvendi-tool.1.gz'
+  local exe
+  for exe in /usr/lib/murvendi/murvendi /usr/bin/murvendi-tool; do
+    check "$exe is stripped" sh -c "! readelf -S --wide '$exe' | grep -q '\\.symtab'"
+  done
+
+  echo "=== a sample game for the unprivileged user $user"
+  useradd --no-create-home --home-dir "$work/home" --shell /bin/sh "$user"
+  mkdir -p "$work/home" "$work/logs" "$work/logs2" "$work/game" "$work/game2"
+  chown "$user:" "$work/home" "$work/logs" "$work/logs2" "$work/game" "$work/game2"
+  as_user murvendi-tool sample "$work/game" >/dev/null
+  as_user murvendi-tool sample "$work/game2" --seed 2 >/dev/null
+  sed -i -e "s|^QXPATH=[^;]*|QXPATH=$work/game |" -e "s|^LOGPATH=[^;]*|LOGPATH=$work/logs |" \
+    /etc/murvendi/murvendi.cfg
+  check "QXPATH and LOGPATH set in /etc/murvendi/murvendi.cfg" \
+    sh -c "grep -q '^QXPATH=$work/game ' /etc/murvendi/murvendi.cfg && grep -q '^LOGPATH=$work/logs ' /etc/murvendi/murvendi.cfg"
+
+  echo "=== murvendi ! from another directory, as $user"
+  local status=0
+  (cd / && as_user murvendi '!') >"$work/night.txt" 2>&1 || status=$?
+  check "murvendi ! exits 0" test "$status" = 0
+  check "the console names /usr/lib/murvendi/murvendi.CFG" \
+    contains "$work/night.txt" "Reading MURVENDI-Configuration: /usr/lib/murvendi/murvendi.CFG"
+  check "the run log ends the night with ...done." contains "$work/logs/MURVENDI.LOG" "...done."
+  check "the run log belongs to $user" test "$(stat -c %U "$work/logs/MURVENDI.LOG")" = "$user"
+
+  echo "=== murvendi-tool preview DIR --force, as $user"
+  status=0
+  (cd / && as_user murvendi-tool preview "$work/game" --force) >"$work/preview.txt" 2>&1 || status=$?
+  check "preview exits 0" test "$status" = 0
+  check "preview reads /usr/lib/murvendi/murvendi.CFG" \
+    contains "$work/preview.txt" "configuration: /usr/lib/murvendi/murvendi.CFG"
+  check "preview ran the night to its end" contains "$work/preview.txt" "The night ran to its end (exit code 0)."
+
+  echo "=== the nightly wrapper from the examples, as $user"
+  local wrapper=/usr/share/doc/murvendi/examples/murvendi-nightly backups=$work/home/backups
+  local date_re='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
+  status=0
+  (cd / && as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 -- '!') \
+    >"$work/wrapper1.txt" 2>&1 || status=$?
+  check "the wrapper exits 0" test "$status" = 0
+  local backup
+  backup=$(find "$backups" -name 'game-*.tar.gz' | head -n 1)
+  check "the backup is made, owned by $user" test -n "$backup" -a "$(stat -c %U "${backup:-/}")" = "$user"
+  check "the backup holds the game" sh -c "tar -tzf '$backup' | grep -q '^game/QXCFIG.DAT$'"
+  check "the status line has the date and exit 0" \
+    last_line_matches "$backups/murvendi-status.txt" "$date_re exit 0: the night ran to its end$"
+  # Two more nights: the oldest backup is pruned.
+  sleep 1
+  as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 >/dev/null 2>&1 || true
+  sleep 1
+  as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 >/dev/null 2>&1 || true
+  check "three nights with --keep 2 leave two backups" \
+    test "$(find "$backups" -name 'game-*.tar.gz' | wc -l)" = 2
+  check "the first backup was pruned" test ! -e "$backup"
+  check "the status file has three lines" test "$(wc -l <"$backups/murvendi-status.txt")" = 3
+
+  # MURVENDI's own codes come through unchanged: a bad argument (1) and a
+  # game file it may read but not write (5).
+  status=0
+  as_user "$wrapper" --game "$work/game" --backups "$backups" -- 99999 >"$work/wrapper-bad.txt" 2>&1 || status=$?
+  check "a bad argument: the wrapper exits 1" test "$status" = 1
+  check "a bad argument: the status line says exit 1" \
+    last_line_matches "$backups/murvendi-status.txt" "$date_re exit 1: murvendi stopped on its own"
+  chmod 444 "$work/game/QXSECT.DAT"
+  status=0
+  as_user "$wrapper" --game "$work/game" --backups "$backups" -- '!' >"$work/wrapper-denied.txt" 2>&1 || status=$?
+  chmod 644 "$work/game/QXSECT.DAT"
+  check "a read-only game file: the wrapper exits 5" test "$status" = 5
+  check "a read-only game file: the status line says exit 5" \
+    last_line_matches "$backups/murvendi-status.txt" "$date_re exit 5: access denied; the night stopped early"
+  # A backup directory the user may not write: the wrapper's own 73, no night.
+  local nights_before nights_after
+  nights_before=$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")
+  status=0
+  as_user "$wrapper" --game "$work/game" --backups /root/murvendi-backups --status "$work/home/status.txt" \
+    >"$work/wrapper-73.txt" 2>&1 || status=$?
+  nights_after=$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")
+  check "an unwritable backup directory: the wrapper exits 73" test "$status" = 73
+  check "an unwritable backup directory: murvendi did not run" test "$nights_before" = "$nights_after"
+  check "an unwritable backup directory: the status line says exit 73" \
+    last_line_matches "$work/home/status.txt" "$date_re exit 73: "
+
+  echo "=== a second game: /etc/murvendi/murvendi.g2 and murvendi .g2"
+  sed -e "s|^QXPATH=[^;]*|QXPATH=$work/game2 |" -e "s|^LOGPATH=[^;]*|LOGPATH=$work/logs2 |" \
+    /usr/share/doc/murvendi/examples/murvendi.cfg >/etc/murvendi/murvendi.g2
+  ln -s /etc/murvendi/murvendi.g2 /usr/lib/murvendi/murvendi.g2
+  status=0
+  (cd / && as_user murvendi .g2 '!') >"$work/night-g2.txt" 2>&1 || status=$?
+  check "murvendi .g2 ! exits 0" test "$status" = 0
+  check "murvendi .g2 logs into the second game's LOGPATH" contains "$work/logs2/MURVENDI.LOG" "(Config: MURVENDI.G2)"
+
+  if command -v logrotate >/dev/null 2>&1; then
+    echo "=== the logrotate rule"
+    sed -e "s|/var/log/murvendi/MURVENDI.LOG|$work/logs/MURVENDI.LOG|" -e "s|bbs bbs|$user $user|g" \
+      /usr/share/doc/murvendi/examples/murvendi.logrotate >"$work/logrotate.conf"
+    status=0
+    logrotate -f -s "$work/logrotate.state" "$work/logrotate.conf" >"$work/logrotate.txt" 2>&1 || status=$?
+    check "logrotate accepts the rule and rotates the run log" test "$status" = 0 -a -s "$work/logs/MURVENDI.LOG.1"
+    (cd / && as_user murvendi) >/dev/null 2>&1 || true
+    check "the next night starts a new run log" contains "$work/logs/MURVENDI.LOG" "...done."
+  else
+    echo "=== logrotate is not installed: the rule is not checked"
+  fi
+
+  if command -v systemd-analyze >/dev/null 2>&1; then
+    echo "=== systemd-analyze verify on the units"
+    mkdir -p "$work/units"
+    sed -e "s|/usr/local/bin/murvendi-nightly|$wrapper|" -e "s|^User=.*|User=$user|" -e "s|^Group=.*|Group=$user|" \
+      /usr/share/doc/murvendi/examples/murvendi-nightly.service >"$work/units/murvendi-nightly.service"
+    cp /usr/share/doc/murvendi/examples/murvendi-nightly.timer "$work/units/"
+    status=0
+    (cd "$work/units" && systemd-analyze verify murvendi-nightly.service murvendi-nightly.timer) \
+      >"$work/verify.txt" 2>&1 || status=$?
+    [ "$status" = 0 ] || cat "$work/verify.txt" >&2
+    check "systemd-analyze verify passes" test "$status" = 0
+  else
+    echo "=== systemd-analyze is not installed: the units are not checked"
+  fi
+
+  echo "=== reinstall: the operator's configuration stays"
+  dpkg -i "$deb" >"$work/dpkg-i2.log" 2>&1 || { cat "$work/dpkg-i2.log" >&2; exit 1; }
+  check "QXPATH survives a reinstall" grep -q "^QXPATH=$work/game " /etc/murvendi/murvendi.cfg
+  check "the second game's link survives a reinstall" test -L /usr/lib/murvendi/murvendi.g2
+
+  echo "=== purge"
+  dpkg --purge murvendi >"$work/dpkg-purge.log" 2>&1 || { cat "$work/dpkg-purge.log" >&2; exit 1; }
+  installed=0
+  local left=() f
+  while read -r f; do
+    # Directories the package shares with the system stay.
+    if [ -d "$f" ] && [ ! -L "$f" ]; then
+      case $f in /etc/murvendi|/usr/lib/murvendi|/usr/share/doc/murvendi*) left+=("$f") ;; esac
+    elif [ -e "$f" ] || [ -L "$f" ]; then
+      left+=("$f")
+    fi
+  done <"$work/files.txt"
+  [ ${#left[@]} -eq 0 ] || printf '    left: %s\n' "${left[@]}" >&2
+  check "purge removes every file of the package" test ${#left[@]} -eq 0
+  check "purge removes /etc/murvendi and /usr/lib/murvendi" test ! -e /etc/murvendi -a ! -e /usr/lib/murvendi
+  check "purge keeps the run log" contains "$work/logs/MURVENDI.LOG" "...done."
+  check "purge keeps the game" test -f "$work/game/QXCFIG.DAT" -a -f "$work/game2/QXCFIG.DAT"
+
+  finish
+}
+
+# --- the Windows zip ----------------------------------------------------------------
+windows_test() {
+  local zip=${1:-out/murvendi-$version-windows-x64.zip}
+  [ -f "$zip" ] || { echo "package-test: no $zip; build it with scripts/package.sh windows" >&2; exit 1; }
+  zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
+  scripts/prereqs.sh --no-tests wine64 wine unzip
+
+  work=$(mktemp -d /tmp/murvendi-zip-test.XXXXXX)
+  # shellcheck source=scripts/wine-prefix.sh
+  . scripts/wine-prefix.sh
+  cleanup() {
+    wine_prefix_stop
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  wine_prefix_start "$work/wineprefix"
+
+  echo "=== unpack $zip"
+  (cd "$work" && unzip -q "$zip")
+  local dir=$work/MURVENDI f
+  for f in murvendi.exe murvendi-tool.exe MURVENDI.CFG NIGHTLY.BAT GUIDE.TXT README.TXT; do
+    check "the zip holds MURVENDI/$f" test -f "$dir/$f"
+  done
+  check "MURVENDI.CFG has every setting" test "$(grep -c '^[A-Z]*=' "$dir/MURVENDI.CFG")" = 36
+  check "NIGHTLY.BAT has Windows line ends" ends_with_cr "$dir/NIGHTLY.BAT"
+  check "MURVENDI.CFG has Windows line ends" ends_with_cr "$dir/MURVENDI.CFG"
+
+  # The game, the log and the backup folders as Windows sees them.
+  local game logs backup
+  wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game")" >/dev/null 2>&1
+  mkdir -p "$work/logs"
+  game=$(winepath -w "$work/game")
+  logs=$(winepath -w "$work/logs")
+  backup=$(winepath -w "$work/backup")
+  # Backslashes doubled for sed's replacement text.
+  local g=${game//\\/\\\\} l=${logs//\\/\\\\} b=${backup//\\/\\\\} m
+  m=$(winepath -w "$dir")
+  m=${m//\\/\\\\}
+  sed -i -e "s|^QXPATH=[^;]*|QXPATH=$g |" -e "s|^LOGPATH=[^;]*|LOGPATH=$l |" "$dir/MURVENDI.CFG"
+  sed -i -e "s|^SET MURVENDI=.*|SET MURVENDI=$m\r|" -e "s|^SET GAME=.*|SET GAME=$g\r|" \
+    -e "s|^SET BACKUP=.*|SET BACKUP=$b\r|" "$dir/NIGHTLY.BAT"
+
+  echo "=== NIGHTLY.BAT ! under wine"
+  local status=0
+  (cd "$work" && wine cmd /c "$(winepath -w "$dir/NIGHTLY.BAT")" '!') >"$work/night.txt" 2>&1 || status=$?
+  check "NIGHTLY.BAT ! exits 0" test "$status" = 0
+  check "the backup holds the game" test -f "$work/backup/LAST/QXCFIG.DAT"
+  check "the run log ends the night with ...done." contains "$work/logs/MURVENDI.LOG" "...done."
+  check "STATUS.TXT says exit 0" last_line_matches "$dir/STATUS.TXT" " exit 0$"
+
+  echo "=== NIGHTLY.BAT with a bad argument: the errorlevel comes through"
+  status=0
+  (cd "$work" && wine cmd /c "$(winepath -w "$dir/NIGHTLY.BAT")" 99999) >"$work/night-bad.txt" 2>&1 || status=$?
+  check "NIGHTLY.BAT 99999 exits 1" test "$status" = 1
+  check "STATUS.TXT says exit 1" last_line_matches "$dir/STATUS.TXT" " exit 1$"
+  check "last night's backup became PREVIOUS" test -f "$work/backup/PREVIOUS/QXCFIG.DAT"
+
+  finish
+}
+
+case "${1:-}" in
+  windows) shift; windows_test "$@" ;;
+  -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" ;;
+  *) deb_test "$@" ;;
+esac
