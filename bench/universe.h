@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/context.h"
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/test_env.h"
-#include "run/context.h"
 #include "sample_game.h"
 
 namespace murvendi::bench {

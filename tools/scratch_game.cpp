@@ -5,15 +5,15 @@
 #include <memory>
 #include <system_error>
 
+#include "base/context.h"
+#include "base/stop.h"
 #include "hostdata/recfile.h"
 #include "plain_text.h"
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/read_to_end.h"
 #include "run/config_reader.h"
-#include "run/context.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 #ifdef _WIN32

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
 #include "platform/test_env.h"
-#include "run/config.h"
 
 namespace murvendi::tools {
 

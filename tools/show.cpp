@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "args.h"
+#include "base/stop.h"
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
 #include "platform/env.h"
 #include "record_text.h"
-#include "run/stop.h"
 
 namespace murvendi::tools {
 

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "args.h"
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "night_command.h"
 #include "plain_text.h"
 #include "record_text.h"
-#include "run/context.h"
 #include "scratch_game.h"
 #include "splitmix64.h"
 #include "svg_chart.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/context.h"
 #include "hostdata/records.h"
-#include "run/context.h"
 
 namespace murvendi {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/context.h"
 #include "hostdata/records.h"
-#include "run/context.h"
 
 namespace murvendi {
 

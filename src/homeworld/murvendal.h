@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "base/stop.h"
 #include "hostdata/fields.h"
-#include "run/stop.h"
 
 namespace murvendi {
 

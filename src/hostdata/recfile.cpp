@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace murvendi {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/stop.h"
 #include "hostdata/records.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 namespace murvendi {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

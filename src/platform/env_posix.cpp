@@ -9,9 +9,9 @@
 #include <climits>
 #include <string>
 
+#include "base/stop.h"
 #include "platform/env.h"
 #include "platform/path.h"
-#include "run/stop.h"
 
 namespace murvendi {
 namespace {

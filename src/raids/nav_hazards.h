@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

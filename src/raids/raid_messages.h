@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

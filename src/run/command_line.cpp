@@ -1,7 +1,7 @@
 #include "run/command_line.h"
 
+#include "base/stop.h"
 #include "log/logs.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 namespace murvendi {

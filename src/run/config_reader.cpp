@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/stop.h"
 #include "hostdata/fields.h"
 #include "log/logs.h"
 #include "platform/path.h"
 #include "platform/read_to_end.h"
 #include "run/command_line.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 namespace murvendi {

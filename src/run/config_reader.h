@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "base/stop.h"
 #include "homeworld/desert.h"
 #include "homeworld/murvendal.h"
 #include "log/announcement.h"
@@ -12,7 +13,6 @@
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/startup.h"
-#include "run/stop.h"
 
 namespace murvendi {
 

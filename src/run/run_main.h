@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "base/stop.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "platform/path.h"
-#include "run/stop.h"
 #include "text/clock.h"
 
 namespace murvendi {

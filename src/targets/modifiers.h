@@ -3,7 +3,7 @@
 // the biggest of the last survey, with a random spread. Each call draws one
 // random number. The result is not bounded here; the raid bounds the amount.
 
-#include "run/context.h"
+#include "base/context.h"
 
 namespace murvendi {
 

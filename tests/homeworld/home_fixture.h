@@ -14,11 +14,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/context.h"
+#include "base/rng.h"
 #include "platform/test_env.h"
-#include "run/context.h"
-#include "run/rng.h"
-#include "text/clock.h"
 #include "support/game_builder.h"
+#include "text/clock.h"
 
 // Kept in a namespace of their own, apart from other tests' helpers.
 namespace murvendi::testing::hw {

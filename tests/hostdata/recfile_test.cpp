@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/stop.h"
+#include "base/stop.h"
 #include "support/game_builder.h"
 #include "support/test_record.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "hostdata/records.h"
 #include "platform/test_env.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

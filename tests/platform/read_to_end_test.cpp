@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "base/stop.h"
 #include "platform/fault_env.h"
-#include "run/stop.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "platform/test_env.h"
-#include "run/stop.h"
 
 namespace murvendi {
 namespace {

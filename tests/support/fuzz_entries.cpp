@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "base/stop.h"
 #include "hostdata/layouts.h"
 #include "hostdata/real48.h"
 #include "hostdata/records.h"
@@ -12,7 +13,6 @@
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "support/fault_games.h"
 #include "support/record_domains.h"
 

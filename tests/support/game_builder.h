@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/context.h"
 #include "hostdata/records.h"
 #include "platform/test_env.h"
-#include "run/context.h"
 
 namespace murvendi::testing {
 

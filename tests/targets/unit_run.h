@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/context.h"
 #include "platform/fault_env.h"
 #include "platform/test_env.h"
-#include "run/context.h"
 #include "support/game_builder.h"
 
 namespace murvendi::testing {

@@ -1,4 +1,4 @@
-#include "run/rng.h"
+#include "base/rng.h"
 
 namespace murvendi {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "base/config.h"
+#include "base/rng.h"
 #include "platform/env.h"
-#include "run/config.h"
-#include "run/rng.h"
 
 namespace murvendi {
 
