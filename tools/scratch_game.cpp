@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "base/context.h"
-#include "base/stop.h"
 #include "hostdata/recfile.h"
 #include "plain_text.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/read_to_end.h"
 #include "run/config_reader.h"

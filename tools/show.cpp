@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "args.h"
-#include "base/stop.h"
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 #include "record_text.h"
 
 namespace murvendi::tools {

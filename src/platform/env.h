@@ -27,7 +27,7 @@ struct ClockReading {
 };
 
 // Every operation returns 0 on success or an error number of
-// run/stop.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
+// platform/errors.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
 class File {
  public:
   File() = default;

@@ -9,8 +9,8 @@
 #include <climits>
 #include <string>
 
-#include "base/stop.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 #include "platform/path.h"
 
 namespace murvendi {

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string>
 
-#include "base/stop.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 
 namespace murvendi {
 namespace {

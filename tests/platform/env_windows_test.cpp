@@ -18,8 +18,8 @@
 #include <system_error>
 #include <vector>
 
-#include "base/stop.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 
 namespace murvendi {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "base/stop.h"
+#include "platform/errors.h"
 #include "platform/fault_env.h"
 #include "support/game_builder.h"
 
