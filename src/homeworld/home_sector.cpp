@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "log/logs.h"
 #include "log/messages.h"

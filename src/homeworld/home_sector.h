@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-#include "base/context.h"
 #include "hostdata/records.h"
 
 namespace murvendi {
+
+struct Run;
 
 // PLAND is the home planet as just written as record P; its LOCATION is the
 // home sector from now on (N). H is the home sector named in CONFD, the game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/context.h"
 #include "homeworld/home_sector.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/context.h"
 #include "base/stop.h"
 #include "hostdata/records.h"
 #include "text/format.h"

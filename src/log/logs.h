@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "base/context.h"
+#include "platform/env.h"
 
 namespace murvendi {
+
+struct Run;
 
 void WRITE_FLOG(Run& run, const std::string& text, bool echo);
 void WRITE_LOG(Run& run, const std::string& text);

@@ -1,5 +1,6 @@
 #include "log/messages.h"
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"

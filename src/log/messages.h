@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 void MESSAGE(Run& run, const std::string& text, bool refresh);
 void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 double steal_deployed_fighters(Run& run, std::uint16_t S, const std::string& N);
 double steal_ship_fighters(Run& run, std::uint16_t S, const std::string& N);

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "base/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // A raided sector becomes harder to navigate: its NAVHAZ rises by
 // INCRNAVHAZ, capped at 100; the record is rewritten and the line logged

@@ -1,5 +1,6 @@
 #include "raids/raid_messages.h"
 
+#include "base/context.h"
 #include "hostdata/records.h"
 #include "log/messages.h"
 #include "text/format.h"

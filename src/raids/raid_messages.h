@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "base/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // The escape lines that end most warnings; the ship's own names the ship.
 inline constexpr const char* ESCAPE = "~5and escaped engaging his Cloaking Device!";

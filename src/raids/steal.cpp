@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/context.h"
 #include "log/logs.h"
 #include "raids/loot.h"
 #include "raids/nav_hazards.h"

@@ -1,5 +1,6 @@
 #include "run/command_line.h"
 
+#include "base/context.h"
 #include "base/stop.h"
 #include "log/logs.h"
 #include "text/format.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/context.h"
 #include "base/stop.h"
 #include "hostdata/fields.h"
 #include "log/logs.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "base/context.h"
 #include "base/stop.h"
 #include "homeworld/desert.h"
 #include "homeworld/murvendal.h"

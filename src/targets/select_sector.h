@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/context.h"
+#include "base/config.h"
 
 namespace murvendi {
+
+struct Run;
 
 constexpr std::uint16_t MAX_SECTOR = 5000;
 

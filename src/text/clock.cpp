@@ -1,5 +1,6 @@
 #include "text/clock.h"
 
+#include "base/context.h"
 #include "text/format.h"
 
 namespace murvendi {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "base/context.h"
+#include "platform/env.h"
 
 namespace murvendi {
+
+struct Run;
 
 std::string DATE_STRING(Run& run, bool refresh);
 std::string TIME_STRING(Run& run, bool refresh);

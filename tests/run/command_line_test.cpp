@@ -1,5 +1,6 @@
 // The argument rules in their order, and every argument that fits none.
 
+#include "base/context.h"
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>

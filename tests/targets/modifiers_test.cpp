@@ -1,3 +1,4 @@
+#include "base/context.h"
 #include "targets/modifiers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Date and time texts under the test clock, and the game's day and minute
 // numbers.
 
+#include "base/context.h"
 #include "text/clock.h"
 
 #include <gtest/gtest.h>
