@@ -16,7 +16,7 @@
 
 #include "base/context.h"
 #include "base/rng.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
 #include "text/clock.h"
 
@@ -27,7 +27,7 @@ namespace murvendi::testing::hw {
 // in dir/game, the run log in dir, a fixed clock and seed.
 struct DirectRun {
   TempDir dir;
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run{env};
 
   explicit DirectRun(std::uint32_t seed = 1) {

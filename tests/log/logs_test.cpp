@@ -10,7 +10,7 @@
 
 #include "base/stop.h"
 #include "hostdata/records.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
 
@@ -21,9 +21,16 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
+// A console that can be closed under the run.
+class ClosingConsoleEnv : public ScratchEnv {
+ public:
+  bool console_closed = false;
+  bool console_line(const std::string& text) override { return !console_closed && ScratchEnv::console_line(text); }
+};
+
 struct Logs {
   TempDir dir;
-  TestEnv env;
+  ClosingConsoleEnv env;
   Run run{env};
   Logs() {
     run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
@@ -73,7 +80,7 @@ TEST(WriteFlog, ReadOnlyLogIsLeftAlone) {
 TEST(WriteFlog, FailedEchoIsRuntimeError101) {
   Logs l;
   write_file(l.log(), "");
-  l.env.console_fails = true;
+  l.env.console_closed = true;
   try {
     WRITE_FLOG(l.run, "text", ECHO);
     ADD_FAILURE() << "no error";
@@ -128,11 +135,11 @@ TEST(WriteLog, NeverCreatesTheGameLog) {
 }
 
 // Deletes the run log as soon as the start lines are out.
-class LogDeletingEnv : public TestEnv {
+class LogDeletingEnv : public ScratchEnv {
  public:
   testing::fs::path log;
   bool console_line(const std::string& text) override {
-    bool ok = TestEnv::console_line(text);
+    bool ok = ScratchEnv::console_line(text);
     if (text.rfind("Running MURVENDI", 0) == 0) testing::fs::remove(log);
     return ok;
   }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/fault_env.h"
+#include "support/fault_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

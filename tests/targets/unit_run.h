@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "base/context.h"
-#include "platform/fault_env.h"
-#include "platform/test_env.h"
+#include "support/fault_env.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi::testing {
 
 // A test clock that can move on by tick_ms at every reading, so that a
 // test sees which messages read the clock anew.
-class TickingEnv : public TestEnv {
+class TickingEnv : public ScratchEnv {
  public:
   unsigned tick_ms = 0;
   ClockReading now() override {

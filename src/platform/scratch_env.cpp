@@ -1,4 +1,4 @@
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 
 namespace murvendi {
 
@@ -29,7 +29,7 @@ void advance_clock(ClockReading& c, unsigned long long ms) {
   }
 }
 
-void TestEnv::sleep_ms(unsigned ms) {
+void ScratchEnv::sleep_ms(unsigned ms) {
   sleeps.push_back(ms);
   advance_clock(clock, ms);
 }
