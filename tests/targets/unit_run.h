@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/context.h"
-#include "support/fault_env.h"
 #include "platform/scratch_env.h"
+#include "support/fault_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi::testing {
