@@ -39,7 +39,7 @@ void console(Run& run, const std::string& text) {
   if (!run.env.console_line(text)) throw_runtime_error(E_WRITE_FAILED, "cannot write to the console");
 }
 
-void WRITE_FLOG(Run& run, const std::string& text, bool echo) {
+void WRITE_FLOG(Run& run, const std::string& text, Echo echo) {
   std::string line = cut(text);
   append_text_line(run.env, run.cfg.LOGPATH, line);
   if (echo) console(run, line);

@@ -11,7 +11,11 @@ namespace murvendi {
 
 struct Run;
 
-void WRITE_FLOG(Run& run, const std::string& text, bool echo);
+// Is a run-log line also shown on the console? A type of its own, so that a
+// clock-text flag cannot be passed for it.
+enum Echo : bool { NOECHO = false, ECHO = true };
+
+void WRITE_FLOG(Run& run, const std::string& text, Echo echo);
 void WRITE_LOG(Run& run, const std::string& text);
 
 // One console line. A console that cannot be written ends the run as a

@@ -9,7 +9,7 @@
 
 namespace murvendi {
 
-void MESSAGE(Run& run, const std::string& text, bool refresh) {
+void MESSAGE(Run& run, const std::string& text, Refresh refresh) {
   MESSDATA m = zeroed<MESSDATA>();
   m.MESSAGE.set(text);
   m.TIME.set(TIME_STRING(run, refresh));
@@ -18,7 +18,7 @@ void MESSAGE(Run& run, const std::string& text, bool refresh) {
   WRITE_FLOG(run, "...Daily-Log: \"" + text + "\"...", NOECHO);
 }
 
-void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh) {
+void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
   PMESSDATA m = zeroed<PMESSDATA>();
   m.MESSAGE.set(text);
   m.TTO = recipient;
@@ -29,7 +29,7 @@ void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std
   WRITE_FLOG(run, "...PersMsg (from " + STRNUM(sender) + " to " + STRNUM(recipient) + "): \"" + text + "\"...", NOECHO);
 }
 
-void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh) {
+void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
   if (!is_corporation_code(recipient)) {
     PERS_MSG(run, sender, recipient, text, refresh);
     return;

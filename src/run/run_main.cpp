@@ -1,6 +1,5 @@
 #include "run/run_main.h"
 
-#include <cmath>
 #include <new>
 
 #include "base/context.h"
@@ -38,7 +37,6 @@ bool raid_today(Run& run) {
 
 static void night(Run& run, const std::vector<std::string>& args) {
   console(run, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
-  run.LN2 = std::log(2.0);
   EXT_RANDOMIZE(run);
   if (run.seed_override) run.rng.state = *run.seed_override;
   GET_PARAMETER(run, args);

@@ -5,13 +5,11 @@
 
 namespace murvendi {
 
-static std::int16_t w2 = 2;
-
 std::string date_text(const ClockReading& c) {
   // Years count from 1988. Before 1988 the year field would be negative; it
   // shows as 00, the day number of such a date being 0 as well.
   int years = c.year < 1988 ? 0 : c.year - 1988;
-  std::string s = STRNUMN(c.month, w2) + "/" + STRNUMN(c.day, w2) + "/" + STRNUMN(years, w2);
+  std::string s = STRNUMN(c.month, 2) + "/" + STRNUMN(c.day, 2) + "/" + STRNUMN(years, 2);
   return cut(s, 8);
 }
 
@@ -24,15 +22,15 @@ std::string time_text(const ClockReading& c) {
     suffix = " PM";
     hour -= 12;
   }
-  return cut(STRNUMN(hour, w2) + ":" + STRNUMN(c.minute, w2) + ":" + STRNUMN(c.second, w2) + suffix, 11);
+  return cut(STRNUMN(hour, 2) + ":" + STRNUMN(c.minute, 2) + ":" + STRNUMN(c.second, 2) + suffix, 11);
 }
 
-std::string DATE_STRING(Run& run, bool refresh) {
+std::string DATE_STRING(Run& run, Refresh refresh) {
   if (refresh) run.LDATE = date_text(run.env.now());
   return run.LDATE;
 }
 
-std::string TIME_STRING(Run& run, bool refresh) {
+std::string TIME_STRING(Run& run, Refresh refresh) {
   if (refresh) run.LTIME = time_text(run.env.now());
   return run.LTIME;
 }

@@ -11,8 +11,12 @@ namespace murvendi {
 
 struct Run;
 
-std::string DATE_STRING(Run& run, bool refresh);
-std::string TIME_STRING(Run& run, bool refresh);
+// Read the clock anew (TDNEW), or keep the texts of the last reading
+// (TDOLD). A type of its own, so that an echo flag cannot be passed for it.
+enum Refresh : bool { TDOLD = false, TDNEW = true };
+
+std::string DATE_STRING(Run& run, Refresh refresh);
+std::string TIME_STRING(Run& run, Refresh refresh);
 std::uint16_t TRANS_DATE(std::uint16_t day, std::uint16_t month, std::uint16_t year);
 std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute);
 std::uint16_t CUR_DATE(Run& run);

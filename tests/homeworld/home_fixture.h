@@ -36,7 +36,6 @@ struct DirectRun {
     write_file(dir.path() / "MURVENDI.LOG", "");
     env.clock = ClockReading{2026, 12, 22, 3, 15, 42, 17};
     run.rng.state = seed;
-    run.LN2 = std::log(2.0);
     // As the start-up checks leave them.
     run.LDATE = date_text(env.clock);
     run.LTIME = time_text(env.clock);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/stop.h"
@@ -13,6 +14,7 @@
 #include "platform/scratch_env.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
+#include "text/clock.h"
 
 namespace murvendi {
 namespace {
@@ -20,6 +22,11 @@ namespace {
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+// The echo flag and the clock-text flag are types of their own: neither
+// one, nor a bare bool, passes for the other.
+static_assert(!std::is_convertible_v<Refresh, Echo> && !std::is_convertible_v<bool, Echo>);
+static_assert(!std::is_convertible_v<Echo, Refresh> && !std::is_convertible_v<bool, Refresh>);
 
 // A console that can be closed under the run.
 class ClosingConsoleEnv : public ScratchEnv {

@@ -74,14 +74,13 @@ TEST(RunSequence, Seed) {
   }
 }
 
-TEST(RunSequence, BannerLn2AndSeedComeBeforeTheArguments) {
+TEST(RunSequence, BannerAndSeedComeBeforeTheArguments) {
   ScratchEnv env;
   env.clock = {2026, 1, 1, 0, 0, 0, 0};
   murvendi::Run run(env);
   EXPECT_EQ(run_night(run, {"0"}), 1);
   EXPECT_EQ(env.console, (std::vector<std::string>{BANNER, "Parameter-Error: Not a sectornumber - 0",
                                                    "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]"}));
-  EXPECT_EQ(run.LN2, 0.6931471805599453);
   EXPECT_EQ(run.rng.state, 131268316u);  // seeded, and no draw made
 }
 

@@ -3,7 +3,6 @@
 // raid at a time: fixed clock, captured console, a run log of its own, and
 // file operations that a test can fail or watch.
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,6 @@ struct UnitRun {
     env.clock = ClockReading{2026, 12, 22, 3, 15, 42, 17};
     run.cfg.QXPATH = game().string() + "/";
     run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
-    run.LN2 = std::log(2.0);
     run.rng.state = 12345;
     write_file(dir.path() / "MURVENDI.LOG", "");
   }
