@@ -32,6 +32,6 @@ class ScratchEnv : public EnvWrapper {
 
 // Moves a clock reading on by ms milliseconds, across midnight and month
 // ends as the calendar does.
-void advance_clock(ClockReading& c, unsigned long long ms);
+void advance_clock(ClockReading& reading, unsigned long long ms);
 
 }  // namespace murvendi

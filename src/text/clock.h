@@ -23,7 +23,7 @@ std::uint16_t CUR_DATE(Run& run);
 std::uint16_t CUR_TIME(Run& run);
 
 // The texts of one clock reading, without touching the run's stored texts.
-std::string date_text(const ClockReading& c);
-std::string time_text(const ClockReading& c);
+std::string date_text(const ClockReading& reading);
+std::string time_text(const ClockReading& reading);
 
 }  // namespace murvendi
