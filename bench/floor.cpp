@@ -21,21 +21,16 @@ std::string base_name(const std::string& name) {
   return b;
 }
 
-class CountingFile final : public File {
+class CountingFile final : public FileWrapper {
  public:
-  CountingFile(std::unique_ptr<File> f, CountingEnv::Counts* counts) : f_(std::move(f)), counts_(counts) {}
+  CountingFile(std::unique_ptr<File> f, CountingEnv::Counts* counts) : FileWrapper(std::move(f)), counts_(counts) {}
   int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
-    int r = f_->read_at(offset, buf, n, got);
+    int r = FileWrapper::read_at(offset, buf, n, got);
     counts_->bytes_read += *got;
     return r;
   }
-  int write_at(std::uint64_t offset, const void* buf, std::size_t n) override { return f_->write_at(offset, buf, n); }
-  int size(std::uint64_t* out) override { return f_->size(out); }
-  int truncate(std::uint64_t size) override { return f_->truncate(size); }
-  int close() override { return f_->close(); }
 
  private:
-  std::unique_ptr<File> f_;
   CountingEnv::Counts* counts_;
 };
 

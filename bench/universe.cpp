@@ -111,10 +111,10 @@ void Universe::write_game_to(const fs::path& dir) const {
 
 int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
                  ClockReading clock) {
-  TestEnv test(&env);
-  test.clock = clock;
-  test.program = (u.root() / "MURVENDI.EXE").string();
-  Run run(test);
+  ScratchEnv scratch(&env);
+  scratch.clock = clock;
+  scratch.program = (u.root() / "MURVENDI.EXE").string();
+  Run run(scratch);
   run.seed_override = seed;
   return run_night(run, args);
 }

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/context.h"
 #include "platform/env.h"
 #include "platform/path.h"
-#include "platform/test_env.h"
-#include "run/context.h"
+#include "platform/scratch_env.h"
 #include "sample_game.h"
 
 namespace murvendi::bench {
@@ -65,7 +65,7 @@ class Universe {
   std::uint16_t max_sectors_ = 0;
 };
 
-// A night in process on env (a TestEnv is put on top of it: the bench
+// A night in process on env (a ScratchEnv is put on top of it: the bench
 // clock, the universe's program path, no real waiting). Returns the exit
 // code.
 int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
@@ -77,7 +77,7 @@ int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& ar
 struct Session {
   Session(const Universe& u, Env& base);
   DirectoryCacheScope names;  // as the night holds one
-  TestEnv env;
+  ScratchEnv env;
   Run run;
 };
 

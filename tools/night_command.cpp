@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "run/stop.h"
+#include "base/stop.h"
 #include "scratch_game.h"
 
 namespace murvendi::tools {

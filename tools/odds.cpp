@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "args.h"
+#include "base/context.h"
 #include "homeworld/desert.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/config.h"
+#include "base/config.h"
 
 namespace murvendi::tools {
 

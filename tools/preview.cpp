@@ -120,7 +120,7 @@ Preview run_preview(const PreviewOptions& options) {
   if (options.force) p.args.push_back("!");
   std::string operator_config = read_whole_file(options.config_file);
   ScratchGame game(options.game_dir, operator_config, options.scratch_at);
-  TestEnv env;
+  ScratchEnv env;
   env.clock = options.clock;
   p.night = run_scratch_night(game, env, options.seed, p.args);
   try {

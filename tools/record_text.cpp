@@ -98,7 +98,10 @@ const FieldInfo& field_named(const RecordInfo& info, std::string_view name) {
 
 std::string message_line_text(const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
   const FieldInfo& message = field_named(info, "MESSAGE");
-  std::string s = "#" + std::to_string(n) + "  " + printable_text(field_text(field_named(info, "TIME"), rec), false) +
+  // The number is named: GCC 12 warns (-Wrestrict) of an overlapping copy,
+  // which there is not, when a literal is put in front of a temporary string.
+  const std::string number = std::to_string(n);
+  std::string s = "#" + number + "  " + printable_text(field_text(field_named(info, "TIME"), rec), false) +
                   " " + printable_text(field_text(field_named(info, "DATE"), rec), false) + "  ";
   if (std::string_view(info.type) == "PMESSDATA") {
     auto to = static_cast<std::uint16_t>(field_number(field_named(info, "TTO"), rec));
@@ -113,7 +116,10 @@ std::string field_display(const RecordInfo& record, const FieldInfo& field, cons
   switch (field.kind) {
     case FieldKind::TEXT: return printable_text(field_text(field, bytes), true);
     case FieldKind::BLOCK:
-      if (all_zero(bytes + field.offset, field.size)) return "(" + std::to_string(field.size) + " zero bytes)";
+      if (all_zero(bytes + field.offset, field.size)) {
+        const std::string count = std::to_string(field.size);  // named, as above
+        return "(" + count + " zero bytes)";
+      }
       return field_text(field, bytes);
     case FieldKind::F64:
     case FieldKind::REAL48: return real_text(field_number(field, bytes));

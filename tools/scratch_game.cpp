@@ -5,15 +5,15 @@
 #include <memory>
 #include <system_error>
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "plain_text.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/read_to_end.h"
 #include "run/config_reader.h"
-#include "run/context.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 #ifdef _WIN32
@@ -175,14 +175,14 @@ ScratchGame::~ScratchGame() {
 std::string ScratchGame::qxpath() const { return ADD_BACKSLASH(game().string()); }
 
 std::uint32_t seed_from_clock(const ClockReading& clock) {
-  TestEnv env;
+  ScratchEnv env;
   env.clock = clock;
   Run run(env);
   EXT_RANDOMIZE(run);
   return run.rng.state;
 }
 
-NightOutcome run_scratch_night(const ScratchGame& game, TestEnv& env, std::optional<std::uint32_t> seed,
+NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::optional<std::uint32_t> seed,
                                const std::vector<std::string>& args) {
   std::error_code ec;
   std::uint64_t offset = fs::exists(game.run_log(), ec) ? fs::file_size(game.run_log(), ec) : 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_env.h"
-#include "run/config.h"
+#include "base/config.h"
+#include "platform/scratch_env.h"
 
 namespace murvendi::tools {
 
@@ -83,7 +83,7 @@ struct NightOutcome {
 // One whole night on the scratch copy, as `murvendi ARGS` would run it at
 // env.clock; seed replaces the seed from the clock. env must wrap the real
 // file system.
-NightOutcome run_scratch_night(const ScratchGame& game, TestEnv& env, std::optional<std::uint32_t> seed,
+NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::optional<std::uint32_t> seed,
                                const std::vector<std::string>& args);
 
 // The seed that the nightly program takes from this clock reading.

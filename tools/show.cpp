@@ -9,8 +9,8 @@
 #include "hostdata/records.h"
 #include "json.h"
 #include "platform/env.h"
+#include "platform/errors.h"
 #include "record_text.h"
-#include "run/stop.h"
 
 namespace murvendi::tools {
 

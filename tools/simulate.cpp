@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "args.h"
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "night_command.h"
 #include "plain_text.h"
 #include "record_text.h"
-#include "run/context.h"
 #include "scratch_game.h"
 #include "splitmix64.h"
 #include "svg_chart.h"
@@ -193,7 +193,7 @@ Simulation run_simulation(const SimulateOptions& options) {
   sim.options = options;
   std::string operator_config = read_whole_file(options.config_file);
   ScratchGame game(options.game_dir, operator_config, options.scratch_at);
-  TestEnv env;
+  ScratchEnv env;
   env.clock = options.start;
   SplitMix64 seeds{options.seed.value_or(0)};
   std::uint64_t news = scratch_records(game, QXOPENG_DAT, sizeof(MESSDATA));

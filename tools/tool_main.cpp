@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "args.h"
+#include "base/context.h"
 #include "odds.h"
 #include "preview.h"
-#include "run/context.h"
 #include "sample_command.h"
 #include "show.h"
 #include "simulate.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -37,44 +38,44 @@ double desertion_weight(const Config& cfg, std::int32_t fighters) {
 void survey_desertion(Run& run, DESRARR& list) {
   const Config& cfg = run.cfg;
   RecFile planf(run.env, cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
-  planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& p) {
-    if (is_guarding_planet(p) && in_list(p.LOCATION)) list[p.LOCATION].FLAGS = GUARDED;
+  planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) {
+    if (is_guarding_planet(PLAND) && in_list(PLAND.LOCATION)) list[PLAND.LOCATION].FLAGS = GUARDED;
   });
   planf.close();
 
   RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
-  sectf.scan<SECTDATA>([&](std::uint32_t n, const SECTDATA& s) {
-    if (!in_list(n)) return;
-    std::uint16_t* w = list[n].WARP;
-    w[0] = s.WARP1;
-    w[1] = s.WARP2;
-    w[2] = s.WARP3;
-    w[3] = s.WARP4;
-    w[4] = s.WARP5;
-    w[5] = s.WARP6;
+  sectf.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
+    if (!in_list(sector)) return;
+    std::uint16_t* warps = list[sector].WARP;
+    warps[0] = SECTD.WARP1;
+    warps[1] = SECTD.WARP2;
+    warps[2] = SECTD.WARP3;
+    warps[3] = SECTD.WARP4;
+    warps[4] = SECTD.WARP5;
+    warps[5] = SECTD.WARP6;
   });
   sectf.close();
 
   // A guarded sector shields the sectors it leads to and the ones that lead to it.
-  for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) {
-    DESRREC& e = list[i];
-    for (std::uint16_t w : e.WARP) {
-      if (!in_list(w)) continue;
-      if (e.FLAGS & GUARDED) list[w].FLAGS |= NEXT_GUARD;
-      if (list[w].FLAGS & GUARDED) e.FLAGS |= NEXT_GUARD;
+  for (std::uint32_t sector = 1; sector <= LIST_SECTORS; ++sector) {
+    DESRREC& entry = list[sector];
+    for (std::uint16_t linked : entry.WARP) {
+      if (!in_list(linked)) continue;
+      if (entry.FLAGS & GUARDED) list[linked].FLAGS |= NEXT_GUARD;
+      if (list[linked].FLAGS & GUARDED) entry.FLAGS |= NEXT_GUARD;
     }
   }
 
   RecFile sectf2(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
-  sectf2.scan<SECTDATA>([&](std::uint32_t n, const SECTDATA& s) {
-    if (!in_list(n)) return;
-    DESRREC& e = list[n];
-    if (counts_for_desertion(e.FLAGS, s)) {
-      e.FIGHTERS = s.FIGHTERS;
-      e.HIT = desertion_weight(cfg, s.FIGHTERS);
+  sectf2.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
+    if (!in_list(sector)) return;
+    DESRREC& entry = list[sector];
+    if (counts_for_desertion(entry.FLAGS, SECTD)) {
+      entry.FIGHTERS = SECTD.FIGHTERS;
+      entry.HIT = desertion_weight(cfg, SECTD.FIGHTERS);
     } else {
-      e.FIGHTERS = 0;
-      e.HIT = 0.0;
+      entry.FIGHTERS = 0;
+      entry.HIT = 0.0;
     }
   });
   sectf2.close();
@@ -90,12 +91,12 @@ std::int64_t desertion_total(const DESRARR& list) {
 bool below_desertion_minimum(const Config& cfg, std::int64_t total) { return total < cfg.DESERTMINRATFIG; }
 
 double desertion_rate(const Config& cfg, std::int64_t total) {
-  double f = static_cast<double>(total < cfg.DESERTMAXRATFIG ? total : std::int64_t{cfg.DESERTMAXRATFIG});
-  double m = cfg.DESERTMINRATE / 100.0;
+  double fighters = static_cast<double>(total < cfg.DESERTMAXRATFIG ? total : std::int64_t{cfg.DESERTMAXRATFIG});
+  double min_rate = cfg.DESERTMINRATE / 100.0;
   double span = static_cast<double>(cfg.DESERTMAXRATFIG) - static_cast<double>(cfg.DESERTMINRATFIG);
   // The configuration keeps the maximum above the minimum; without a span
   // the minimum is already the maximum.
-  return span > 0.0 ? m + (f - cfg.DESERTMINRATFIG) / span * (1.0 - m) : 1.0;
+  return span > 0.0 ? min_rate + (fighters - cfg.DESERTMINRATFIG) / span * (1.0 - min_rate) : 1.0;
 }
 
 namespace {
@@ -116,14 +117,15 @@ std::uint16_t draw_sector(Run& run, std::int64_t& total) {
 
   double range = 0.0;
   for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) range += list[i].HIT;
-  double r = draw_point(run.rng, &range);
-  WRITE_FLOG(run, "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(r) + "...", ECHO);
-  std::size_t s = weighted_walk(LIST_SECTORS, [&](std::size_t i) { return list[i].HIT; }, r);
-  if (s == 0) {
+  double point = draw_point(run.rng, &range);
+  WRITE_FLOG(run, "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(point) + "...",
+             ECHO);
+  std::size_t sector = weighted_walk(LIST_SECTORS, [&](std::size_t i) { return list[i].HIT; }, point);
+  if (sector == 0) {
     WRITE_FLOG(run, "...no target-sector selected...", ECHO);
     return 0;
   }
-  return static_cast<std::uint16_t>(s);
+  return static_cast<std::uint16_t>(sector);
 }
 
 }  // namespace
@@ -131,9 +133,9 @@ std::uint16_t draw_sector(Run& run, std::int64_t& total) {
 void DESERT(Run& run) {
   const Config& cfg = run.cfg;
   std::int64_t total = 0;
-  std::uint16_t S = draw_sector(run, total);
-  if (S == 0) return;
-  WRITE_FLOG(run, "...target-sector: " + STRNUM(S) + "...", ECHO);
+  std::uint16_t sector = draw_sector(run, total);
+  if (sector == 0) return;
+  WRITE_FLOG(run, "...target-sector: " + STRNUM(sector) + "...", ECHO);
 
   double RATE = desertion_rate(cfg, total);
   WRITE_FLOG(run, "...-dynamic desertation-rate: " + STRNUM(trunc_i32(RATE * 100.0 + 0.5)) + "%...", ECHO);
@@ -144,12 +146,12 @@ void DESERT(Run& run) {
   }
   WRITE_FLOG(run, "...fighters deserted to the Murvendi...", ECHO);
   RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
-  SECTDATA SECTD = sectf.get<SECTDATA>(S);
-  CORP_MSG(run, M_FEDERATION, SECTD.FOWNER, "~5Your deployed fighters in ~2" + STRNUM(S) + "~5 deserted to the Murvendi!",
-           TDNEW);
+  SECTDATA SECTD = sectf.get<SECTDATA>(sector);
+  CORP_MSG(run, M_FEDERATION, SECTD.FOWNER,
+           "~5Your deployed fighters in ~2" + STRNUM(sector) + "~5 deserted to the Murvendi!", TDNEW);
   SECTD.FOWNER = M_MURVENDI;
   SECTD.FTYPE = cfg.MURVENDALFISTYP;
-  sectf.put(S, SECTD);
+  sectf.put(sector, SECTD);
   sectf.close();
 }
 

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/config.h"
 #include "hostdata/records.h"
-#include "run/context.h"
 
 namespace murvendi {
+
+struct Run;
 
 // One group of players' deployed fighters may desert to the race.
 void DESERT(Run& run);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "log/logs.h"
 #include "log/messages.h"
@@ -18,9 +19,9 @@ void SET_EMPIRE_NEBULA(RecFile& sectf, std::uint16_t sector) {
   // A warp to a sector that the file does not hold has nothing to mark;
   // reading it would stop the move half done.
   if (sector == 0 || sector >= sectf.count()) return;
-  SECTDATA s = sectf.get<SECTDATA>(sector);
-  s.NEBULA.set(EMPIRE_MARK);
-  sectf.put(sector, s);
+  SECTDATA SECTD = sectf.get<SECTDATA>(sector);
+  SECTD.NEBULA.set(EMPIRE_MARK);
+  sectf.put(sector, SECTD);
 }
 
 // The hazard grows by a share of what is left to 100 and never leaves 0..100,
@@ -33,25 +34,29 @@ std::uint8_t grown_hazard(std::uint8_t stored, std::uint16_t growth) {
 
 // Whatever stands in the home sector belongs to the race, and is raised to a
 // drawn target whenever it is below it.
-void guard_home_sector(Run& run, SECTDATA& home, std::uint16_t H, const PLANDATA& PLAND) {
+void guard_home_sector(Run& run, SECTDATA& home, std::uint16_t home_sector, const PLANDATA& PLAND) {
   const Config& cfg = run.cfg;
   home.NAVHAZ = grown_hazard(home.NAVHAZ, cfg.MURVENDALNAHARA);
   if (home.FIGHTERS != 0 && home.FOWNER != M_MURVENDI && home.FOWNER != M_MERCENARY) {
     WRITE_FLOG(run, "...confiscating Deployed-Fighters at " + cfg.MURVENDALPLANAM + "...", ECHO);
     CORP_MSG(run, M_MURVENDI, home.FOWNER,
-             "~5We confiscated your deployed fighters in ~2" + STRNUM(H) + "~5 at ~2" + PLAND.PLANNAME.str() + "~5!", TDNEW);
+             "~5We confiscated your deployed fighters in ~2" + STRNUM(home_sector) + "~5 at ~2" + PLAND.PLANNAME.str() +
+                 "~5!",
+             TDNEW);
   }
   home.FOWNER = M_MURVENDI;
   home.FTYPE = cfg.MURVENDALFISTYP;
   double spread = cfg.MURVENDALRANDOM;
-  double u = run.rng.uniform();
-  double target = std::trunc(cfg.MURVENDALMINFIS * (1.0 - spread / 200.0) + cfg.MURVENDALMINFIS * u * spread / 100.0);
+  double draw = run.rng.uniform();
+  double target =
+      std::trunc(cfg.MURVENDALMINFIS * (1.0 - spread / 200.0) + cfg.MURVENDALMINFIS * draw * spread / 100.0);
   if (target > home.FIGHTERS) home.FIGHTERS = trunc_i32(target);
 }
 
 // The sector's contents go to the new home, the old one is left bare; the
 // race's area marks follow the new home's neighbours.
-void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t H, SECTDATA& new_home, std::uint16_t N) {
+void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t old_sector, SECTDATA& new_home,
+                std::uint16_t new_sector) {
   new_home.NAVHAZ = old_home.NAVHAZ;
   old_home.NAVHAZ = 0;
   // Another owner's mines stay where they were laid.
@@ -74,18 +79,19 @@ void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t H, SECTDATA& n
   old_home.BEACON.set("");
   new_home.BEACON.set(HOME_BEACON);
   new_home.NEBULA.set(EMPIRE_MARK);
-  sectf.put(H, old_home);
+  sectf.put(old_sector, old_home);
 
-  sectf.scan<SECTDATA>([&](std::uint32_t n, SECTDATA& s) {
-    if (n == N) return;
-    if (s.NEBULA.equals(EMPIRE_MARK)) {
-      s.NEBULA.set("");
-      sectf.put(n, s);
+  sectf.scan<SECTDATA>([&](std::uint32_t sector, SECTDATA& SECTD) {
+    if (sector == new_sector) return;
+    if (SECTD.NEBULA.equals(EMPIRE_MARK)) {
+      SECTD.NEBULA.set("");
+      sectf.put(sector, SECTD);
     }
-    if (s.WARP1 == N || s.WARP2 == N || s.WARP3 == N || s.WARP4 == N || s.WARP5 == N || s.WARP6 == N) {
-      s.NEBULA.set(EMPIRE_MARK);
-      s.BEACON.set("");
-      sectf.put(n, s);
+    if (SECTD.WARP1 == new_sector || SECTD.WARP2 == new_sector || SECTD.WARP3 == new_sector ||
+        SECTD.WARP4 == new_sector || SECTD.WARP5 == new_sector || SECTD.WARP6 == new_sector) {
+      SECTD.NEBULA.set(EMPIRE_MARK);
+      SECTD.BEACON.set("");
+      sectf.put(sector, SECTD);
     }
   });
   for (std::uint16_t warp : {new_home.WARP1, new_home.WARP2, new_home.WARP3, new_home.WARP4, new_home.WARP5, new_home.WARP6}) {
@@ -95,47 +101,48 @@ void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t H, SECTDATA& n
 
 // Visitors of the home planet are set down in the sector where the game
 // records them: players with a message, ships without.
-void evict_visitors(Run& run, std::uint32_t P, std::uint16_t H, const PLANDATA& PLAND) {
+void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sector, const PLANDATA& PLAND) {
   const Config& cfg = run.cfg;
   RecFile userf(run.env, cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::Update);
-  userf.scan<USERDATA>([&](std::uint32_t n, USERDATA& u) {
-    if (u.ACTIVE != 0 && u.LOCATION == H && u.ONPLANET == P) {
-      WRITE_FLOG(run, "...evicting " + u.GAMENAME.str() + " from " + cfg.MURVENDALPLANAM + "...", ECHO);
-      u.ONPLANET = 0;
-      userf.put(n, u);
-      CORP_MSG(run, M_MURVENDI, static_cast<std::uint16_t>(n), "~5We evict you from our planet ~2" + PLAND.PLANNAME.str() + "~5!",
-               TDNEW);
+  userf.scan<USERDATA>([&](std::uint32_t player, USERDATA& USERD) {
+    if (USERD.ACTIVE != 0 && USERD.LOCATION == home_sector && USERD.ONPLANET == home_planet) {
+      WRITE_FLOG(run, "...evicting " + USERD.GAMENAME.str() + " from " + cfg.MURVENDALPLANAM + "...", ECHO);
+      USERD.ONPLANET = 0;
+      userf.put(player, USERD);
+      CORP_MSG(run, M_MURVENDI, static_cast<std::uint16_t>(player),
+               "~5We evict you from our planet ~2" + PLAND.PLANNAME.str() + "~5!", TDNEW);
     }
   });
   userf.close();
 
   RecFile shipf(run.env, cfg.QXPATH + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::Update);
-  shipf.scan<SHIPDATA>([&](std::uint32_t n, SHIPDATA& s) {
-    if (s.SHIPACTIVE != 0 && s.LOCATION == H && s.ONPLANET == P) {
-      WRITE_FLOG(run, "...evicting ship " + STRNUM(static_cast<std::int32_t>(n)) + " from " + cfg.MURVENDALPLANAM + "...",
+  shipf.scan<SHIPDATA>([&](std::uint32_t ship, SHIPDATA& SHIPD) {
+    if (SHIPD.SHIPACTIVE != 0 && SHIPD.LOCATION == home_sector && SHIPD.ONPLANET == home_planet) {
+      WRITE_FLOG(run,
+                 "...evicting ship " + STRNUM(static_cast<std::int32_t>(ship)) + " from " + cfg.MURVENDALPLANAM + "...",
                  ECHO);
-      s.ONPLANET = 0;
-      shipf.put(n, s);
+      SHIPD.ONPLANET = 0;
+      shipf.put(ship, SHIPD);
     }
   });
   shipf.close();
 }
 
 // The race's ships and the game configuration follow the move.
-void follow_move(Run& run, std::uint16_t H, std::uint16_t N, CONFIGFILE& CONFD) {
+void follow_move(Run& run, std::uint16_t old_sector, std::uint16_t new_sector, CONFIGFILE& CONFD) {
   const Config& cfg = run.cfg;
   WRITE_FLOG(run,
              "...moving Murvendi to the new " + cfg.MURVENDALPLANAM + "-sector / changing their destination...", ECHO);
   RecFile murvf(run.env, cfg.QXPATH + MURVENDI_DAT, sizeof(MURVDATA), OpenMode::Update);
-  murvf.scan<MURVDATA>([&](std::uint32_t n, MURVDATA& m) {
-    if (m.LOCATION != H && m.DESTINATION != H) return;
-    if (m.LOCATION == H) m.LOCATION = N;
-    if (m.DESTINATION == H) m.DESTINATION = N;
-    murvf.put(n, m);
+  murvf.scan<MURVDATA>([&](std::uint32_t ship, MURVDATA& MURVD) {
+    if (MURVD.LOCATION != old_sector && MURVD.DESTINATION != old_sector) return;
+    if (MURVD.LOCATION == old_sector) MURVD.LOCATION = new_sector;
+    if (MURVD.DESTINATION == old_sector) MURVD.DESTINATION = new_sector;
+    murvf.put(ship, MURVD);
   });
   murvf.close();
 
-  CONFD.MURVENDAL = N;
+  CONFD.MURVENDAL = new_sector;
   RecFile conff(run.env, cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::Update);
   conff.put(0, CONFD);
   conff.close();
@@ -143,26 +150,27 @@ void follow_move(Run& run, std::uint16_t H, std::uint16_t N, CONFIGFILE& CONFD) 
 
 }  // namespace
 
-void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t P, std::uint16_t H, CONFIGFILE CONFD) {
+void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t home_planet, std::uint16_t home_sector,
+                        CONFIGFILE CONFD) {
   const Config& cfg = run.cfg;
-  std::uint16_t N = PLAND.LOCATION;
+  std::uint16_t new_home_sector = PLAND.LOCATION;
 
   RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
-  SECTDATA SECTD = sectf.get<SECTDATA>(H);
-  guard_home_sector(run, SECTD, H, PLAND);
-  if (N != H) {
+  SECTDATA SECTD = sectf.get<SECTDATA>(home_sector);
+  guard_home_sector(run, SECTD, home_sector, PLAND);
+  if (new_home_sector != home_sector) {
     WRITE_FLOG(run, "...moving other things to the new " + cfg.MURVENDALPLANAM + "-area...", ECHO);
-    SECTDATA SECTD2 = sectf.get<SECTDATA>(N);
-    carry_over(sectf, SECTD, H, SECTD2, N);
-    sectf.put(N, SECTD2);
+    SECTDATA SECTD2 = sectf.get<SECTDATA>(new_home_sector);
+    carry_over(sectf, SECTD, home_sector, SECTD2, new_home_sector);
+    sectf.put(new_home_sector, SECTD2);
   } else {
-    sectf.put(H, SECTD);
+    sectf.put(home_sector, SECTD);
   }
   sectf.close();
 
-  evict_visitors(run, P, H, PLAND);
+  evict_visitors(run, home_planet, home_sector, PLAND);
 
-  if (N != H) follow_move(run, H, N, CONFD);
+  if (new_home_sector != home_sector) follow_move(run, home_sector, new_home_sector, CONFD);
 }
 
 }  // namespace murvendi

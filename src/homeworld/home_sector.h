@@ -6,14 +6,16 @@
 #include <cstdint>
 
 #include "hostdata/records.h"
-#include "run/context.h"
 
 namespace murvendi {
 
-// PLAND is the home planet as just written as record P; its LOCATION is the
-// home sector from now on (N). H is the home sector named in CONFD, the game
-// configuration record as read at the start; N differs from H only after a
-// move, which is then recorded in the configuration.
-void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t P, std::uint16_t H, CONFIGFILE CONFD);
+struct Run;
+
+// PLAND is the home planet as just written as record home_planet; its
+// LOCATION is the home sector from now on. home_sector is the one named in
+// CONFD, the game configuration record as read at the start; the two differ
+// only after a move, which is then recorded in the configuration.
+void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t home_planet, std::uint16_t home_sector,
+                        CONFIGFILE CONFD);
 
 }  // namespace murvendi

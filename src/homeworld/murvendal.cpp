@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/context.h"
 #include "homeworld/home_sector.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
@@ -26,8 +27,8 @@ constexpr double MAX_PLANET_FIGHTERS = 1000000.0;
 // it changes or not, so the draws after it stay where they are.
 double top_up(Run& run, double level, double minimum, double ceiling) {
   double spread = run.cfg.MURVENDALRANDOM;
-  double u = run.rng.uniform();
-  double target = minimum * (1.0 - spread / 200.0) + minimum * u * spread / 100.0;
+  double draw = run.rng.uniform();
+  double target = minimum * (1.0 - spread / 200.0) + minimum * draw * spread / 100.0;
   double floor = std::trunc(minimum * (1.0 - spread / 100.0));
   if (level >= floor) return level;
   target = std::trunc(target);
@@ -91,7 +92,7 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   RecFile conff(run.env, cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::ReadOnly);
   CONFIGFILE CONFD = conff.get<CONFIGFILE>(0);
   conff.close();
-  std::uint16_t H = CONFD.MURVENDAL;
+  std::uint16_t home_sector = CONFD.MURVENDAL;
 
   // A home sector, or a new one asked for, that the sector file does not
   // hold would put the home world nowhere (or into record 0, which is no
@@ -103,8 +104,8 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
     sectors = sectf.count();
     sectf.close();
   }
-  if (H == 0 || H >= sectors) {
-    WRITE_FLOG(run, "...Murvendi-sector " + STRNUM(H) + " invalid, " + title + " not kept...", ECHO);
+  if (home_sector == 0 || home_sector >= sectors) {
+    WRITE_FLOG(run, "...Murvendi-sector " + STRNUM(home_sector) + " invalid, " + title + " not kept...", ECHO);
     return;
   }
   if (run.MURVSEK != 0 && run.MURVSEK >= sectors) {
@@ -118,43 +119,46 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   PLANDATA PLAND{};
   std::uint32_t found = 0, named = 0, free_record = 0;
   std::uint32_t total = planf.count();
-  std::uint32_t n = 1;
+  std::uint32_t record = 1;
   do {
-    PLAND = planf.get<PLANDATA>(n);
+    PLAND = planf.get<PLANDATA>(record);
     bool is_named = PLAND.ACTIVE != 0 && PLAND.PLANNAME.equals(name);
-    if (is_named) named = n;
-    if (PLAND.ACTIVE == 0 && free_record == 0) free_record = n;
-    if (is_named && PLAND.LOCATION == H) {
-      found = n;
+    if (is_named) named = record;
+    if (PLAND.ACTIVE == 0 && free_record == 0) free_record = record;
+    if (is_named && PLAND.LOCATION == home_sector) {
+      found = record;
       break;
     }
-    ++n;
-  } while (n < total);
+    ++record;
+  } while (record < total);
 
-  std::uint32_t P = 0;
+  std::uint32_t home_planet = 0;
   if (found != 0) {
-    P = found;
-    WRITE_FLOG(run, "...planet " + STRNUM(static_cast<std::int32_t>(P)) + " identified as " + title + "...", ECHO);
-  } else if (named != 0) {
-    P = named;
-    PLAND = planf.get<PLANDATA>(P);
-    WRITE_FLOG(run,
-               "...returning " + title + " (" + STRNUM(static_cast<std::int32_t>(P)) + ") from " +
-                   STRNUM(PLAND.LOCATION) + " to the Murvendi-sector " + STRNUM(H) + "...",
+    home_planet = found;
+    WRITE_FLOG(run, "...planet " + STRNUM(static_cast<std::int32_t>(home_planet)) + " identified as " + title + "...",
                ECHO);
-    PLAND.LOCATION = H;
+  } else if (named != 0) {
+    home_planet = named;
+    PLAND = planf.get<PLANDATA>(home_planet);
+    WRITE_FLOG(run,
+               "...returning " + title + " (" + STRNUM(static_cast<std::int32_t>(home_planet)) + ") from " +
+                   STRNUM(PLAND.LOCATION) + " to the Murvendi-sector " + STRNUM(home_sector) + "...",
+               ECHO);
+    PLAND.LOCATION = home_sector;
   } else if (free_record == 0) {
     planf.close();
     WRITE_FLOG(run, "..." + title + " destroyed, currently no free RECORD to create a new one...", ECHO);
     return;
   } else {
-    P = free_record;
-    WRITE_FLOG(run, "..." + title + " destroyed, creating new one (planet " + STRNUM(static_cast<std::int32_t>(P)) + ")...",
+    home_planet = free_record;
+    WRITE_FLOG(run,
+               "..." + title + " destroyed, creating new one (planet " +
+                   STRNUM(static_cast<std::int32_t>(home_planet)) + ")...",
                ECHO);
     PLAND = zeroed<PLANDATA>();
     PLAND.PLANNAME.set(name);
     PLAND.CREATORNAME.set(creator);
-    PLAND.LOCATION = H;
+    PLAND.LOCATION = home_sector;
     PLAND.ACTIVE = 1;
     PLAND.OWNER = M_MURVENDI;
   }
@@ -175,21 +179,21 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
                ECHO);
     PLAND.LOCATION = run.MURVSEK;
   }
-  planf.put(P, PLAND);
+  planf.put(home_planet, PLAND);
 
   // The race's other planets of the old home sector move along.
-  if (PLAND.LOCATION != H) {
+  if (PLAND.LOCATION != home_sector) {
     std::uint16_t to = PLAND.LOCATION;
-    planf.scan<PLANDATA>([&](std::uint32_t k, PLANDATA& p) {
-      if (p.ACTIVE != 0 && p.OWNER == M_MURVENDI && p.LOCATION == H) {
-        p.LOCATION = to;
-        planf.put(k, p);
+    planf.scan<PLANDATA>([&](std::uint32_t planet, PLANDATA& other) {
+      if (other.ACTIVE != 0 && other.OWNER == M_MURVENDI && other.LOCATION == home_sector) {
+        other.LOCATION = to;
+        planf.put(planet, other);
       }
     });
   }
   planf.close();
 
-  home_sector_upkeep(run, PLAND, P, H, CONFD);
+  home_sector_upkeep(run, PLAND, home_planet, home_sector, CONFD);
 }
 
 }  // namespace murvendi

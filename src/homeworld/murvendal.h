@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // Keeps the race's home world in order every night: the home planet, its
 // defences and loot, the home sector, visitors, and a requested move.

@@ -41,7 +41,7 @@ struct Real48 {
   double get() const;
   // Rounds to the nearest 6-byte real; throws Runtime error 205 when the
   // magnitude is 2^127 or more.
-  void set(double v);
+  void set(double value);
 };
 
 static_assert(sizeof(PStr<41>) == 42 && alignof(PStr<41>) == 1);

@@ -130,11 +130,11 @@ constexpr FieldInfo kPMess[] = {
 
 // The fields of a type cover its record exactly, in order, without gaps.
 template <std::size_t N>
-constexpr bool covers(const FieldInfo (&f)[N], std::size_t size) {
+constexpr bool covers(const FieldInfo (&fields)[N], std::size_t size) {
   std::size_t at = 0;
   for (std::size_t i = 0; i < N; ++i) {
-    if (f[i].offset != at) return false;
-    at += f[i].size;
+    if (fields[i].offset != at) return false;
+    at += fields[i].size;
   }
   return at == size;
 }
@@ -160,51 +160,51 @@ std::string shortest(double v) {
 std::span<const RecordInfo> record_infos() { return kRecords; }
 
 const RecordInfo* record_info_for_file(const std::string& file) {
-  for (const RecordInfo& r : kRecords) {
-    if (file == r.file) return &r;
+  for (const RecordInfo& info : kRecords) {
+    if (file == info.file) return &info;
   }
   return nullptr;
 }
 
-double field_number(const FieldInfo& f, const unsigned char* record) {
-  const unsigned char* p = record + f.offset;
-  switch (f.kind) {
-    case FieldKind::U8: return p[0];
-    case FieldKind::U16: return static_cast<double>(p[0] | (p[1] << 8));
+double field_number(const FieldInfo& field, const unsigned char* record) {
+  const unsigned char* bytes = record + field.offset;
+  switch (field.kind) {
+    case FieldKind::U8: return bytes[0];
+    case FieldKind::U16: return static_cast<double>(bytes[0] | (bytes[1] << 8));
     case FieldKind::I32: {
-      std::int32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
+      std::int32_t value;
+      std::memcpy(&value, bytes, 4);
+      return value;
     }
     case FieldKind::F64: {
-      double v;
-      std::memcpy(&v, p, 8);
-      return v;
+      double value;
+      std::memcpy(&value, bytes, 8);
+      return value;
     }
-    case FieldKind::REAL48: return real48_decode(p);
+    case FieldKind::REAL48: return real48_decode(bytes);
     default: return 0.0;
   }
 }
 
-std::string field_text(const FieldInfo& f, const unsigned char* record) {
-  const unsigned char* p = record + f.offset;
-  switch (f.kind) {
+std::string field_text(const FieldInfo& field, const unsigned char* record) {
+  const unsigned char* bytes = record + field.offset;
+  switch (field.kind) {
     case FieldKind::TEXT: {
-      std::size_t n = p[0] > f.capacity ? f.capacity : p[0];
-      return std::string(reinterpret_cast<const char*>(p + 1), n);
+      std::size_t length = bytes[0] > field.capacity ? field.capacity : bytes[0];
+      return std::string(reinterpret_cast<const char*>(bytes + 1), length);
     }
     case FieldKind::BLOCK: {
       static const char* hex = "0123456789ABCDEF";
-      std::string s;
-      for (std::size_t i = 0; i < f.size; ++i) {
-        s += hex[p[i] >> 4];
-        s += hex[p[i] & 15];
+      std::string hex_text;
+      for (std::size_t i = 0; i < field.size; ++i) {
+        hex_text += hex[bytes[i] >> 4];
+        hex_text += hex[bytes[i] & 15];
       }
-      return s;
+      return hex_text;
     }
     case FieldKind::F64:
-    case FieldKind::REAL48: return shortest(field_number(f, record));
-    default: return std::to_string(static_cast<long long>(field_number(f, record)));
+    case FieldKind::REAL48: return shortest(field_number(field, record));
+    default: return std::to_string(static_cast<long long>(field_number(field, record)));
   }
 }
 

@@ -33,8 +33,8 @@ const RecordInfo* record_info_for_file(const std::string& file);
 
 // A field's value as readable text: numbers in decimal (reals and doubles
 // exactly, shortest round trip), texts as their characters, blocks in hex.
-std::string field_text(const FieldInfo& f, const unsigned char* record);
+std::string field_text(const FieldInfo& field, const unsigned char* record);
 // A field's value as a number, for the numeric kinds.
-double field_number(const FieldInfo& f, const unsigned char* record);
+double field_number(const FieldInfo& field, const unsigned char* record);
 
 }  // namespace murvendi

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "base/stop.h"
 #include "hostdata/fields.h"
-#include "run/stop.h"
 
 namespace murvendi {
 
@@ -32,23 +32,23 @@ static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
 
 }  // namespace
 
-double real48_decode(const std::uint8_t* b) {
-  const int e = b[0];
-  if (e == 0) return 0.0;
-  std::uint64_t w = 0;  // bytes 1..5: fraction and sign
-  for (unsigned i = 0; i < 5; ++i) w |= std::uint64_t{b[1 + i]} << (8 * i);
-  const std::uint64_t sign = (w >> kRealFracBits) & 1;
-  const std::uint64_t frac = w & kRealFracMask;
+double real48_decode(const std::uint8_t* bytes) {
+  const int exponent = bytes[0];
+  if (exponent == 0) return 0.0;
+  std::uint64_t word = 0;  // bytes 1..5: fraction and sign
+  for (unsigned i = 0; i < 5; ++i) word |= std::uint64_t{bytes[1 + i]} << (8 * i);
+  const std::uint64_t sign = (word >> kRealFracBits) & 1;
+  const std::uint64_t frac = word & kRealFracMask;
   // Biased exponents 1..255 are 2^-128..2^126, all normal doubles, so the
   // fields move across unchanged.
-  const auto dexp = static_cast<std::uint64_t>(e - kRealBias + kDoubleBias);
+  const auto dexp = static_cast<std::uint64_t>(exponent - kRealBias + kDoubleBias);
   return std::bit_cast<double>((sign << 63) | (dexp << kDoubleFracBits) |
                                (frac << kDroppedBits));
 }
 
-bool real48_encode(double v, std::uint8_t* out) {
+bool real48_encode(double value, std::uint8_t* out) {
   std::memset(out, 0, 6);
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t sign = bits >> 63;
   const int dexp = static_cast<int>((bits >> kDoubleFracBits) & kDoubleExpMax);
   if (dexp == kDoubleExpMax) return false;
@@ -57,29 +57,29 @@ bool real48_encode(double v, std::uint8_t* out) {
 
   const std::uint64_t sig = (std::uint64_t{1} << kDoubleFracBits) | (bits & kDoubleFracMask);
   // The first dropped bit alone decides, so an exact half rounds away from zero.
-  std::uint64_t m = (sig >> kDroppedBits) + ((sig >> (kDroppedBits - 1)) & 1);
-  int e = dexp - kDoubleBias + kRealBias;
-  if (m >> (kRealFracBits + 1)) {  // carried out of the 40 bits
-    m >>= 1;
-    ++e;
+  std::uint64_t mantissa = (sig >> kDroppedBits) + ((sig >> (kDroppedBits - 1)) & 1);
+  int exponent = dexp - kDoubleBias + kRealBias;
+  if (mantissa >> (kRealFracBits + 1)) {  // carried out of the 40 bits
+    mantissa >>= 1;
+    ++exponent;
   }
-  if (e <= 0) return true;
-  if (e > kRealExpMax) return false;
+  if (exponent <= 0) return true;
+  if (exponent > kRealExpMax) return false;
 
-  out[0] = static_cast<std::uint8_t>(e);
-  const std::uint64_t w = (sign << kRealFracBits) | (m & kRealFracMask);
-  for (unsigned i = 0; i < 5; ++i) out[1 + i] = static_cast<std::uint8_t>(w >> (8 * i));
+  out[0] = static_cast<std::uint8_t>(exponent);
+  const std::uint64_t word = (sign << kRealFracBits) | (mantissa & kRealFracMask);
+  for (unsigned i = 0; i < 5; ++i) out[1 + i] = static_cast<std::uint8_t>(word >> (8 * i));
   return true;
 }
 
 double Real48::get() const { return real48_decode(b); }
 
-void Real48::set(double v) {
+void Real48::set(double value) {
   // Through a copy, so a refused value leaves the field as it was.
   std::uint8_t tmp[6];
-  if (!real48_encode(v, tmp)) {
+  if (!real48_encode(value, tmp)) {
     char num[64];
-    std::snprintf(num, sizeof num, "%g", v);
+    std::snprintf(num, sizeof num, "%g", value);
     throw_runtime_error(E_REAL_OVERFLOW, std::string("floating-point overflow: ") + num +
                                              " does not fit a 6-byte real");
   }

@@ -8,14 +8,15 @@
 
 namespace murvendi {
 
-// Reads 6 bytes at b. Exact; a zero exponent byte gives +0.0 whatever the
-// other five bytes hold.
-double real48_decode(const std::uint8_t* b);
+// The value of the 6 bytes at bytes. Exact; a zero exponent byte gives +0.0
+// whatever the other five bytes hold.
+double real48_decode(const std::uint8_t* bytes);
 
-// Writes v to the 6 bytes at out, its magnitude rounded to 40 significant
-// bits with ties away from zero. Magnitudes below 2^-128 after rounding, and
-// -0.0, are stored as six zero bytes. Returns false, with out zeroed, when v
-// is infinite, NaN or of magnitude 2^127 or more after rounding.
-bool real48_encode(double v, std::uint8_t* out);
+// Writes value to the 6 bytes at out, its magnitude rounded to 40
+// significant bits with ties away from zero. Magnitudes below 2^-128 after
+// rounding, and -0.0, are stored as six zero bytes. Returns false, with out
+// zeroed, when value is infinite, NaN or of magnitude 2^127 or more after
+// rounding.
+bool real48_encode(double value, std::uint8_t* out);
 
 }  // namespace murvendi

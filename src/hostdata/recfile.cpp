@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace murvendi {
 
@@ -32,8 +32,8 @@ std::uint32_t RecFile::count() {
     std::uint64_t bytes = 0;
     int err = file_->size(&bytes);
     if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_);
-    std::uint64_t n = bytes / record_size_;
-    count_ = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
+    std::uint64_t records = bytes / record_size_;
+    count_ = records > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(records);
     have_count_ = true;
   }
   return count_;
@@ -41,7 +41,7 @@ std::uint32_t RecFile::count() {
 
 void RecFile::read(std::uint32_t n, void* record) { std::memcpy(record, fetch(n), record_size_); }
 
-const unsigned char* RecFile::read_ahead(std::uint32_t n) {
+const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   check_open("read");
   // The record lent to a scan stays where it is until the scan takes it back.
   if (lent_ && retired_.capacity() == 0) {
@@ -49,55 +49,57 @@ const unsigned char* RecFile::read_ahead(std::uint32_t n) {
     buf_records_ = 0;
   }
   std::uint32_t total = count();
-  if (n >= total) throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(n) + ")");
+  if (record >= total) {
+    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(record) + ")");
+  }
   std::size_t per_block = kReadAheadBytes / record_size_;
   if (per_block == 0) per_block = 1;
-  std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - n));
+  std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - record));
   buf_.resize(static_cast<std::size_t>(want) * record_size_);
   std::size_t got = 0;
   buf_records_ = 0;
-  int err = file_->read_at(static_cast<std::uint64_t>(n) * record_size_, buf_.data(), buf_.size(), &got);
-  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(n) + " of " + name_);
+  int err = file_->read_at(static_cast<std::uint64_t>(record) * record_size_, buf_.data(), buf_.size(), &got);
+  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_);
   if (got < record_size_) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(n) + ")");
+    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(record) + ")");
   }
-  buf_first_ = n;
+  buf_first_ = record;
   buf_records_ = static_cast<std::uint32_t>(got / record_size_);
   return buf_.data();
 }
 
-void RecFile::write(std::uint32_t n, const void* record) {
+void RecFile::write(std::uint32_t number, const void* record) {
   check_open("write");
-  int err = file_->write_at(static_cast<std::uint64_t>(n) * record_size_, record, record_size_);
+  int err = file_->write_at(static_cast<std::uint64_t>(number) * record_size_, record, record_size_);
   if (err != 0) {
     buf_records_ = 0;
-    throw_runtime_error(err, "cannot write record " + std::to_string(n) + " of " + name_);
+    throw_runtime_error(err, "cannot write record " + std::to_string(number) + " of " + name_);
   }
-  if (n >= buf_first_ && n - buf_first_ < buf_records_) {
-    if (lent_ && n == lent_record_) {
+  if (number >= buf_first_ && number - buf_first_ < buf_records_) {
+    if (lent_ && number == lent_record_) {
       buf_records_ = 0;  // read again from the file, not from the lent bytes
     } else {
-      std::memcpy(buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_, record, record_size_);
+      std::memcpy(buf_.data() + static_cast<std::size_t>(number - buf_first_) * record_size_, record, record_size_);
     }
   }
-  if (have_count_ && n >= count_) count_ = n + 1;
+  if (have_count_ && number >= count_) count_ = number + 1;
 }
 
 void RecFile::close() {
   check_open("close");
-  std::unique_ptr<File> f = std::move(file_);
+  std::unique_ptr<File> file = std::move(file_);
   buf_records_ = 0;
-  int err = f->close();
+  int err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + name_);
 }
 
 bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size) {
-  std::unique_ptr<File> f;
-  if (env.open(name, OpenMode::Update, &f) != 0) return false;
+  std::unique_ptr<File> file;
+  if (env.open(name, OpenMode::Update, &file) != 0) return false;
   std::uint64_t bytes = 0;
-  bool ok = f->size(&bytes) == 0;
-  if (ok) ok = f->write_at(bytes / record_size * record_size, record, record_size) == 0;
-  int closed = f->close();
+  bool ok = file->size(&bytes) == 0;
+  if (ok) ok = file->write_at(bytes / record_size * record_size, record, record_size) == 0;
+  int closed = file->close();
   return ok && closed == 0;
 }
 

@@ -34,7 +34,7 @@ class RecFile {
   std::uint32_t count();
   // Reads record n; reading past the last whole record is Runtime error 100.
   void read(std::uint32_t n, void* record);
-  void write(std::uint32_t n, const void* record);
+  void write(std::uint32_t number, const void* record);
   void close();
 
   template <class R>
@@ -49,33 +49,33 @@ class RecFile {
     write(n, &r);
   }
 
-  // Reads records 1 to the end in order, calling f(n, record) for each; f may
-  // rewrite the record it is given with put(). Reads at least record 1, so a
-  // file of record 0 alone fails like a read past the end.
+  // Reads records 1 to the end in order, calling visit(n, record) for each;
+  // visit may rewrite the record it is given with put(). Reads at least
+  // record 1, so a file of record 0 alone fails like a read past the end.
   //
-  // An f that takes the record as const R& is handed the record where it
+  // A visit that takes the record as const R& is handed the record where it
   // lies in the read-ahead buffer, not a copy of it: the buffer keeps those
-  // bytes as they were read until f returns, whatever f reads or writes.
+  // bytes as they were read until visit returns, whatever it reads or writes.
   template <class R, class F>
-  void scan(F&& f) {
-    std::uint32_t n = 1;
+  void scan(F&& visit) {
+    std::uint32_t record = 1;
     std::uint32_t total = count();
     do {
       if constexpr (alignof(R) == 1 && std::is_trivially_copyable_v<R> &&
                     std::is_invocable_v<F&, std::uint32_t, const R&>) {
         if (!lent_) {  // a scan within a scan of this file gets copies
-          Lent lent(*this, n);
-          f(n, *reinterpret_cast<const R*>(lent.bytes));
+          Lent lent(*this, record);
+          visit(record, *reinterpret_cast<const R*>(lent.bytes));
         } else {
-          const R r = get<R>(n);
-          f(n, r);
+          const R copy = get<R>(record);
+          visit(record, copy);
         }
       } else {
-        R r = get<R>(n);
-        f(n, r);
+        R copy = get<R>(record);
+        visit(record, copy);
       }
-      ++n;
-    } while (n < total);
+      ++record;
+    } while (record < total);
   }
 
  private:
@@ -90,8 +90,8 @@ class RecFile {
   }
   const unsigned char* read_ahead(std::uint32_t n);
 
-  // Record n's bytes lent to a scan's f: until it returns, a read ahead goes
-  // to fresh memory and a write of record n leaves the lent bytes alone.
+  // Record n's bytes lent to a scan's visit: until it returns, a read ahead
+  // goes to fresh memory and a write of record n leaves the lent bytes alone.
   struct Lent {
     Lent(RecFile& f, std::uint32_t n) : file(f), bytes(f.fetch(n)) {
       f.lent_ = true;

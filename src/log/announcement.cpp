@@ -1,5 +1,6 @@
 #include "log/announcement.h"
 
+#include "base/context.h"
 #include "log/logs.h"
 #include "log/messages.h"
 #include "text/clock.h"

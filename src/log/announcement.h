@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // The one-time announcement in the daily news, for a run started with "+".
 void INSTMESSAGE(Run& run);

@@ -5,11 +5,17 @@
 
 #include <string>
 
-#include "run/context.h"
+#include "platform/env.h"
 
 namespace murvendi {
 
-void WRITE_FLOG(Run& run, const std::string& text, bool echo);
+struct Run;
+
+// Is a run-log line also shown on the console? A type of its own, so that a
+// clock-text flag cannot be passed for it.
+enum Echo : bool { NOECHO = false, ECHO = true };
+
+void WRITE_FLOG(Run& run, const std::string& text, Echo echo);
 void WRITE_LOG(Run& run, const std::string& text);
 
 // One console line. A console that cannot be written ends the run as a

@@ -1,5 +1,6 @@
 #include "log/messages.h"
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -8,36 +9,36 @@
 
 namespace murvendi {
 
-void MESSAGE(Run& run, const std::string& text, bool refresh) {
-  MESSDATA m = zeroed<MESSDATA>();
-  m.MESSAGE.set(text);
-  m.TIME.set(TIME_STRING(run, refresh));
-  m.DATE.set(DATE_STRING(run, refresh));
-  append_record(run.env, run.cfg.QXPATH + QXOPENG_DAT, &m, sizeof m);
+void MESSAGE(Run& run, const std::string& text, Refresh refresh) {
+  MESSDATA MESSD = zeroed<MESSDATA>();
+  MESSD.MESSAGE.set(text);
+  MESSD.TIME.set(TIME_STRING(run, refresh));
+  MESSD.DATE.set(DATE_STRING(run, refresh));
+  append_record(run.env, run.cfg.QXPATH + QXOPENG_DAT, &MESSD, sizeof MESSD);
   WRITE_FLOG(run, "...Daily-Log: \"" + text + "\"...", NOECHO);
 }
 
-void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh) {
-  PMESSDATA m = zeroed<PMESSDATA>();
-  m.MESSAGE.set(text);
-  m.TTO = recipient;
-  m.TFROM = sender;
-  m.TIME.set(TIME_STRING(run, refresh));
-  m.DATE.set(DATE_STRING(run, refresh));
-  append_record(run.env, run.cfg.QXPATH + QXSMF_DAT, &m, sizeof m);
+void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
+  PMESSDATA PMESSD = zeroed<PMESSDATA>();
+  PMESSD.MESSAGE.set(text);
+  PMESSD.TTO = recipient;
+  PMESSD.TFROM = sender;
+  PMESSD.TIME.set(TIME_STRING(run, refresh));
+  PMESSD.DATE.set(DATE_STRING(run, refresh));
+  append_record(run.env, run.cfg.QXPATH + QXSMF_DAT, &PMESSD, sizeof PMESSD);
   WRITE_FLOG(run, "...PersMsg (from " + STRNUM(sender) + " to " + STRNUM(recipient) + "): \"" + text + "\"...", NOECHO);
 }
 
-void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh) {
+void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
   if (!is_corporation_code(recipient)) {
     PERS_MSG(run, sender, recipient, text, refresh);
     return;
   }
   int corp = corporation_of(recipient);
   RecFile users(run.env, run.cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
-  users.scan<USERDATA>([&](std::uint32_t n, const USERDATA& u) {
-    if (u.ACTIVE != 0 && u.CORP == corp) {
-      PERS_MSG(run, sender, static_cast<std::uint16_t>(n), text, n == 1 ? refresh : TDOLD);
+  users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
+    if (USERD.ACTIVE != 0 && USERD.CORP == corp) {
+      PERS_MSG(run, sender, static_cast<std::uint16_t>(player), text, player == 1 ? refresh : TDOLD);
     }
   });
   users.close();

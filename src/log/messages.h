@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <string>
 
-#include "run/context.h"
+#include "text/clock.h"
 
 namespace murvendi {
 
-void MESSAGE(Run& run, const std::string& text, bool refresh);
-void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh);
+struct Run;
+
+void MESSAGE(Run& run, const std::string& text, Refresh refresh);
+void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh);
 // To a player, or to every active member of a corporation (owner code).
-void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, bool refresh);
+void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh);
 
 }  // namespace murvendi

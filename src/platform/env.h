@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace murvendi {
 
@@ -27,7 +28,7 @@ struct ClockReading {
 };
 
 // Every operation returns 0 on success or an error number of
-// run/stop.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
+// platform/errors.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
 class File {
  public:
   File() = default;
@@ -68,6 +69,27 @@ class Env {
 
   // The real operating system. Never deleted.
   static Env* Default();
+};
+
+// Forwards every call to the File it owns, so that a wrapper overrides only
+// what it watches or changes.
+class FileWrapper : public File {
+ public:
+  explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
+  File* target() const { return target_.get(); }
+
+  int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+    return target_->read_at(offset, buf, n, got);
+  }
+  int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
+    return target_->write_at(offset, buf, n);
+  }
+  int size(std::uint64_t* out) override { return target_->size(out); }
+  int truncate(std::uint64_t size) override { return target_->truncate(size); }
+  int close() override { return target_->close(); }
+
+ private:
+  std::unique_ptr<File> target_;
 };
 
 // Forwards every call to another Env, so that a test double overrides only

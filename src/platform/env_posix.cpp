@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/env.h"
+#include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/posix_errors.h"
-#include "run/stop.h"
 
 namespace murvendi {
 namespace {
@@ -76,31 +76,31 @@ class PosixFile final : public File {
   int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
     *got = 0;
     if (fd_ < 0) return E_NOT_OPEN;
-    char* p = static_cast<char*>(buf);
+    char* bytes = static_cast<char*>(buf);
     while (*got < n) {
-      ssize_t r = ::pread(fd_, p + *got, n - *got, static_cast<off_t>(offset + *got));
-      if (r < 0) {
+      ssize_t count = ::pread(fd_, bytes + *got, n - *got, static_cast<off_t>(offset + *got));
+      if (count < 0) {
         if (errno == EINTR) continue;
         return E_READ_PAST_END;
       }
-      if (r == 0) break;
-      *got += static_cast<std::size_t>(r);
+      if (count == 0) break;
+      *got += static_cast<std::size_t>(count);
     }
     return 0;
   }
 
   int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
     if (fd_ < 0) return E_NOT_OPEN;
-    const char* p = static_cast<const char*>(buf);
+    const char* bytes = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
-      ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-      if (r < 0) {
+      ssize_t count = ::pwrite(fd_, bytes + done, n - done, static_cast<off_t>(offset + done));
+      if (count < 0) {
         if (errno == EINTR) continue;
         return E_WRITE_FAILED;
       }
-      if (r == 0) return E_WRITE_FAILED;
-      done += static_cast<std::size_t>(r);
+      if (count == 0) return E_WRITE_FAILED;
+      done += static_cast<std::size_t>(count);
     }
     return 0;
   }
@@ -180,17 +180,17 @@ class PosixEnv final : public Env {
   ClockReading now() override {
     struct timespec ts;
     ::clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm t;
-    ::localtime_r(&ts.tv_sec, &t);
-    ClockReading c;
-    c.year = t.tm_year + 1900;
-    c.month = t.tm_mon + 1;
-    c.day = t.tm_mday;
-    c.hour = t.tm_hour;
-    c.minute = t.tm_min;
-    c.second = t.tm_sec > 59 ? 59 : t.tm_sec;
-    c.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
-    return c;
+    struct tm local;
+    ::localtime_r(&ts.tv_sec, &local);
+    ClockReading reading;
+    reading.year = local.tm_year + 1900;
+    reading.month = local.tm_mon + 1;
+    reading.day = local.tm_mday;
+    reading.hour = local.tm_hour;
+    reading.minute = local.tm_min;
+    reading.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    reading.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+    return reading;
   }
 
   void sleep_ms(unsigned ms) override {
@@ -203,16 +203,16 @@ class PosixEnv final : public Env {
 
   bool console_line(const std::string& text) override {
     std::string line = text + "\n";
-    const char* p = line.data();
+    const char* next = line.data();
     std::size_t left = line.size();
     while (left > 0) {
-      ssize_t r = ::write(STDOUT_FILENO, p, left);
-      if (r < 0) {
+      ssize_t count = ::write(STDOUT_FILENO, next, left);
+      if (count < 0) {
         if (errno == EINTR) continue;
         return false;
       }
-      p += r;
-      left -= static_cast<std::size_t>(r);
+      next += count;
+      left -= static_cast<std::size_t>(count);
     }
     return true;
   }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/env.h"
-#include "run/stop.h"
+#include "platform/errors.h"
 
 namespace murvendi {
 namespace {
@@ -71,17 +71,17 @@ int io_error(DWORD err, int otherwise) {
   }
 }
 
-std::wstring widen(const std::string& s, UINT code_page, DWORD flags, bool* ok) {
+std::wstring widen(const std::string& text, UINT code_page, DWORD flags, bool* ok) {
   *ok = true;
-  if (s.empty()) return std::wstring();
-  int n = ::MultiByteToWideChar(code_page, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  if (n <= 0) {
+  if (text.empty()) return std::wstring();
+  int length = ::MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (length <= 0) {
     *ok = false;
     return std::wstring();
   }
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(code_page, flags, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
 }
 
 // The program's names are 8-bit text from the board: UTF-8 where they are
@@ -91,23 +91,22 @@ std::wstring widen(const std::string& s, UINT code_page, DWORD flags, bool* ok) 
 bool to_native(const std::string& name, std::wstring* out) {
   if (name.find('\0') != std::string::npos) return false;  // would name another file
   bool ok = false;
-  std::wstring w = widen(name, CP_UTF8, MB_ERR_INVALID_CHARS, &ok);
-  if (!ok) w = widen(name, CP_ACP, 0, &ok);
+  std::wstring wide = widen(name, CP_UTF8, MB_ERR_INVALID_CHARS, &ok);
+  if (!ok) wide = widen(name, CP_ACP, 0, &ok);
   if (!ok) return false;
-  std::replace(w.begin(), w.end(), L'/', L'\\');
-  *out = std::move(w);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  *out = std::move(wide);
   return true;
 }
 
-std::string to_utf8(const std::wstring& w) {
-  if (w.empty()) return std::string();
-  int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string s(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-  return s;
+std::string to_utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
+  return utf8;
 }
 
 OVERLAPPED at(std::uint64_t offset) {
@@ -130,45 +129,45 @@ class WindowsFile final : public File {
   int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
     *got = 0;
     if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
-    char* p = static_cast<char*>(buf);
+    char* bytes = static_cast<char*>(buf);
     while (*got < n) {
       OVERLAPPED ov = at(offset + *got);
       DWORD want = static_cast<DWORD>(std::min(n - *got, kMaxChunk));
-      DWORD r = 0;
-      if (!::ReadFile(h_, p + *got, want, &r, &ov)) {
+      DWORD read = 0;
+      if (!::ReadFile(h_, bytes + *got, want, &read, &ov)) {
         DWORD err = ::GetLastError();
         // An offset at or past the end is a short read, not a failure.
         if (err == ERROR_HANDLE_EOF) break;
         return io_error(err, E_READ_PAST_END);
       }
-      if (r == 0) break;
-      *got += r;
+      if (read == 0) break;
+      *got += read;
     }
     return 0;
   }
 
   int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
     if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
-    const char* p = static_cast<const char*>(buf);
+    const char* bytes = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
       OVERLAPPED ov = at(offset + done);
       DWORD want = static_cast<DWORD>(std::min(n - done, kMaxChunk));
-      DWORD w = 0;
-      if (!::WriteFile(h_, p + done, want, &w, &ov)) {
+      DWORD written = 0;
+      if (!::WriteFile(h_, bytes + done, want, &written, &ov)) {
         return io_error(::GetLastError(), E_WRITE_FAILED);
       }
-      if (w == 0) return E_WRITE_FAILED;
-      done += w;
+      if (written == 0) return E_WRITE_FAILED;
+      done += written;
     }
     return 0;
   }
 
   int size(std::uint64_t* out) override {
     if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
-    LARGE_INTEGER s;
-    if (!::GetFileSizeEx(h_, &s)) return E_READ_PAST_END;
-    *out = static_cast<std::uint64_t>(s.QuadPart);
+    LARGE_INTEGER bytes;
+    if (!::GetFileSizeEx(h_, &bytes)) return E_READ_PAST_END;
+    *out = static_cast<std::uint64_t>(bytes.QuadPart);
     return 0;
   }
 
@@ -241,31 +240,31 @@ class WindowsEnv final : public Env {
     // Paths can be longer than MAX_PATH; grow until the name fits.
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
-      DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-      if (n == 0) return "murvendi.exe";
-      if (n < buf.size()) {
-        buf.resize(n);
+      DWORD length = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+      if (length == 0) return "murvendi.exe";
+      if (length < buf.size()) {
+        buf.resize(length);
         break;
       }
       if (buf.size() >= 32768) return "murvendi.exe";
       buf.resize(buf.size() * 2);
     }
-    std::string s = to_utf8(buf);
-    return s.empty() ? "murvendi.exe" : s;
+    std::string path = to_utf8(buf);
+    return path.empty() ? "murvendi.exe" : path;
   }
 
   ClockReading now() override {
-    SYSTEMTIME t;
-    ::GetLocalTime(&t);
-    ClockReading c;
-    c.year = t.wYear;
-    c.month = t.wMonth;
-    c.day = t.wDay;
-    c.hour = t.wHour;
-    c.minute = t.wMinute;
-    c.second = t.wSecond > 59 ? 59 : t.wSecond;
-    c.hundredths = t.wMilliseconds / 10;
-    return c;
+    SYSTEMTIME local;
+    ::GetLocalTime(&local);
+    ClockReading reading;
+    reading.year = local.wYear;
+    reading.month = local.wMonth;
+    reading.day = local.wDay;
+    reading.hour = local.wHour;
+    reading.minute = local.wMinute;
+    reading.second = local.wSecond > 59 ? 59 : local.wSecond;
+    reading.hundredths = local.wMilliseconds / 10;
+    return reading;
   }
 
   void sleep_ms(unsigned ms) override { ::Sleep(static_cast<DWORD>(ms)); }
@@ -274,17 +273,17 @@ class WindowsEnv final : public Env {
     // Asked every time: the handle may be absent (no console at all) or
     // replaced while we run. The bytes go out as they are, in the board's
     // character set.
-    HANDLE h = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (h == nullptr || h == INVALID_HANDLE_VALUE) return false;
+    HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (console == nullptr || console == INVALID_HANDLE_VALUE) return false;
     std::string line = text + "\r\n";
-    const char* p = line.data();
+    const char* next = line.data();
     std::size_t left = line.size();
     while (left > 0) {
       DWORD want = static_cast<DWORD>(std::min(left, kMaxChunk));
-      DWORD w = 0;
-      if (!::WriteFile(h, p, want, &w, nullptr) || w == 0) return false;
-      p += w;
-      left -= w;
+      DWORD written = 0;
+      if (!::WriteFile(console, next, want, &written, nullptr) || written == 0) return false;
+      next += written;
+      left -= written;
     }
     return true;
   }

@@ -15,9 +15,9 @@ namespace murvendi {
 std::string name_beside_program(const std::string& program_path, const std::string& ext) {
   std::size_t sep = program_path.find_last_of("/\\");
   std::size_t base = sep == std::string::npos ? 0 : sep + 1;
-  std::size_t n = program_path.size();
-  if (n >= base + 4 && program_path[n - 4] == '.') {
-    return program_path.substr(0, n - 3) + ext;
+  std::size_t length = program_path.size();
+  if (length >= base + 4 && program_path[length - 4] == '.') {
+    return program_path.substr(0, length - 3) + ext;
   }
   return program_path + "." + ext;
 }
@@ -68,14 +68,14 @@ static std::string find_part(const std::string& dir, const std::string& part, st
     if (exact) *exact = true;
     return part;
   }
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return part;
+  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!listing) return part;
   std::vector<std::string> matches;
-  while (struct dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
+  while (struct dirent* entry = ::readdir(listing)) {
+    std::string name = entry->d_name;
     if (iequals(name, part)) matches.push_back(name);
   }
-  ::closedir(d);
+  ::closedir(listing);
   if (matches.empty()) return part;
   std::sort(matches.begin(), matches.end());
   return matches.front();
@@ -100,29 +100,29 @@ std::string resolve_posix_path(const std::string& name) {
 
 std::string resolve_posix_path(const std::string& name, struct stat* last, bool* have_last) {
   *have_last = false;
-  std::string p = name;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  if (p.empty()) return p;
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return path;
   // The whole name as given is tried first, except where the directories on
   // the way are remembered: the walk then finds the same without it.
-  if (directory_cache.scopes == 0 && path_exists(p, last)) {
+  if (directory_cache.scopes == 0 && path_exists(path, last)) {
     *have_last = true;
-    return p;
+    return path;
   }
 
   std::string out;
-  std::size_t i = 0;
-  if (p[0] == '/') {
+  std::size_t from = 0;
+  if (path[0] == '/') {
     out.push_back('/');  // not out = "/": GCC 12 warns falsely on that under the sanitizers
-    i = 1;
+    from = 1;
   }
-  while (i <= p.size()) {
-    std::size_t j = p.find('/', i);
-    if (j == std::string::npos) j = p.size();
-    std::string part = p.substr(i, j - i);
+  while (from <= path.size()) {
+    std::size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    std::string part = path.substr(from, to - from);
     if (!part.empty()) {
       // Every part but the last names a directory.
-      std::string found = j < p.size() ? find_directory(out, part) : find_part(out, part, last, have_last);
+      std::string found = to < path.size() ? find_directory(out, part) : find_part(out, part, last, have_last);
       if (out.empty()) {
         out = found;
       } else if (out == "/") {
@@ -131,11 +131,11 @@ std::string resolve_posix_path(const std::string& name, struct stat* last, bool*
         out += "/" + found;
       }
     }
-    if (j == p.size()) break;
-    i = j + 1;
+    if (to == path.size()) break;
+    from = to + 1;
   }
   // Keep a trailing separator: it names a directory.
-  if (p.back() == '/' && !out.empty() && out.back() != '/') out += '/';
+  if (path.back() == '/' && !out.empty() && out.back() != '/') out += '/';
   return out;
 }
 #endif

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "run/stop.h"
+#include "platform/errors.h"
 
 namespace murvendi {
 

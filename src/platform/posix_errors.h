@@ -1,5 +1,5 @@
 #pragma once
-// The program's error numbers (run/stop.h) for the errno of a failed POSIX
+// The program's error numbers (platform/errors.h) for the errno of a failed POSIX
 // file operation, each the row of the operator's table that names what
 // went wrong.
 

@@ -9,10 +9,10 @@
 
 namespace murvendi {
 
-// Appends the bytes of f from offset `from` to its end to text, reading
+// Appends the bytes of file from offset `from` to its end to text, reading
 // `chunk` bytes at a time (the end is the first short read). Returns 0, or
 // the error number of the read that failed; the chunks read before it stay
 // in text.
-int read_to_end(File& f, std::uint64_t from, std::size_t chunk, std::string& text);
+int read_to_end(File& file, std::uint64_t from, std::size_t chunk, std::string& text);
 
 }  // namespace murvendi

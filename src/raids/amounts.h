@@ -5,11 +5,11 @@
 
 namespace murvendi {
 
-// trunc(share * F), at least 1, at most the F fighters held.
-double fighter_amount(double share, std::int32_t F);
+// trunc(share * fighters), at least 1, at most the fighters held.
+double fighter_amount(double share, std::int32_t fighters);
 
-// share * V, at most 2,000,000,000, truncated, at least 1, and at most the
-// whole credits that V holds.
-double credit_amount(double share, double V);
+// share * credits, at most 2,000,000,000, truncated, at least 1, and at most
+// the whole credits held.
+double credit_amount(double share, double credits);
 
 }  // namespace murvendi

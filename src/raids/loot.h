@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "run/context.h"
-
 namespace murvendi {
 
-double steal_deployed_fighters(Run& run, std::uint16_t S, const std::string& N);
-double steal_ship_fighters(Run& run, std::uint16_t S, const std::string& N);
-double steal_planet_fighters(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N);
-double steal_player_credits(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N);
-double steal_planet_credits(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N);
+struct Run;
+
+double steal_deployed_fighters(Run& run, std::uint16_t sector, const std::string& thief);
+double steal_ship_fighters(Run& run, std::uint16_t sector, const std::string& thief);
+double steal_planet_fighters(Run& run, std::uint16_t sector, std::uint16_t planet, const std::string& thief);
+double steal_player_credits(Run& run, std::uint16_t sector, std::uint16_t player, const std::string& thief);
+double steal_planet_credits(Run& run, std::uint16_t sector, std::uint16_t planet, const std::string& thief);
 
 }  // namespace murvendi

@@ -1,3 +1,4 @@
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -9,36 +10,43 @@
 
 namespace murvendi {
 
-double steal_player_credits(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N) {
+double steal_player_credits(Run& run, std::uint16_t sector, std::uint16_t player, const std::string& thief) {
   RecFile users(run.env, run.cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::Update);
-  USERDATA d = users.get<USERDATA>(I);
-  double V = d.CREDITS.get();
-  double A = credit_amount(CREDIT_MODIFIER(run, V), V);
-  d.CREDITS.set(V - A);  // rounded to the 6-byte real
-  users.put(I, d);
+  USERDATA USERD = users.get<USERDATA>(player);
+  double held = USERD.CREDITS.get();
+  double amount = credit_amount(CREDIT_MODIFIER(run, held), held);
+  USERD.CREDITS.set(held - amount);  // rounded to the 6-byte real
+  users.put(player, USERD);
   users.close();
-  std::string a = STRNUM(static_cast<std::int32_t>(A));
-  WRITE_FLOG(run, "..." + N + " robs " + a + " credits from " + d.GAMENAME.str() + " in " + STRNUM(S) + "...", ECHO);
-  warn_owner(run, I, S, {M_SHIPB_COMP, "~1" + N + "~5 robbed ~2" + a + "~5 credits from your Ship"},
-             {ESCAPE});
-  post_news(run, N, A, " abandoned credits on a ship...");
-  return A;
+  std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
+  WRITE_FLOG(run,
+             "..." + thief + " robs " + amount_text + " credits from " + USERD.GAMENAME.str() + " in " +
+                 STRNUM(sector) + "...",
+             ECHO);
+  warn_owner(run, player, sector,
+             {M_SHIPB_COMP, "~1" + thief + "~5 robbed ~2" + amount_text + "~5 credits from your Ship"}, {ESCAPE});
+  post_news(run, thief, amount, " abandoned credits on a ship...");
+  return amount;
 }
 
-double steal_planet_credits(Run& run, std::uint16_t S, std::uint16_t I, const std::string& N) {
+double steal_planet_credits(Run& run, std::uint16_t sector, std::uint16_t planet, const std::string& thief) {
   RecFile plans(run.env, run.cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::Update);
-  PLANDATA d = plans.get<PLANDATA>(I);
-  double V = d.CREDITS;
-  double A = credit_amount(CREDIT_MODIFIER(run, V), V);
-  d.CREDITS = V - A;
-  plans.put(I, d);
+  PLANDATA PLAND = plans.get<PLANDATA>(planet);
+  double held = PLAND.CREDITS;
+  double amount = credit_amount(CREDIT_MODIFIER(run, held), held);
+  PLAND.CREDITS = held - amount;
+  plans.put(planet, PLAND);
   plans.close();
-  std::string a = STRNUM(static_cast<std::int32_t>(A));
-  WRITE_FLOG(run, "..." + N + " robs " + a + " credits from Planet " + STRNUM(I) + " in " + STRNUM(S) + "...", ECHO);
-  warn_owner(run, d.OWNER, S, {M_FEDERATION, "~5We detected ~1" + N + "~5 robbing ~2" + a + "~5 credits"},
-             {"~5from your Planet ~2" + d.PLANNAME.str() + "~5 !", PLANET_ESCAPE});
-  post_news(run, N, A, " abandoned credits on a planet...");
-  return A;
+  std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
+  WRITE_FLOG(run,
+             "..." + thief + " robs " + amount_text + " credits from Planet " + STRNUM(planet) + " in " +
+                 STRNUM(sector) + "...",
+             ECHO);
+  warn_owner(run, PLAND.OWNER, sector,
+             {M_FEDERATION, "~5We detected ~1" + thief + "~5 robbing ~2" + amount_text + "~5 credits"},
+             {"~5from your Planet ~2" + PLAND.PLANNAME.str() + "~5 !", PLANET_ESCAPE});
+  post_news(run, thief, amount, " abandoned credits on a planet...");
+  return amount;
 }
 
 }  // namespace murvendi

@@ -1,5 +1,6 @@
 #include "raids/nav_hazards.h"
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -7,15 +8,15 @@
 
 namespace murvendi {
 
-void NAV_HAZARDS(Run& run, std::uint16_t S) {
+void NAV_HAZARDS(Run& run, std::uint16_t sector) {
   RecFile sects(run.env, run.cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
-  SECTDATA d = sects.get<SECTDATA>(S);
-  int hazard = int{d.NAVHAZ} + int{run.cfg.INCRNAVHAZ};
-  d.NAVHAZ = static_cast<std::uint8_t>(hazard > 100 ? 100 : hazard);
-  sects.put(S, d);
+  SECTDATA SECTD = sects.get<SECTDATA>(sector);
+  int hazard = int{SECTD.NAVHAZ} + int{run.cfg.INCRNAVHAZ};
+  SECTD.NAVHAZ = static_cast<std::uint8_t>(hazard > 100 ? 100 : hazard);
+  sects.put(sector, SECTD);
   sects.close();
-  WRITE_FLOG(run,
-             "...increasing Nav. Haz. in sector " + STRNUM(S) + " (now: " + STRNUM(d.NAVHAZ) + ")...", ECHO);
+  WRITE_FLOG(run, "...increasing Nav. Haz. in sector " + STRNUM(sector) + " (now: " + STRNUM(SECTD.NAVHAZ) + ")...",
+             ECHO);
 }
 
 }  // namespace murvendi

@@ -1,24 +1,26 @@
 #include "raids/raid_messages.h"
 
+#include "base/context.h"
 #include "hostdata/records.h"
 #include "log/messages.h"
 #include "text/format.h"
 
 namespace murvendi {
 
-void warn_owner(Run& run, std::uint16_t O, std::uint16_t S, const ReportLine& report,
+void warn_owner(Run& run, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
                 std::initializer_list<std::string> continuation) {
-  CORP_MSG(run, M_FEDERATION, O, "~2~jWARNING:~5 A Murvendi Probe entered sector ~2" + STRNUM(S) + "~5 and", TDNEW);
-  CORP_MSG(run, M_CONTINUE, O, "~5started scanning...", TDOLD);
-  CORP_MSG(run, report.sender, O, report.text, TDNEW);
-  for (const std::string& line : continuation) CORP_MSG(run, M_CONTINUE, O, line, TDOLD);
+  CORP_MSG(run, M_FEDERATION, owner, "~2~jWARNING:~5 A Murvendi Probe entered sector ~2" + STRNUM(sector) + "~5 and",
+           TDNEW);
+  CORP_MSG(run, M_CONTINUE, owner, "~5started scanning...", TDOLD);
+  CORP_MSG(run, report.sender, owner, report.text, TDNEW);
+  for (const std::string& line : continuation) CORP_MSG(run, M_CONTINUE, owner, line, TDOLD);
 }
 
-void post_news(Run& run, const std::string& N, double A, const char* ending) {
+void post_news(Run& run, const std::string& thief, double amount, const char* ending) {
   // The ships' total can outgrow 32 bits; it is then written whole.
-  std::string figure = A <= 2147483647.0 ? STOLENUM(run.cfg.SHOWSTOLENAMNT, static_cast<std::int32_t>(A))
-                                         : (run.cfg.SHOWSTOLENAMNT ? whole_number(A) : std::string("some"));
-  MESSAGE(run, "~1" + N + "~3 postet this unviversal announcement:", TDNEW);
+  std::string figure = amount <= 2147483647.0 ? STOLENUM(run.cfg.SHOWSTOLENAMNT, static_cast<std::int32_t>(amount))
+                                              : (run.cfg.SHOWSTOLENAMNT ? whole_number(amount) : std::string("some"));
+  MESSAGE(run, "~1" + thief + "~3 postet this unviversal announcement:", TDNEW);
   MESSAGE(run, "~EI found " + figure + ending, TDOLD);
 }
 

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // The escape lines that end most warnings; the ship's own names the ship.
 inline constexpr const char* ESCAPE = "~5and escaped engaging his Cloaking Device!";
@@ -21,11 +21,11 @@ struct ReportLine {
 };
 
 // The probe warning (lines 1 and 2), the report line and its continuation
-// lines, each through CORP_MSG to owner code O.
-void warn_owner(Run& run, std::uint16_t O, std::uint16_t S, const ReportLine& report,
+// lines, each through CORP_MSG to the owner code.
+void warn_owner(Run& run, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
                 std::initializer_list<std::string> continuation);
 
 // The two news lines: "I found <amount or some><ending>".
-void post_news(Run& run, const std::string& N, double A, const char* ending);
+void post_news(Run& run, const std::string& thief, double amount, const char* ending);
 
 }  // namespace murvendi

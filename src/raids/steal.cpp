@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/context.h"
 #include "log/logs.h"
 #include "raids/loot.h"
 #include "raids/nav_hazards.h"
@@ -14,13 +15,13 @@ namespace murvendi {
 
 namespace {
 
-double take_loot(Run& run, std::uint8_t K, std::uint16_t S, std::uint16_t I, const std::string& N) {
-  switch (K) {
-    case T_DEPFI: return steal_deployed_fighters(run, S, N);
-    case T_SHPFI: return steal_ship_fighters(run, S, N);
-    case T_PLNFI: return steal_planet_fighters(run, S, I, N);
-    case T_USRCR: return steal_player_credits(run, S, I, N);
-    case T_PLNCR: return steal_planet_credits(run, S, I, N);
+double take_loot(Run& run, std::uint8_t kind, std::uint16_t sector, std::uint16_t target_id, const std::string& thief) {
+  switch (kind) {
+    case T_DEPFI: return steal_deployed_fighters(run, sector, thief);
+    case T_SHPFI: return steal_ship_fighters(run, sector, thief);
+    case T_PLNFI: return steal_planet_fighters(run, sector, target_id, thief);
+    case T_USRCR: return steal_player_credits(run, sector, target_id, thief);
+    case T_PLNCR: return steal_planet_credits(run, sector, target_id, thief);
     default: return 0.0;  // the target list holds no other kind
   }
 }
@@ -28,35 +29,35 @@ double take_loot(Run& run, std::uint8_t K, std::uint16_t S, std::uint16_t I, con
 }  // namespace
 
 void STEAL(Run& run) {
-  std::uint16_t S = SELECT_SECTOR(run);
-  if (S == 0) {
+  std::uint16_t sector = SELECT_SECTOR(run);
+  if (sector == 0) {
     WRITE_FLOG(run, "...no target-sector selected...", ECHO);
     return;
   }
-  WRITE_FLOG(run, "...target-sector: " + STRNUM(S) + "...", ECHO);
+  WRITE_FLOG(run, "...target-sector: " + STRNUM(sector) + "...", ECHO);
 
-  std::uint8_t K = T_NONE;
-  std::uint16_t I = 0;
+  std::uint8_t kind = T_NONE;
+  std::uint16_t target_id = 0;
   {
     // The list lives only until the chosen entry has been read.
     std::vector<TARGENTR> TRGLST;
-    std::uint16_t X = ROB_SELECT(run, S, TRGLST);
-    if (X != 0) {
-      K = TRGLST[X - 1u].TYP;
-      I = TRGLST[X - 1u].ID;
+    std::uint16_t drawn = ROB_SELECT(run, sector, TRGLST);
+    if (drawn != 0) {
+      kind = TRGLST[drawn - 1u].TYP;
+      target_id = TRGLST[drawn - 1u].ID;
     }
   }
-  if (K == T_NONE) {
+  if (kind == T_NONE) {
     WRITE_FLOG(run, "...no target selected...", ECHO);
     return;
   }
 
-  std::string N = SELECT_MURVENDI(run, true);
-  NAV_HAZARDS(run, S);
-  double A = take_loot(run, K, S, I, N);
-  run.STEAL_MURVENDI = N;
-  run.STEAL_TYPE = K;
-  run.STEAL_AMOUNT = A;
+  std::string thief = SELECT_MURVENDI(run, true);
+  NAV_HAZARDS(run, sector);
+  double amount = take_loot(run, kind, sector, target_id, thief);
+  run.STEAL_MURVENDI = thief;
+  run.STEAL_TYPE = kind;
+  run.STEAL_AMOUNT = amount;
 }
 
 }  // namespace murvendi

@@ -1,30 +1,31 @@
 #include "run/command_line.h"
 
+#include "base/context.h"
+#include "base/stop.h"
 #include "log/logs.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 namespace murvendi {
 
 bool parse_longint(const std::string& text, std::int32_t* out) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t pos = 0;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
   }
-  if (i == text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > 2147483648LL) return false;
+  if (pos == text.size()) return false;
+  long long value = 0;
+  for (; pos < text.size(); ++pos) {
+    char digit = text[pos];
+    if (digit < '0' || digit > '9') return false;
+    value = value * 10 + (digit - '0');
+    if (value > 2147483648LL) return false;
   }
-  if (negative) v = -v;
-  if (v > 2147483647LL) return false;
-  *out = static_cast<std::int32_t>(v);
+  if (negative) value = -value;
+  if (value > 2147483647LL) return false;
+  *out = static_cast<std::int32_t>(value);
   return true;
 }
 

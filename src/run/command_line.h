@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 constexpr const char* SYNTAX_LINE = "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]";
 

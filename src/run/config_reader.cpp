@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/context.h"
+#include "base/stop.h"
 #include "hostdata/fields.h"
 #include "log/logs.h"
 #include "platform/path.h"
 #include "platform/read_to_end.h"
 #include "run/command_line.h"
-#include "run/stop.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -37,113 +38,113 @@ struct BadValue {
   const char* message;
 };
 
-bool GET_YESNO(const std::string& v) {
-  if (v == "Y") return true;
-  if (v == "N") return false;
+bool GET_YESNO(const std::string& text) {
+  if (text == "Y") return true;
+  if (text == "N") return false;
   throw BadValue{"Invalid Value, not 'Y' or 'N'!"};
 }
 
-std::int32_t GET_LONGINT(const std::string& v, std::int32_t low, std::int32_t high) {
-  std::int32_t n = 0;
-  if (!parse_longint(v, &n)) throw BadValue{"Value not a number!"};
-  if (n < low || n > high) throw BadValue{"Value out of range!"};
-  return n;
+std::int32_t GET_LONGINT(const std::string& text, std::int32_t low, std::int32_t high) {
+  std::int32_t number = 0;
+  if (!parse_longint(text, &number)) throw BadValue{"Value not a number!"};
+  if (number < low || number > high) throw BadValue{"Value out of range!"};
+  return number;
 }
 
 // Decimal notation only: sign, digits, fraction, exponent. No hex, no
 // "inf" or "nan".
-bool decimal_real(const std::string& v, double* out) {
-  std::size_t i = 0, n = v.size();
-  if (i < n && (v[i] == '+' || v[i] == '-')) ++i;
+bool decimal_real(const std::string& text, double* out) {
+  std::size_t pos = 0, length = text.size();
+  if (pos < length && (text[pos] == '+' || text[pos] == '-')) ++pos;
   std::size_t digits = 0;
-  while (i < n && v[i] >= '0' && v[i] <= '9') ++i, ++digits;
-  if (i < n && v[i] == '.') {
-    ++i;
-    while (i < n && v[i] >= '0' && v[i] <= '9') ++i, ++digits;
+  while (pos < length && text[pos] >= '0' && text[pos] <= '9') ++pos, ++digits;
+  if (pos < length && text[pos] == '.') {
+    ++pos;
+    while (pos < length && text[pos] >= '0' && text[pos] <= '9') ++pos, ++digits;
   }
   if (digits == 0) return false;
-  if (i < n && (v[i] == 'E' || v[i] == 'e')) {
-    ++i;
-    if (i < n && (v[i] == '+' || v[i] == '-')) ++i;
+  if (pos < length && (text[pos] == 'E' || text[pos] == 'e')) {
+    ++pos;
+    if (pos < length && (text[pos] == '+' || text[pos] == '-')) ++pos;
     std::size_t exp_digits = 0;
-    while (i < n && v[i] >= '0' && v[i] <= '9') ++i, ++exp_digits;
+    while (pos < length && text[pos] >= '0' && text[pos] <= '9') ++pos, ++exp_digits;
     if (exp_digits == 0) return false;
   }
-  if (i != n) return false;
-  const char* first = v.data();
+  if (pos != length) return false;
+  const char* first = text.data();
   if (*first == '+') ++first;  // from_chars takes no plus sign
-  double d = 0;
-  auto r = std::from_chars(first, v.data() + n, d, std::chars_format::general);
-  if (r.ec == std::errc::result_out_of_range) {
+  double number = 0;
+  auto result = std::from_chars(first, text.data() + length, number, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
     // Too large for a double is out of every range we accept; too small is
     // as good as zero and goes through the range check like any value.
-    d = std::strtod(v.c_str(), nullptr);
-    if (std::isinf(d)) throw BadValue{"Value out of range!"};
-    *out = d;
+    number = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(number)) throw BadValue{"Value out of range!"};
+    *out = number;
     return true;
   }
-  if (r.ec != std::errc() || r.ptr != v.data() + n) return false;
-  *out = d;
+  if (result.ec != std::errc() || result.ptr != text.data() + length) return false;
+  *out = number;
   return true;
 }
 
-double GET_DOUBLE(const std::string& v, double low, double high) {
-  double d = 0;
-  if (!decimal_real(v, &d)) throw BadValue{"Value not a number!"};
-  if (d < low || d > high) throw BadValue{"Value out of range!"};
-  return d;
+double GET_DOUBLE(const std::string& text, double low, double high) {
+  double number = 0;
+  if (!decimal_real(text, &number)) throw BadValue{"Value not a number!"};
+  if (number < low || number > high) throw BadValue{"Value out of range!"};
+  return number;
 }
 
 // Stores one value; the key is its index in PARSESTRINGS.
-void store(Config& c, int key, const std::string& value, const std::string& line_as_read) {
+void store(Config& cfg, int key, const std::string& value, const std::string& line_as_read) {
   auto u8 = [&](std::int32_t lo, std::int32_t hi) { return static_cast<std::uint8_t>(GET_LONGINT(value, lo, hi)); };
   auto u16 = [&](std::int32_t lo, std::int32_t hi) { return static_cast<std::uint16_t>(GET_LONGINT(value, lo, hi)); };
   switch (key + 1) {
-    case 1: c.QXPATH = ADD_BACKSLASH(value); break;
-    case 2: c.LOGPATH = ADD_BACKSLASH(value); break;
+    case 1: cfg.QXPATH = ADD_BACKSLASH(value); break;
+    case 2: cfg.LOGPATH = ADD_BACKSLASH(value); break;
     case 3: {
-      Real48 r;
-      r.set(GET_DOUBLE(value, 1, 100));
-      c.ACTIVATIONRATE = r.get();
+      Real48 real;
+      real.set(GET_DOUBLE(value, 1, 100));
+      cfg.ACTIVATIONRATE = real.get();
       break;
     }
-    case 4: c.FIGHTERCREDITS = GET_DOUBLE(value, 1, 10000); break;
-    case 5: c.LOWERLIMIT = GET_DOUBLE(value, 1, 10000000000.0); break;
-    case 6: c.DOUBLECHANCEFAC = GET_DOUBLE(value, 1.1, 100); break;
-    case 7: c.FIGHTERRATELOW = GET_DOUBLE(value, 0.1, 100); break;
-    case 8: c.FIGHTERRATEHIGH = GET_DOUBLE(value, 0.1, 100); break;
-    case 9: c.FIGHTERRATERAND = GET_DOUBLE(value, 0.1, 100); break;
-    case 10: c.CREDITRATELOW = GET_DOUBLE(value, 0.1, 100); break;
-    case 11: c.CREDITRATEHIGH = GET_DOUBLE(value, 0.1, 100); break;
-    case 12: c.CREDITRATERAND = GET_DOUBLE(value, 0.1, 100); break;
-    case 13: c.MURVREWARDCORB = u16(0, 1000); break;
-    case 14: c.INCRNAVHAZ = u16(0, 100); break;
-    case 15: c.SHOWSTOLENAMNT = GET_YESNO(value); break;
-    case 16: c.MURVENDALFIRATE = GET_DOUBLE(value, 0.1, 100); break;
-    case 17: c.MURVENDALCRRATE = GET_DOUBLE(value, 0.1, 100); break;
-    case 18: c.MURVENDALMINFIP = GET_DOUBLE(value, 1, 1000000); break;
-    case 19: c.MURVENDALMINFIS = GET_DOUBLE(value, 1, 100000000); break;
-    case 20: c.MURVENDALMINFUL = GET_DOUBLE(value, 0, 1000000); break;
-    case 21: c.MURVENDALMINFUC = GET_DOUBLE(value, 0, 100000); break;
-    case 22: c.MURVENDALRANDOM = GET_DOUBLE(value, 0.1, 100); break;
-    case 23: c.MURVENDALFISTYP = u8(0, 2); break;
-    case 24: c.MURVENDALQATMOS = u8(0, 100); break;
-    case 25: c.MURVENDALQSECT = u8(0, 100); break;
-    case 26: c.MURVENDALMILREA = u8(0, 100); break;
-    case 27: c.MURVENDALNAHARA = u16(0, 100); break;
-    case 28: c.MURVENDALCITTYP = u16(2, 7); break;
-    case 29: c.MURVENDALINTERD = GET_YESNO(value); break;
-    case 30: c.MURVENDALMINSHI = GET_DOUBLE(value, 0, 50000); break;
-    case 31: c.MURVENDALPLATYP = u8(0, 6); break;
+    case 4: cfg.FIGHTERCREDITS = GET_DOUBLE(value, 1, 10000); break;
+    case 5: cfg.LOWERLIMIT = GET_DOUBLE(value, 1, 10000000000.0); break;
+    case 6: cfg.DOUBLECHANCEFAC = GET_DOUBLE(value, 1.1, 100); break;
+    case 7: cfg.FIGHTERRATELOW = GET_DOUBLE(value, 0.1, 100); break;
+    case 8: cfg.FIGHTERRATEHIGH = GET_DOUBLE(value, 0.1, 100); break;
+    case 9: cfg.FIGHTERRATERAND = GET_DOUBLE(value, 0.1, 100); break;
+    case 10: cfg.CREDITRATELOW = GET_DOUBLE(value, 0.1, 100); break;
+    case 11: cfg.CREDITRATEHIGH = GET_DOUBLE(value, 0.1, 100); break;
+    case 12: cfg.CREDITRATERAND = GET_DOUBLE(value, 0.1, 100); break;
+    case 13: cfg.MURVREWARDCORB = u16(0, 1000); break;
+    case 14: cfg.INCRNAVHAZ = u16(0, 100); break;
+    case 15: cfg.SHOWSTOLENAMNT = GET_YESNO(value); break;
+    case 16: cfg.MURVENDALFIRATE = GET_DOUBLE(value, 0.1, 100); break;
+    case 17: cfg.MURVENDALCRRATE = GET_DOUBLE(value, 0.1, 100); break;
+    case 18: cfg.MURVENDALMINFIP = GET_DOUBLE(value, 1, 1000000); break;
+    case 19: cfg.MURVENDALMINFIS = GET_DOUBLE(value, 1, 100000000); break;
+    case 20: cfg.MURVENDALMINFUL = GET_DOUBLE(value, 0, 1000000); break;
+    case 21: cfg.MURVENDALMINFUC = GET_DOUBLE(value, 0, 100000); break;
+    case 22: cfg.MURVENDALRANDOM = GET_DOUBLE(value, 0.1, 100); break;
+    case 23: cfg.MURVENDALFISTYP = u8(0, 2); break;
+    case 24: cfg.MURVENDALQATMOS = u8(0, 100); break;
+    case 25: cfg.MURVENDALQSECT = u8(0, 100); break;
+    case 26: cfg.MURVENDALMILREA = u8(0, 100); break;
+    case 27: cfg.MURVENDALNAHARA = u16(0, 100); break;
+    case 28: cfg.MURVENDALCITTYP = u16(2, 7); break;
+    case 29: cfg.MURVENDALINTERD = GET_YESNO(value); break;
+    case 30: cfg.MURVENDALMINSHI = GET_DOUBLE(value, 0, 50000); break;
+    case 31: cfg.MURVENDALPLATYP = u8(0, 6); break;
     case 32: {
       std::size_t eq = line_as_read.find('=');
-      c.MURVENDALPLANAM = STRIP1(line_as_read.substr(eq + 1));
+      cfg.MURVENDALPLANAM = STRIP1(line_as_read.substr(eq + 1));
       break;
     }
-    case 33: c.DESERTMINRATE = GET_DOUBLE(value, 0.1, 100); break;
-    case 34: c.DESERTMINRATFIG = GET_LONGINT(value, 1, 100000000); break;
-    case 35: c.DESERTMAXRATFIG = GET_LONGINT(value, 1, 100000000); break;
-    case 36: c.DESERTDOUBCHANC = GET_DOUBLE(value, 1.7, 10000); break;
+    case 33: cfg.DESERTMINRATE = GET_DOUBLE(value, 0.1, 100); break;
+    case 34: cfg.DESERTMINRATFIG = GET_LONGINT(value, 1, 100000000); break;
+    case 35: cfg.DESERTMAXRATFIG = GET_LONGINT(value, 1, 100000000); break;
+    case 36: cfg.DESERTDOUBCHANC = GET_DOUBLE(value, 1.7, 10000); break;
     default: break;
   }
 }
@@ -170,13 +171,13 @@ ConfigProblem parse_config_text(const std::string& text, Config& cfg) {
       if (eq == std::string::npos) return {line_no, line, "No '=' found!"};
       std::string key = clean.substr(0, eq);
       std::string value = clean.substr(eq + 1);
-      int k = 0;
-      while (k < MAXPARSE && key != PARSESTRINGS[k]) ++k;
-      if (k == MAXPARSE) return {line_no, line, "Keyword invalid!"};
+      int key_index = 0;
+      while (key_index < MAXPARSE && key != PARSESTRINGS[key_index]) ++key_index;
+      if (key_index == MAXPARSE) return {line_no, line, "Keyword invalid!"};
       try {
-        store(cfg, k, value, line);
-      } catch (const BadValue& b) {
-        return {line_no, line, b.message};
+        store(cfg, key_index, value, line);
+      } catch (const BadValue& bad) {
+        return {line_no, line, bad.message};
       }
     }
     ++line_no;
@@ -193,11 +194,11 @@ std::string config_file_name(Run& run) {
 }
 
 // The whole file, through checked operations.
-static std::string read_config_file(Run& run, const std::string& name, std::unique_ptr<File>& f) {
-  int err = run.env.open(name, OpenMode::ReadOnly, &f);
+static std::string read_config_file(Run& run, const std::string& name, std::unique_ptr<File>& file) {
+  int err = run.env.open(name, OpenMode::ReadOnly, &file);
   if (err != 0) throw_runtime_error(err, "cannot open " + name + " for reading");
   std::string text;
-  err = read_to_end(*f, 0, 4096, text);
+  err = read_to_end(*file, 0, 4096, text);
   if (err != 0) throw_runtime_error(err, "cannot read " + name);
   return text;
 }
@@ -205,17 +206,17 @@ static std::string read_config_file(Run& run, const std::string& name, std::uniq
 void READ_CONFIG(Run& run) {
   std::string name = config_file_name(run);
   console(run, "Reading MURVENDI-Configuration: " + name);
-  std::unique_ptr<File> f;
-  std::string text = read_config_file(run, name, f);
+  std::unique_ptr<File> file;
+  std::string text = read_config_file(run, name, file);
   Config cfg;
-  ConfigProblem p = parse_config_text(text, cfg);
-  if (p.line != 0) {
-    console(run, "Error Line " + STRNUM(p.line) + ": " + p.line_as_read);
-    console(run, p.message);
-    f->close();
+  ConfigProblem problem = parse_config_text(text, cfg);
+  if (problem.line != 0) {
+    console(run, "Error Line " + STRNUM(problem.line) + ": " + problem.line_as_read);
+    console(run, problem.message);
+    file->close();
     throw Stop{1};
   }
-  int err = f->close();
+  int err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + name);
   run.cfg = cfg;
   console(run, "QxPath:  " + run.cfg.QXPATH);

@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "run/context.h"
+#include "base/config.h"
 
 namespace murvendi {
+
+struct Run;
 
 constexpr int MAXPARSE = 36;
 extern const char* const PARSESTRINGS[MAXPARSE];

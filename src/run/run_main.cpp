@@ -1,8 +1,9 @@
 #include "run/run_main.h"
 
-#include <cmath>
 #include <new>
 
+#include "base/context.h"
+#include "base/stop.h"
 #include "homeworld/desert.h"
 #include "homeworld/murvendal.h"
 #include "log/announcement.h"
@@ -12,17 +13,16 @@
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/startup.h"
-#include "run/stop.h"
 
 namespace murvendi {
 
 void EXT_RANDOMIZE(Run& run) {
   // The time of day and the date are two readings of the clock.
-  ClockReading t = run.env.now();
-  std::uint32_t seed = static_cast<std::uint32_t>(t.hour * 256 + t.minute) |
-                       (static_cast<std::uint32_t>(t.second * 256 + t.hundredths) << 16);
-  ClockReading d = run.env.now();
-  seed += static_cast<std::uint32_t>(d.month) * 131268143u + static_cast<std::uint32_t>(d.day) * 173u;
+  ClockReading time_of_day = run.env.now();
+  std::uint32_t seed = static_cast<std::uint32_t>(time_of_day.hour * 256 + time_of_day.minute) |
+                       (static_cast<std::uint32_t>(time_of_day.second * 256 + time_of_day.hundredths) << 16);
+  ClockReading date = run.env.now();
+  seed += static_cast<std::uint32_t>(date.month) * 131268143u + static_cast<std::uint32_t>(date.day) * 173u;
   run.rng.state = seed;
 }
 
@@ -30,14 +30,13 @@ double activation_threshold(const Config& cfg) { return 1.0 - cfg.ACTIVATIONRATE
 
 bool raid_today(Run& run) {
   if (run.FORCE) return true;
-  double r = run.rng.uniform();
-  double t = activation_threshold(run.cfg);
-  return r >= t;
+  double draw = run.rng.uniform();
+  double threshold = activation_threshold(run.cfg);
+  return draw >= threshold;
 }
 
 static void night(Run& run, const std::vector<std::string>& args) {
   console(run, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
-  run.LN2 = std::log(2.0);
   EXT_RANDOMIZE(run);
   if (run.seed_override) run.rng.state = *run.seed_override;
   GET_PARAMETER(run, args);
@@ -66,11 +65,11 @@ int run_night(Run& run, const std::vector<std::string>& args) {
   try {
     night(run, args);
     return 0;
-  } catch (const Stop& s) {
-    return s.code;
-  } catch (const RuntimeError& e) {
-    run.env.console_line(runtime_error_line(e));
-    return e.number;
+  } catch (const Stop& stop) {
+    return stop.code;
+  } catch (const RuntimeError& error) {
+    run.env.console_line(runtime_error_line(error));
+    return error.number;
   } catch (const std::bad_alloc&) {
     run.env.console_line(runtime_error_line(RuntimeError{E_OUT_OF_MEMORY, "out of memory"}));
     return E_OUT_OF_MEMORY;

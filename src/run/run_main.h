@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "run/context.h"
+#include "base/config.h"
 
 namespace murvendi {
+
+struct Run;
 
 // Seeds the generator from the clock's time of day and today's date.
 void EXT_RANDOMIZE(Run& run);

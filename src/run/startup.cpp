@@ -2,20 +2,21 @@
 
 #include <memory>
 
+#include "base/context.h"
+#include "base/stop.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "platform/path.h"
-#include "run/stop.h"
 #include "text/clock.h"
 
 namespace murvendi {
 
 // Open for appending, else create; the file is closed again at once.
 static bool log_usable(Env& env, const std::string& name) {
-  std::unique_ptr<File> f;
-  if (env.open(name, OpenMode::Update, &f) != 0 && env.open(name, OpenMode::Create, &f) != 0) return false;
-  f->close();
+  std::unique_ptr<File> file;
+  if (env.open(name, OpenMode::Update, &file) != 0 && env.open(name, OpenMode::Create, &file) != 0) return false;
+  file->close();
   return true;
 }
 
@@ -39,12 +40,12 @@ void CHECK_PATHES(Run& run) {
   if (!rejected.empty()) WRITE_FLOG(run, "...ERROR: Can't open/create " + rejected + "...", NOECHO);
 
   std::string game_cfg = run.cfg.QXPATH + QXCFIG_DAT;
-  std::unique_ptr<File> f;
-  if (run.env.open(game_cfg, OpenMode::ReadOnly, &f) != 0) {
+  std::unique_ptr<File> file;
+  if (run.env.open(game_cfg, OpenMode::ReadOnly, &file) != 0) {
     WRITE_FLOG(run, "...ERROR: Can't find QUEXAR (" + game_cfg + ")...", ECHO);
     throw Stop{1};
   }
-  int err = f->close();
+  int err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + game_cfg);
 
   const std::string esc(1, '\x1b');
@@ -55,13 +56,13 @@ void CHECK_PATHES(Run& run) {
 
 void CHECK_MURVSEK(Run& run) {
   RecFile conf(run.env, run.cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::ReadOnly);
-  CONFIGFILE c = conf.get<CONFIGFILE>(0);
+  CONFIGFILE CONFD = conf.get<CONFIGFILE>(0);
   conf.close();
-  if (run.MURVSEK > c.MAXSECTORS) {
+  if (run.MURVSEK > CONFD.MAXSECTORS) {
     WRITE_FLOG(run, "...new Murvendi-sectornumber invalid, sector not changed...", ECHO);
     run.MURVSEK = 0;
   }
-  if (run.MURVSEK == c.MURVENDAL) run.MURVSEK = 0;
+  if (run.MURVSEK == CONFD.MURVENDAL) run.MURVSEK = 0;
 }
 
 }  // namespace murvendi

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // Secures the run log (falling back to a log beside the program), writes the
 // start lines, makes sure the game is there and signs the game's log.

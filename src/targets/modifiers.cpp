@@ -1,5 +1,7 @@
 #include "targets/modifiers.h"
 
+#include "base/context.h"
+
 namespace murvendi {
 
 namespace {

@@ -3,9 +3,9 @@
 // the biggest of the last survey, with a random spread. Each call draws one
 // random number. The result is not bounded here; the raid bounds the amount.
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // Share of x fighters, scaled by MAXFIGH.
 double FIGHTER_MODIFIER(Run& run, double x);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 // One target. NUMBER holds the amount (fighters or credits) while the list
 // is filled, then the value in credits, and at the end the weight.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -12,14 +13,14 @@
 
 namespace murvendi {
 
-void COUNT_TSIZE(SizeClasses& classes, double v) {
-  std::size_t k = 0;
+void COUNT_TSIZE(SizeClasses& classes, double value) {
+  std::size_t size_class = 0;
   double bound = 2.0 * classes.LOWERLIMIT;
-  while (k < 5 && v >= bound) {
-    ++k;
+  while (size_class < 5 && value >= bound) {
+    ++size_class;
     bound *= 2.0;
   }
-  ++classes.counters[k];
+  ++classes.counters[size_class];
 }
 
 namespace {
@@ -30,19 +31,19 @@ struct Survey {
   Run& run;
   std::vector<double>& SECTINF;
 
-  void count_fighters(std::uint16_t s, std::int32_t f) {
-    double F = f;
-    run.ALLFIGH += F;
-    if (F > run.MAXFIGH) run.MAXFIGH = F;
-    SECTINF[s - 1u] += F * run.cfg.FIGHTERCREDITS;
+  void count_fighters(std::uint16_t sector, std::int32_t fighters) {
+    double amount = fighters;
+    run.ALLFIGH += amount;
+    if (amount > run.MAXFIGH) run.MAXFIGH = amount;
+    SECTINF[sector - 1u] += amount * run.cfg.FIGHTERCREDITS;
   }
-  void count_credits(std::uint16_t s, double c) {
+  void count_credits(std::uint16_t sector, double credits) {
     // A damaged amount (NaN or infinite) would poison every sum and weight
     // after it; it is no treasure either, so it is passed over.
-    if (!std::isfinite(c)) return;
-    run.ALLCRED += c;
-    if (c > run.MAXCRED) run.MAXCRED = c;
-    SECTINF[s - 1u] += c;
+    if (!std::isfinite(credits)) return;
+    run.ALLCRED += credits;
+    if (credits > run.MAXCRED) run.MAXCRED = credits;
+    SECTINF[sector - 1u] += credits;
   }
 };
 
@@ -53,34 +54,34 @@ void survey(Run& run, Survey& sv) {
   {
     RecFile sects(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
     std::uint32_t total = sects.count();
-    std::uint32_t n = 1;
+    std::uint32_t sector = 1;
     do {  // at least one record, and none beyond sector 5000
-      SECTDATA d = sects.get<SECTDATA>(n);
-      if (owner_qualifies(d.FOWNER)) sv.count_fighters(static_cast<std::uint16_t>(n), d.FIGHTERS);
-      ++n;
-    } while (n < total && n <= MAX_SECTOR);
+      SECTDATA SECTD = sects.get<SECTDATA>(sector);
+      if (owner_qualifies(SECTD.FOWNER)) sv.count_fighters(static_cast<std::uint16_t>(sector), SECTD.FIGHTERS);
+      ++sector;
+    } while (sector < total && sector <= MAX_SECTOR);
     sects.close();
   }
   {
     RecFile ships(run.env, dir + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::ReadOnly);
-    ships.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& d) {
-      if (d.SHIPACTIVE != 0 && in_universe(d.LOCATION)) sv.count_fighters(d.LOCATION, d.FIGHTERS);
+    ships.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& SHIPD) {
+      if (SHIPD.SHIPACTIVE != 0 && in_universe(SHIPD.LOCATION)) sv.count_fighters(SHIPD.LOCATION, SHIPD.FIGHTERS);
     });
     ships.close();
   }
   {
     RecFile plans(run.env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
-    plans.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& d) {
-      if (d.ACTIVE == 0 || !owner_qualifies(d.OWNER) || !in_universe(d.LOCATION)) return;
-      sv.count_fighters(d.LOCATION, d.FIGHTERS);
-      if (d.CITLEVEL != 0) sv.count_credits(d.LOCATION, d.CREDITS);
+    plans.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) {
+      if (PLAND.ACTIVE == 0 || !owner_qualifies(PLAND.OWNER) || !in_universe(PLAND.LOCATION)) return;
+      sv.count_fighters(PLAND.LOCATION, PLAND.FIGHTERS);
+      if (PLAND.CITLEVEL != 0) sv.count_credits(PLAND.LOCATION, PLAND.CREDITS);
     });
     plans.close();
   }
   {
     RecFile users(run.env, dir + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
-    users.scan<USERDATA>([&](std::uint32_t, const USERDATA& d) {
-      if (d.ACTIVE != 0 && in_universe(d.LOCATION)) sv.count_credits(d.LOCATION, d.CREDITS.get());
+    users.scan<USERDATA>([&](std::uint32_t, const USERDATA& USERD) {
+      if (USERD.ACTIVE != 0 && in_universe(USERD.LOCATION)) sv.count_credits(USERD.LOCATION, USERD.CREDITS.get());
     });
     users.close();
   }
@@ -101,17 +102,17 @@ std::vector<double> survey_sector_values(Run& run) {
 
 SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF) {
   const double limit = cfg.LOWERLIMIT;
-  SectorWeighing w{SizeClasses{limit}};
-  for (double& v : SECTINF) {
-    if (v < limit) {
-      v = 0.0;
+  SectorWeighing weighing{SizeClasses{limit}};
+  for (double& value : SECTINF) {
+    if (value < limit) {
+      value = 0.0;
       continue;
     }
-    COUNT_TSIZE(w.classes, v);
-    v = whole_weight(DOUBLE_CHANCE(v, limit, cfg.DOUBLECHANCEFAC));
-    w.total += v;
+    COUNT_TSIZE(weighing.classes, value);
+    value = whole_weight(DOUBLE_CHANCE(value, limit, cfg.DOUBLECHANCEFAC));
+    weighing.total += value;
   }
-  return w;
+  return weighing;
 }
 
 std::uint16_t SELECT_SECTOR(Run& run) {
@@ -119,11 +120,12 @@ std::uint16_t SELECT_SECTOR(Run& run) {
   SectorWeighing weighing = weigh_sectors(run.cfg, SECTINF);
   double total = weighing.total;
 
-  const auto& c = weighing.classes.counters;
+  const auto& counters = weighing.classes.counters;
   WRITE_FLOG(run, "...-Target-Sectors-Analyse:...", ECHO);
   WRITE_FLOG(run,
-             "...-TSize:TSec. 1:" + STRNUM(c[0]) + ", 2-3:" + STRNUM(c[1]) + ", 4-7:" + STRNUM(c[2]) +
-                 ", 8-15:" + STRNUM(c[3]) + ", 16-31:" + STRNUM(c[4]) + ", >=32:" + STRNUM(c[5]) + "...",
+             "...-TSize:TSec. 1:" + STRNUM(counters[0]) + ", 2-3:" + STRNUM(counters[1]) +
+                 ", 4-7:" + STRNUM(counters[2]) + ", 8-15:" + STRNUM(counters[3]) + ", 16-31:" + STRNUM(counters[4]) +
+                 ", >=32:" + STRNUM(counters[5]) + "...",
              ECHO);
   WRITE_FLOG(run,
              "...-max.fighter-target: " + whole_number(run.MAXFIGH) + " f., max.credit-target: " +
@@ -133,11 +135,12 @@ std::uint16_t SELECT_SECTOR(Run& run) {
              "...-t.fighters overall: " + whole_number(run.ALLFIGH) + " f., t.credits overall: " +
                  CREDNUM(run.ALLCRED) + " c. ...",
              ECHO);
-  double R = draw_point(run.rng, &total);
-  WRITE_FLOG(run, "...-random-range: " + whole_number(total) + ", random selected: " + whole_number(R) + "...", ECHO);
+  double point = draw_point(run.rng, &total);
+  WRITE_FLOG(run, "...-random-range: " + whole_number(total) + ", random selected: " + whole_number(point) + "...",
+             ECHO);
 
-  std::size_t s = weighted_walk(SECTINF, R);
-  return static_cast<std::uint16_t>(s);  // 0..5000
+  std::size_t sector = weighted_walk(SECTINF, point);
+  return static_cast<std::uint16_t>(sector);  // 0..5000
 }
 
 }  // namespace murvendi

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/context.h"
+#include "base/config.h"
 
 namespace murvendi {
+
+struct Run;
 
 constexpr std::uint16_t MAX_SECTOR = 5000;
 
@@ -19,9 +21,9 @@ struct SizeClasses {
   std::array<std::uint16_t, 6> counters{};
 };
 
-// Adds 1 to the class of v; a value exactly on a bound counts in the
+// Adds 1 to the class of the value; a value exactly on a bound counts in the
 // higher class.
-void COUNT_TSIZE(SizeClasses& classes, double v);
+void COUNT_TSIZE(SizeClasses& classes, double value);
 
 // The survey alone: the value in credits of every sector (element s - 1 is
 // sector s) from the sector, ship, planet and player files, read only.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -12,8 +13,8 @@ namespace murvendi {
 std::string SELECT_MURVENDI(Run& run, bool reward) {
   RecFile murvs(run.env, run.cfg.QXPATH + MURVENDI_DAT, sizeof(MURVDATA), OpenMode::Update);
   std::int32_t active = 0, inactive = 0;
-  murvs.scan<MURVDATA>([&](std::uint32_t, const MURVDATA& m) {
-    if (m.LOCATION != 0) {
+  murvs.scan<MURVDATA>([&](std::uint32_t, const MURVDATA& MURVD) {
+    if (MURVD.LOCATION != 0) {
       ++active;
     } else {
       ++inactive;
@@ -25,27 +26,29 @@ std::string SELECT_MURVENDI(Run& run, bool reward) {
     return FALLBACK_THIEF;
   }
   std::uint32_t ships = murvs.count() - 1;
-  MURVDATA m{};
-  std::uint32_t k = 0;
+  MURVDATA MURVD{};
+  std::uint32_t ship = 0;
   for (int tries = 0; tries < 255; ++tries) {
-    k = 1 + run.rng.below(ships);
-    m = murvs.get<MURVDATA>(k);
-    if (m.LOCATION != 0) break;
+    ship = 1 + run.rng.below(ships);
+    MURVD = murvs.get<MURVDATA>(ship);
+    if (MURVD.LOCATION != 0) break;
   }
-  bool found = m.LOCATION != 0;
+  bool found = MURVD.LOCATION != 0;
   if (reward && found) {
     // Summed wide: a damaged count near the bottom of 32 bits stays in range.
-    std::int64_t corb = std::int64_t{m.CORBOMITE} + run.cfg.MURVREWARDCORB;
-    m.CORBOMITE = static_cast<std::int32_t>(corb > 1000 ? 1000 : corb);
-    murvs.put(k, m);
+    std::int64_t corb = std::int64_t{MURVD.CORBOMITE} + run.cfg.MURVREWARDCORB;
+    MURVD.CORBOMITE = static_cast<std::int32_t>(corb > 1000 ? 1000 : corb);
+    murvs.put(ship, MURVD);
   }
   murvs.close();
   if (!found) return FALLBACK_THIEF;
   if (reward) {
-    WRITE_FLOG(run, "...rewarding " + m.MURVNAME.str() + " with extra corbomite (now: " + STRNUM(m.CORBOMITE) + ")...",
+    WRITE_FLOG(run,
+               "...rewarding " + MURVD.MURVNAME.str() + " with extra corbomite (now: " + STRNUM(MURVD.CORBOMITE) +
+                   ")...",
                ECHO);
   }
-  return m.MURVNAME.str();
+  return MURVD.MURVNAME.str();
 }
 
 }  // namespace murvendi

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "run/context.h"
-
 namespace murvendi {
+
+struct Run;
 
 constexpr const char* FALLBACK_THIEF = "Zeckach Shaudchuath";
 

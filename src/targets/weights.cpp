@@ -33,24 +33,24 @@ double draw_point_at(double u, double total) { return u * total + 1.0; }
 
 WalkChances walk_chances(std::span<const double> weights) {
   double total = 0.0;
-  for (double w : weights) total += w;
+  for (double weight : weights) total += weight;
   if (total < 1.0) total = 1.0;
   // The draw point is uniform on [1, total + 1); the walk gives entry i
   // the points above the running sum before it, up to the sum after it.
   const double lo = draw_point_at(0.0, total), hi = lo + total;
-  WalkChances c;
-  c.entry.reserve(weights.size());
+  WalkChances chances;
+  chances.entry.reserve(weights.size());
   double before = 0.0;
-  for (double w : weights) {
-    double after = before + w;
+  for (double weight : weights) {
+    double after = before + weight;
     double from = before > lo ? before : lo, to = after < hi ? after : hi;
     double share = to > from ? (to - from) / total : 0.0;
-    c.entry.push_back(share);
+    chances.entry.push_back(share);
     before = after;
   }
   double from = before > lo ? before : lo;
-  c.none = hi > from ? (hi - from) / total : 0.0;
-  return c;
+  chances.none = hi > from ? (hi - from) / total : 0.0;
+  return chances;
 }
 
 }  // namespace murvendi

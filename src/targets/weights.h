@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "run/rng.h"
+#include "base/rng.h"
 
 namespace murvendi {
 

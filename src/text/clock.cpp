@@ -1,21 +1,20 @@
 #include "text/clock.h"
 
+#include "base/context.h"
 #include "text/format.h"
 
 namespace murvendi {
 
-static std::int16_t w2 = 2;
-
-std::string date_text(const ClockReading& c) {
+std::string date_text(const ClockReading& reading) {
   // Years count from 1988. Before 1988 the year field would be negative; it
   // shows as 00, the day number of such a date being 0 as well.
-  int years = c.year < 1988 ? 0 : c.year - 1988;
-  std::string s = STRNUMN(c.month, w2) + "/" + STRNUMN(c.day, w2) + "/" + STRNUMN(years, w2);
-  return cut(s, 8);
+  int years = reading.year < 1988 ? 0 : reading.year - 1988;
+  std::string text = STRNUMN(reading.month, 2) + "/" + STRNUMN(reading.day, 2) + "/" + STRNUMN(years, 2);
+  return cut(text, 8);
 }
 
-std::string time_text(const ClockReading& c) {
-  int hour = c.hour;
+std::string time_text(const ClockReading& reading) {
+  int hour = reading.hour;
   const char* suffix = " AM";
   if (hour == 12) {
     suffix = " PM";
@@ -23,15 +22,15 @@ std::string time_text(const ClockReading& c) {
     suffix = " PM";
     hour -= 12;
   }
-  return cut(STRNUMN(hour, w2) + ":" + STRNUMN(c.minute, w2) + ":" + STRNUMN(c.second, w2) + suffix, 11);
+  return cut(STRNUMN(hour, 2) + ":" + STRNUMN(reading.minute, 2) + ":" + STRNUMN(reading.second, 2) + suffix, 11);
 }
 
-std::string DATE_STRING(Run& run, bool refresh) {
+std::string DATE_STRING(Run& run, Refresh refresh) {
   if (refresh) run.LDATE = date_text(run.env.now());
   return run.LDATE;
 }
 
-std::string TIME_STRING(Run& run, bool refresh) {
+std::string TIME_STRING(Run& run, Refresh refresh) {
   if (refresh) run.LTIME = time_text(run.env.now());
   return run.LTIME;
 }
@@ -40,14 +39,14 @@ std::uint16_t TRANS_DATE(std::uint16_t day, std::uint16_t month, std::uint16_t y
   if (year < 1988) return 0;
   // The game's words are 16-bit; the arithmetic wraps as theirs does.
   auto u16 = [](unsigned v) { return static_cast<std::uint16_t>(v); };
-  std::uint16_t n = day;
-  if (year % 4 == 0 && month > 2) n = u16(n + 1u);
-  n = u16(n + static_cast<unsigned>(year - 1985) / 4u);
-  n = u16(n + 30u * static_cast<unsigned>(month - 1u));
-  n = u16(n + (month <= 8 ? month / 2u : (month + 1u) / 2u));
-  if (month > 2) n = u16(n - 2u);
-  n = u16(n + 365u * static_cast<unsigned>(year - 1988));
-  return u16(n - 1u);
+  std::uint16_t days = day;
+  if (year % 4 == 0 && month > 2) days = u16(days + 1u);
+  days = u16(days + static_cast<unsigned>(year - 1985) / 4u);
+  days = u16(days + 30u * static_cast<unsigned>(month - 1u));
+  days = u16(days + (month <= 8 ? month / 2u : (month + 1u) / 2u));
+  if (month > 2) days = u16(days - 2u);
+  days = u16(days + 365u * static_cast<unsigned>(year - 1988));
+  return u16(days - 1u);
 }
 
 std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute) {
@@ -55,14 +54,14 @@ std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute) {
 }
 
 std::uint16_t CUR_DATE(Run& run) {
-  ClockReading c = run.env.now();
-  return TRANS_DATE(static_cast<std::uint16_t>(c.day), static_cast<std::uint16_t>(c.month),
-                    static_cast<std::uint16_t>(c.year));
+  ClockReading reading = run.env.now();
+  return TRANS_DATE(static_cast<std::uint16_t>(reading.day), static_cast<std::uint16_t>(reading.month),
+                    static_cast<std::uint16_t>(reading.year));
 }
 
 std::uint16_t CUR_TIME(Run& run) {
-  ClockReading c = run.env.now();
-  return TRANS_TIME(static_cast<std::uint16_t>(c.hour), static_cast<std::uint16_t>(c.minute));
+  ClockReading reading = run.env.now();
+  return TRANS_TIME(static_cast<std::uint16_t>(reading.hour), static_cast<std::uint16_t>(reading.minute));
 }
 
 }  // namespace murvendi

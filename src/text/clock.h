@@ -5,19 +5,25 @@
 #include <cstdint>
 #include <string>
 
-#include "run/context.h"
+#include "platform/env.h"
 
 namespace murvendi {
 
-std::string DATE_STRING(Run& run, bool refresh);
-std::string TIME_STRING(Run& run, bool refresh);
+struct Run;
+
+// Read the clock anew (TDNEW), or keep the texts of the last reading
+// (TDOLD). A type of its own, so that an echo flag cannot be passed for it.
+enum Refresh : bool { TDOLD = false, TDNEW = true };
+
+std::string DATE_STRING(Run& run, Refresh refresh);
+std::string TIME_STRING(Run& run, Refresh refresh);
 std::uint16_t TRANS_DATE(std::uint16_t day, std::uint16_t month, std::uint16_t year);
 std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute);
 std::uint16_t CUR_DATE(Run& run);
 std::uint16_t CUR_TIME(Run& run);
 
 // The texts of one clock reading, without touching the run's stored texts.
-std::string date_text(const ClockReading& c);
-std::string time_text(const ClockReading& c);
+std::string date_text(const ClockReading& reading);
+std::string time_text(const ClockReading& reading);
 
 }  // namespace murvendi

@@ -9,9 +9,9 @@ std::string STRNUM(std::int32_t n) { return std::to_string(n); }
 
 std::string STRNUMN(std::int32_t n, std::int16_t width) {
   bool sign_column = width < 0;
-  std::size_t w = static_cast<std::size_t>(width < 0 ? -static_cast<int>(width) : width);
+  std::size_t columns = static_cast<std::size_t>(width < 0 ? -static_cast<int>(width) : width);
   std::string digits = std::to_string(n);
-  std::string field = digits.size() >= w ? digits : std::string(w - digits.size(), ' ') + digits;
+  std::string field = digits.size() >= columns ? digits : std::string(columns - digits.size(), ' ') + digits;
   auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   if (!field.empty() && !is_digit(field[0])) {
     if (sign_column) {
@@ -67,10 +67,10 @@ std::string CREDNUM(double amount) {
 std::string whole_number(double v) {
   if (std::isnan(v)) return "0";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  double t = std::trunc(v);
-  if (t == 0.0) return "0";  // also -0.0 and -0.5
+  double whole = std::trunc(v);
+  if (whole == 0.0) return "0";  // also -0.0 and -0.5
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", t);
+  std::snprintf(buf, sizeof buf, "%.0f", whole);
   return buf;
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "home_fixture.h"
 #include "homeworld/desert.h"
 #include "platform/env.h"
-#include "run/stop.h"
 #include "support/game_builder.h"
 #include "targets/weights.h"
 #include "text/format.h"

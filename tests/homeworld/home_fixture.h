@@ -14,11 +14,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/test_env.h"
-#include "run/context.h"
-#include "run/rng.h"
-#include "text/clock.h"
+#include "base/context.h"
+#include "base/rng.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
+#include "text/clock.h"
 
 // Kept in a namespace of their own, apart from other tests' helpers.
 namespace murvendi::testing::hw {
@@ -27,7 +27,7 @@ namespace murvendi::testing::hw {
 // in dir/game, the run log in dir, a fixed clock and seed.
 struct DirectRun {
   TempDir dir;
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run{env};
 
   explicit DirectRun(std::uint32_t seed = 1) {
@@ -36,7 +36,6 @@ struct DirectRun {
     write_file(dir.path() / "MURVENDI.LOG", "");
     env.clock = ClockReading{2026, 12, 22, 3, 15, 42, 17};
     run.rng.state = seed;
-    run.LN2 = std::log(2.0);
     // As the start-up checks leave them.
     run.LDATE = date_text(env.clock);
     run.LTIME = time_text(env.clock);

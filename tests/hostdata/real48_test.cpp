@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "hostdata/fields.h"
-#include "run/stop.h"
 
 namespace murvendi {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run/stop.h"
+#include "base/stop.h"
 #include "support/game_builder.h"
 #include "support/test_record.h"
 
@@ -54,23 +54,16 @@ class ReadSpyEnv : public EnvWrapper {
   }
 
  private:
-  class SpyFile : public File {
+  class SpyFile : public FileWrapper {
    public:
-    SpyFile(ReadSpyEnv& env, std::unique_ptr<File> inner) : env_(env), inner_(std::move(inner)) {}
+    SpyFile(ReadSpyEnv& env, std::unique_ptr<File> inner) : FileWrapper(std::move(inner)), env_(env) {}
     int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
       if (offset + n > env_.furthest) env_.furthest = offset + n;
-      return inner_->read_at(offset, buf, n, got);
+      return FileWrapper::read_at(offset, buf, n, got);
     }
-    int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
-      return inner_->write_at(offset, buf, n);
-    }
-    int size(std::uint64_t* out) override { return inner_->size(out); }
-    int truncate(std::uint64_t size) override { return inner_->truncate(size); }
-    int close() override { return inner_->close(); }
 
    private:
     ReadSpyEnv& env_;
-    std::unique_ptr<File> inner_;
   };
 };
 

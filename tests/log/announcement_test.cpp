@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hostdata/records.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi {
@@ -27,7 +27,7 @@ Announced announce(bool twice = false) {
   TempDir dir;
   testing::write_game(testing::game_dir(dir.path()), testing::basic_game());
   testing::write_file(dir.path() / "MURVENDI.LOG", "");
-  TestEnv env;
+  ScratchEnv env;
   env.clock = {1995, 12, 21, 21, 15, 3, 0};
   murvendi::Run run(env);
   run.cfg.QXPATH = testing::game_dir(dir.path()).string() + "\\";

@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "base/stop.h"
 #include "hostdata/records.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "support/game_builder.h"
+#include "text/clock.h"
 
 namespace murvendi {
 namespace {
@@ -21,9 +23,21 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
+// The echo flag and the clock-text flag are types of their own: neither
+// one, nor a bare bool, passes for the other.
+static_assert(!std::is_convertible_v<Refresh, Echo> && !std::is_convertible_v<bool, Echo>);
+static_assert(!std::is_convertible_v<Echo, Refresh> && !std::is_convertible_v<bool, Refresh>);
+
+// A console that can be closed under the run.
+class ClosingConsoleEnv : public ScratchEnv {
+ public:
+  bool console_closed = false;
+  bool console_line(const std::string& text) override { return !console_closed && ScratchEnv::console_line(text); }
+};
+
 struct Logs {
   TempDir dir;
-  TestEnv env;
+  ClosingConsoleEnv env;
   Run run{env};
   Logs() {
     run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
@@ -73,7 +87,7 @@ TEST(WriteFlog, ReadOnlyLogIsLeftAlone) {
 TEST(WriteFlog, FailedEchoIsRuntimeError101) {
   Logs l;
   write_file(l.log(), "");
-  l.env.console_fails = true;
+  l.env.console_closed = true;
   try {
     WRITE_FLOG(l.run, "text", ECHO);
     ADD_FAILURE() << "no error";
@@ -128,11 +142,11 @@ TEST(WriteLog, NeverCreatesTheGameLog) {
 }
 
 // Deletes the run log as soon as the start lines are out.
-class LogDeletingEnv : public TestEnv {
+class LogDeletingEnv : public ScratchEnv {
  public:
   testing::fs::path log;
   bool console_line(const std::string& text) override {
-    bool ok = TestEnv::console_line(text);
+    bool ok = ScratchEnv::console_line(text);
     if (text.rfind("Running MURVENDI", 0) == 0) testing::fs::remove(log);
     return ok;
   }

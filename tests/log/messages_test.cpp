@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "hostdata/records.h"
-#include "platform/test_env.h"
-#include "run/stop.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
 #include "text/clock.h"
 
@@ -25,7 +25,7 @@ using testing::write_file;
 
 // A clock that moves on by one second at every reading, so that each
 // refresh shows which reading it took.
-class TickingEnv : public TestEnv {
+class TickingEnv : public ScratchEnv {
  public:
   ClockReading now() override {
     ClockReading c = clock;

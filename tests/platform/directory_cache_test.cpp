@@ -117,12 +117,12 @@ TEST(DirectoryCache, ANightFindsItsDirectoriesOnce) {
   std::string qx = root.path().string() + "\\GAME\\QXCFIG.DAT";
   for (char& c : qx) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   ASSERT_TRUE(Env::Default()->exists(qx));
-  TestEnv test_env;
-  DirectoryMaker env(&test_env, root.path() / "GAME");
+  ScratchEnv scratch;
+  DirectoryMaker env(&scratch, root.path() / "GAME");
   testing::NightSetup setup;
   setup.args = {"!"};
   setup.seed = 7;
-  testing::NightResult r = testing::run_night_on(root.path(), setup, test_env, env);
+  testing::NightResult r = testing::run_night_on(root.path(), setup, scratch, env);
   ASSERT_TRUE(env.made());
   // A fresh lookup would now take the empty exact "GAME" and miss the files.
   EXPECT_EQ(r.exit_code, 0);

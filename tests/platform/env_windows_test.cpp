@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "run/stop.h"
+#include "platform/errors.h"
 
 namespace murvendi {
 namespace {

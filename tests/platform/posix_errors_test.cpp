@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "run/stop.h"
+#include "platform/errors.h"
 
 namespace murvendi {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/fault_env.h"
-#include "run/stop.h"
+#include "platform/errors.h"
+#include "support/fault_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

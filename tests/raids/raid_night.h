@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/rng.h"
 #include "hostdata/records.h"
-#include "run/rng.h"
 #include "support/game_builder.h"
 #include "targets/unit_run.h"
 #include "text/clock.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "raids/raid_night.h"
 
 namespace murvendi::testing {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/stop.h"
 #include "raids/raid_night.h"
 #include "raids/steal.h"
-#include "run/stop.h"
 
 namespace murvendi::testing {
 namespace {

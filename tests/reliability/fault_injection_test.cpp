@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "hostdata/records.h"
-#include "platform/fault_env.h"
+#include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
 #include "text/format.h"
@@ -105,11 +105,11 @@ Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSet
   lay_out(dir.path(), g);
   Night n;
   n.before = game_files(dir.path());
-  TestEnv test_env;
-  FaultEnv env(&test_env);
+  ScratchEnv scratch;
+  FaultEnv env(&scratch);
   env.keep_journal = true;
   for (const Fault& f : faults) env.also_fail(f.op, f.k, f.error);
-  n.result = run_night_on(dir.path(), setup ? *setup : g.setup, test_env, env);
+  n.result = run_night_on(dir.path(), setup ? *setup : g.setup, scratch, env);
   n.console = n.result.console;
   for (std::string& line : n.console) line = relative_to(dir.path(), line);
   n.journal = env.journal();

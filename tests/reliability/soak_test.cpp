@@ -23,7 +23,7 @@
 #endif
 
 #include "hostdata/records.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "run/run_main.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
@@ -195,7 +195,7 @@ TEST(Soak, ConsecutiveNightsKeepTheGameSound) {
     if (n % 250 == 0) args.push_back("+");
     if (n % 97 == 0) args.push_back(std::to_string(1 + (n * 7) % 60));
 
-    TestEnv env;
+    ScratchEnv env;
     env.clock = clock;
     env.program = (root.path() / "MURVENDI.EXE").string();
     int exit_code;

@@ -1,5 +1,6 @@
 // The argument rules in their order, and every argument that fits none.
 
+#include "base/context.h"
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_env.h"
-#include "run/stop.h"
+#include "base/stop.h"
+#include "platform/scratch_env.h"
 
 namespace murvendi {
 namespace {
@@ -20,7 +21,7 @@ struct Parsed {
 };
 
 Parsed parse(const std::vector<std::string>& args) {
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   run.CFG_EXT = "OLD";  // GET_PARAMETER starts from its own defaults
   run.MURVSEK = 99;
@@ -72,7 +73,7 @@ TEST(CommandLine, BadArgumentStopsWithTheTwoLines) {
       {{"17", "bad", "23"}, "bad"},  // the first bad argument stops the run
   };
   for (const auto& [args, bad] : cases) {
-    TestEnv env;
+    ScratchEnv env;
     murvendi::Run run(env);
     int code = -1;
     try {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_env.h"
-#include "run/stop.h"
+#include "base/stop.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi {
@@ -28,7 +28,7 @@ struct ReadResult {
 ReadResult read_config(const std::string& text) {
   TempDir dir;
   testing::write_file(dir.path() / "MURVENDI.CFG", text);
-  TestEnv env;
+  ScratchEnv env;
   env.program = (dir.path() / "MURVENDI.EXE").string();
   murvendi::Run run(env);
   ReadResult r;
@@ -122,7 +122,7 @@ TEST(ConfigReader, FirstErrorWinsAndNothingReadIsUsed) {
 TEST(ConfigReader, ConsoleLinesAndLogName) {
   TempDir dir;
   testing::write_file(dir.path() / "MURVENDI.CFG", "QXPATH=c:\\game\nLOGPATH=d:\\logs\\\n");
-  TestEnv env;
+  ScratchEnv env;
   env.program = (dir.path() / "MURVENDI.EXE").string();
   murvendi::Run run(env);
   READ_CONFIG(run);

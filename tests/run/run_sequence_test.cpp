@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hostdata/records.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
 #include "text/format.h"
@@ -65,7 +65,7 @@ TEST(RunSequence, Seed) {
       {{2026, 1, 2, 0, 1, 0, 1}, (1u << 16) + 1u + 131268143u + 2u * 173u},
   };
   for (const auto& c : cases) {
-    TestEnv env;
+    ScratchEnv env;
     env.clock = c.clock;
     murvendi::Run run(env);
     run.rng.state = 77;
@@ -74,14 +74,13 @@ TEST(RunSequence, Seed) {
   }
 }
 
-TEST(RunSequence, BannerLn2AndSeedComeBeforeTheArguments) {
-  TestEnv env;
+TEST(RunSequence, BannerAndSeedComeBeforeTheArguments) {
+  ScratchEnv env;
   env.clock = {2026, 1, 1, 0, 0, 0, 0};
   murvendi::Run run(env);
   EXPECT_EQ(run_night(run, {"0"}), 1);
   EXPECT_EQ(env.console, (std::vector<std::string>{BANNER, "Parameter-Error: Not a sectornumber - 0",
                                                    "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]"}));
-  EXPECT_EQ(run.LN2, 0.6931471805599453);
   EXPECT_EQ(run.rng.state, 131268316u);  // seeded, and no draw made
 }
 
@@ -95,7 +94,7 @@ TEST(RunSequence, ActivationThreshold) {
       {80, 0.2, 0.2001, true},   {100, 0.0, 0.0001, true}, {100, 0.9999, 1.0, true},
   };
   for (const auto& c : cases) {
-    TestEnv env;
+    ScratchEnv env;
     murvendi::Run run(env);
     run.cfg.ACTIVATIONRATE = c.rate;
     run.rng.state = seed_with_first_draw(c.lo, c.hi);
@@ -107,7 +106,7 @@ TEST(RunSequence, ActivationThreshold) {
 }
 
 TEST(RunSequence, ForcedRaidLeavesTheFirstDrawToTheRaid) {
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   run.cfg.ACTIVATIONRATE = 1;
   run.FORCE = true;

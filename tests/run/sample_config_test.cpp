@@ -39,11 +39,10 @@ TEST(SampleConfig, ReadsBackAsTheDefaults) {
   ConfigProblem p = parse_config_text(sample_text(), read);
   ASSERT_EQ(p.line, 0) << p.line_as_read << ": " << p.message;
 
-  Config def;
-  def.QXPATH = ".\\";
-  def.LOGPATH = ".\\";
-  EXPECT_EQ(read.QXPATH, def.QXPATH);
-  EXPECT_EQ(read.LOGPATH, def.LOGPATH);
+  // The directories come back with their backslash.
+  EXPECT_EQ(read.QXPATH, ".\\");
+  EXPECT_EQ(read.LOGPATH, ".\\");
+  const Config def;
   EXPECT_EQ(read.ACTIVATIONRATE, def.ACTIVATIONRATE);
   EXPECT_EQ(read.FIGHTERCREDITS, def.FIGHTERCREDITS);
   EXPECT_EQ(read.LOWERLIMIT, def.LOWERLIMIT);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "hostdata/records.h"
-#include "platform/test_env.h"
-#include "run/stop.h"
+#include "platform/scratch_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi {
@@ -29,7 +29,7 @@ const std::string RUNNING = "Running MURVENDI v1.01  (C) 2026 MURVENDI contribut
 // A run whose configuration has been read: game in root/game, log named as given.
 struct Fixture {
   TempDir root;
-  TestEnv env;
+  ScratchEnv env;
   Run run{env};
   std::string game;
 

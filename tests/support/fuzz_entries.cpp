@@ -5,14 +5,14 @@
 #include <memory>
 #include <set>
 
+#include "base/stop.h"
 #include "hostdata/layouts.h"
 #include "hostdata/real48.h"
 #include "hostdata/records.h"
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/run_main.h"
-#include "run/stop.h"
 #include "support/fault_games.h"
 #include "support/record_domains.h"
 
@@ -97,7 +97,7 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
     }
   }
   if (!arg.empty() || args.empty()) args.push_back(arg);
-  TestEnv env;
+  ScratchEnv env;
   Run run(env);
   try {
     GET_PARAMETER(run, args);
@@ -325,7 +325,7 @@ std::string fuzz_night(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> args = {"!"};
   if (in.announce) args.push_back("+");
   if (in.sector) args.push_back(std::to_string(*in.sector));
-  TestEnv env;
+  ScratchEnv env;
   env.clock = ClockReading{2026, 12, 22, 3, 15, 42, 17};
   env.program = (root.path() / "MURVENDI.EXE").string();
   int code;

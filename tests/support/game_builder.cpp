@@ -194,24 +194,24 @@ std::map<std::string, std::string> snapshot_files(const fs::path& dir) {
 }
 
 NightResult run_night_in(const fs::path& root, const NightSetup& setup) {
-  TestEnv env;
+  ScratchEnv env;
   return run_night_on(root, setup, env, env);
 }
 
-NightResult run_night_on(const fs::path& root, const NightSetup& setup, TestEnv& test_env, Env& env) {
+NightResult run_night_on(const fs::path& root, const NightSetup& setup, ScratchEnv& scratch, Env& env) {
   if (setup.write_config) {
     write_file(root / "MURVENDI.CFG",
                "QXPATH=" + game_dir(root).string() + "\r\nLOGPATH=" + root.string() + "\r\n" + setup.config_lines);
   }
   if (setup.create_log && !fs::exists(root / "MURVENDI.LOG")) write_file(root / "MURVENDI.LOG", "");
-  test_env.clock = setup.clock;
-  test_env.program = (root / "MURVENDI.EXE").string();
+  scratch.clock = setup.clock;
+  scratch.program = (root / "MURVENDI.EXE").string();
   Run run(env);
   run.seed_override = setup.seed;
   NightResult r;
   r.exit_code = run_night(run, setup.args);
-  r.console = test_env.console;
-  r.sleeps = test_env.sleeps;
+  r.console = scratch.console;
+  r.sleeps = scratch.sleeps;
   r.log = read_lines(root / "MURVENDI.LOG");
   return r;
 }

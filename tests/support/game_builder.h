@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/context.h"
 #include "hostdata/records.h"
-#include "platform/test_env.h"
-#include "run/context.h"
+#include "platform/scratch_env.h"
 
 namespace murvendi::testing {
 
@@ -95,9 +95,9 @@ struct NightResult {
 NightResult run_night_in(const fs::path& root, const NightSetup& setup);
 
 // The same night on an Env of the test's choosing: env is the one the run
-// uses (a FaultEnv wrapping test_env, for one), test_env the TestEnv under it
+// uses (a FaultEnv wrapping scratch, for one), scratch the ScratchEnv under it
 // that gets the setup's clock and program path and collects the console.
-NightResult run_night_on(const fs::path& root, const NightSetup& setup, TestEnv& test_env, Env& env);
+NightResult run_night_on(const fs::path& root, const NightSetup& setup, ScratchEnv& scratch, Env& env);
 
 inline fs::path game_dir(const fs::path& root) { return root / "game"; }
 

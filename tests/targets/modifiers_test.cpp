@@ -1,10 +1,11 @@
+#include "base/context.h"
 #include "targets/modifiers.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 
 namespace murvendi {
 namespace {
@@ -32,7 +33,7 @@ TEST(Modifiers, ShareRunsFromTheLowRateToTheHighRateWithItsSpread) {
   for (Case c : {Case{{15, 30, 5}, 0}, Case{{15, 30, 5}, 1}, Case{{15, 30, 5}, 0.5}, Case{{0.1, 0.1, 10}, 0},
                  Case{{100, 100, 100}, 1}, Case{{40, 10, 2}, 1}, Case{{20, 20, 0.1}, 0.3}}) {
     for (bool fighters : {true, false}) {
-      TestEnv env;
+      ScratchEnv env;
       murvendi::Run run(env);
       run.rng.state = 99;
       run.MAXFIGH = fighters ? 10000 : 3;
@@ -57,7 +58,7 @@ TEST(Modifiers, ShareRunsFromTheLowRateToTheHighRateWithItsSpread) {
 }
 
 TEST(Modifiers, DefaultExamples) {
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   run.rng.state = 5;
   run.MAXFIGH = 10000;
@@ -70,7 +71,7 @@ TEST(Modifiers, DefaultExamples) {
 }
 
 TEST(Modifiers, EachCallDrawsOneFreshNumberAndAddsTheTermsInOrder) {
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   run.rng.state = 2024;
   run.MAXFIGH = 3000;

@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "base/stop.h"
 #include "hostdata/layouts.h"
-#include "run/stop.h"
 #include "targets/unit_run.h"
 #include "targets/weights.h"
 #include "text/format.h"

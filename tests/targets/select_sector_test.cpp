@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "base/stop.h"
 #include "hostdata/layouts.h"
-#include "run/stop.h"
 #include "targets/unit_run.h"
 #include "text/format.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/stop.h"
+#include "base/stop.h"
 #include "targets/unit_run.h"
 
 namespace murvendi::testing {

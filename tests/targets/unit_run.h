@@ -3,20 +3,19 @@
 // raid at a time: fixed clock, captured console, a run log of its own, and
 // file operations that a test can fail or watch.
 
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/fault_env.h"
-#include "platform/test_env.h"
-#include "run/context.h"
+#include "base/context.h"
+#include "platform/scratch_env.h"
+#include "support/fault_env.h"
 #include "support/game_builder.h"
 
 namespace murvendi::testing {
 
 // A test clock that can move on by tick_ms at every reading, so that a
 // test sees which messages read the clock anew.
-class TickingEnv : public TestEnv {
+class TickingEnv : public ScratchEnv {
  public:
   unsigned tick_ms = 0;
   ClockReading now() override {
@@ -35,7 +34,6 @@ struct UnitRun {
     env.clock = ClockReading{2026, 12, 22, 3, 15, 42, 17};
     run.cfg.QXPATH = game().string() + "/";
     run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
-    run.LN2 = std::log(2.0);
     run.rng.state = 12345;
     write_file(dir.path() / "MURVENDI.LOG", "");
   }

@@ -1,11 +1,12 @@
 // Date and time texts under the test clock, and the game's day and minute
 // numbers.
 
+#include "base/context.h"
 #include "text/clock.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/test_env.h"
+#include "platform/scratch_env.h"
 
 namespace murvendi {
 namespace {
@@ -21,7 +22,7 @@ TEST(Clock, TimeTexts) {
       {12, 0, 0, "12:00:00 PM"}, {12, 30, 0, "12:30:00 PM"}, {13, 0, 0, "01:00:00 PM"},
       {23, 59, 59, "11:59:59 PM"},
   };
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   for (const auto& c : cases) {
     env.clock = at(2026, 12, 22, c.h, c.m, c.s);
@@ -38,7 +39,7 @@ TEST(Clock, DateTexts) {
       {1995, 12, 21, "12/21/07"}, {2025, 3, 5, "03/05/37"}, {1988, 1, 1, "01/01/00"},
       {2087, 12, 31, "12/31/99"}, {2088, 1, 1, "01/01/10"},  // three-digit year number, cut to 8
   };
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   for (const auto& c : cases) {
     env.clock = at(c.y, c.m, c.d);
@@ -48,7 +49,7 @@ TEST(Clock, DateTexts) {
 }
 
 TEST(Clock, OldFlagKeepsTheLastRefresh) {
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   env.clock = at(1995, 12, 21, 21, 15, 3);
   EXPECT_EQ(TIME_STRING(run, TDNEW), "09:15:03 PM");
@@ -103,7 +104,7 @@ TEST(Clock, TRANS_TIME) {
 }
 
 TEST(Clock, CurrentDayAndMinute) {
-  TestEnv env;
+  ScratchEnv env;
   murvendi::Run run(env);
   env.clock = at(2000, 2, 29, 0, 0, 59);
   EXPECT_EQ(CUR_TIME(run), 0);  // the seconds are dropped

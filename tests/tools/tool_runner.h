@@ -22,7 +22,12 @@ struct Ran {
 inline Ran tool(const TempDir& dir, const std::vector<std::string>& args) {
   fs::path out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
   std::string cmd = quoted(MURVENDI_TOOL_EXE);
-  for (const std::string& a : args) cmd += " " + quoted(a);
+  for (const std::string& a : args) {
+    // In two steps: GCC 12 warns (-Wrestrict) of an overlapping copy, which
+    // there is not, when a literal is put in front of a temporary string.
+    cmd += ' ';
+    cmd += quoted(a);
+  }
   cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
   int code = run_shell(cmd);
   return {code, read_file(out), read_file(err)};

@@ -1,4 +1,4 @@
-#include "platform/fault_env.h"
+#include "support/fault_env.h"
 
 namespace murvendi {
 
@@ -27,41 +27,41 @@ int FaultEnv::should_fail(FileOp op) {
 
 namespace {
 
-class FaultFile final : public File {
+class FaultFile final : public FileWrapper {
  public:
   FaultFile(FaultEnv& env, std::string name, std::unique_ptr<File> inner)
-      : env_(env), name_(std::move(name)), inner_(std::move(inner)) {}
+      : FileWrapper(std::move(inner)), env_(env), name_(std::move(name)) {}
 
   int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
     int r = env_.should_fail(FileOp::Read);
-    if (r == 0) r = inner_->read_at(offset, buf, n, got);
+    if (r == 0) r = FileWrapper::read_at(offset, buf, n, got);
     if (r != 0) *got = 0;
     env_.note({FileOp::Read, env_.count(FileOp::Read), name_, OpenMode::ReadOnly, offset, {}, r});
     return r;
   }
   int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
     int r = env_.should_fail(FileOp::Write);
-    if (r == 0) r = inner_->write_at(offset, buf, n);
+    if (r == 0) r = FileWrapper::write_at(offset, buf, n);
     env_.note({FileOp::Write, env_.count(FileOp::Write), name_, OpenMode::Update, offset,
                std::string(static_cast<const char*>(buf), n), r});
     return r;
   }
   int size(std::uint64_t* out) override {
     int r = env_.should_fail(FileOp::Size);
-    if (r == 0) r = inner_->size(out);
+    if (r == 0) r = FileWrapper::size(out);
     env_.note({FileOp::Size, env_.count(FileOp::Size), name_, OpenMode::ReadOnly, 0, {}, r});
     return r;
   }
   int truncate(std::uint64_t size) override {
     int r = env_.should_fail(FileOp::Truncate);
-    if (r == 0) r = inner_->truncate(size);
+    if (r == 0) r = FileWrapper::truncate(size);
     env_.note({FileOp::Truncate, env_.count(FileOp::Truncate), name_, OpenMode::Update, size, {}, r});
     return r;
   }
   int close() override {
     // A failed close still releases the handle, as the systems do.
     int fail = env_.should_fail(FileOp::Close);
-    int r = inner_->close();
+    int r = FileWrapper::close();
     if (fail != 0) r = fail;
     env_.note({FileOp::Close, env_.count(FileOp::Close), name_, OpenMode::ReadOnly, 0, {}, r});
     return r;
@@ -70,7 +70,6 @@ class FaultFile final : public File {
  private:
   FaultEnv& env_;
   std::string name_;
-  std::unique_ptr<File> inner_;
 };
 
 }  // namespace

@@ -4,20 +4,9 @@
 
 #include <string>
 
-namespace murvendi {
+#include "platform/errors.h"
 
-// Numbers of the runtime errors; the number is also the exit code.
-enum ErrorNumber : int {
-  E_FILE_NOT_FOUND = 2,
-  E_PATH_NOT_FOUND = 3,
-  E_TOO_MANY_OPEN = 4,
-  E_ACCESS_DENIED = 5,
-  E_READ_PAST_END = 100,  // also a short or failed read
-  E_WRITE_FAILED = 101,   // also a full disk and a failed console write
-  E_NOT_OPEN = 103,
-  E_OUT_OF_MEMORY = 203,
-  E_REAL_OVERFLOW = 205,
-};
+namespace murvendi {
 
 // A stop that the program reports itself: its messages are already on the
 // console when this is thrown; the top of the run only returns the code.
@@ -25,8 +14,8 @@ struct Stop {
   int code;
 };
 
-// A failed checked operation. The top of the run prints
-// "Runtime error NNN: <description>" and returns the number.
+// A failed checked operation, numbered as in platform/errors.h. The top of
+// the run prints "Runtime error NNN: <description>" and returns the number.
 struct RuntimeError {
   int number;
   std::string description;

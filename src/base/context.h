@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "base/config.h"
+#include "base/rng.h"
 #include "platform/env.h"
-#include "run/config.h"
-#include "run/rng.h"
 
 namespace murvendi {
 
@@ -21,12 +21,6 @@ enum : std::uint8_t {
   T_USRCR = 4,
   T_PLNCR = 5,
 };
-
-// Echo flags of WRITE_FLOG and refresh flags of the clock texts.
-constexpr bool ECHO = true;
-constexpr bool NOECHO = false;
-constexpr bool TDNEW = true;
-constexpr bool TDOLD = false;
 
 constexpr const char* VERSION = "1.01";
 // Our notice in the banner and in the run log's start line.
@@ -44,7 +38,6 @@ struct Run {
   std::uint16_t MURVSEK = 0;
   std::string CFG_EXT = "CFG";
 
-  double LN2 = 0.0;
   Rng rng;
 
   // Clock texts of the last refresh.
