@@ -22,7 +22,6 @@ check g++ command -v g++
 check make command -v make
 if [ "$tests" = 1 ]; then
   check libgtest-dev test -f /usr/include/gtest/gtest.h
-  check libgmock-dev test -f /usr/include/gmock/gmock.h
 fi
 for pkg in "$@"; do
   if command -v dpkg-query >/dev/null 2>&1; then
