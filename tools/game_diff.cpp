@@ -1,12 +1,12 @@
 #include "game_diff.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "hostdata/record_diff.h"
 #include "plain_text.h"
 #include "platform/path.h"
 
@@ -43,31 +43,28 @@ const RecordInfo* record_file(const std::string& name) {
 
 void diff_records(const std::string& name, const RecordInfo& info, const std::string& a, const std::string& b,
                   std::vector<Change>& out) {
-  std::size_t size = info.size;
-  std::uint64_t na = a.size() / size, nb = b.size() / size;
-  for (std::uint64_t n = 0; n < (na > nb ? na : nb); ++n) {
+  const std::size_t size = info.size;
+  // A record's bytes, empty where the copy holds no such whole record.
+  auto record_of = [&](const std::string& bytes, std::uint64_t n) {
+    return n < bytes.size() / size ? bytes.substr(static_cast<std::size_t>(n) * size, size) : std::string();
+  };
+  for (const RecordChange& rc : murvendi::diff_records(info, a, b)) {
     Change c;
+    c.kind = rc.kind == RecordChange::FIELD   ? Change::FIELD
+             : rc.kind == RecordChange::ADDED ? Change::RECORD_ADDED
+                                              : Change::RECORD_REMOVED;
     c.file = name;
     c.info = &info;
-    c.record = n;
-    if (n < na) c.before = a.substr(static_cast<std::size_t>(n) * size, size);
-    if (n < nb) c.after = b.substr(static_cast<std::size_t>(n) * size, size);
-    if (n >= na || n >= nb) {
-      c.kind = n >= na ? Change::RECORD_ADDED : Change::RECORD_REMOVED;
-      out.push_back(c);
-      continue;
-    }
-    if (c.before == c.after) continue;
-    for (const FieldInfo& f : info.fields) {
-      if (std::memcmp(c.before.data() + f.offset, c.after.data() + f.offset, f.size) == 0) continue;
-      Change fc = c;
-      fc.field = &f;
-      out.push_back(fc);
-    }
+    c.record = rc.record;
+    c.field = rc.field;
+    c.before = record_of(a, rc.record);
+    c.after = record_of(b, rc.record);
+    out.push_back(std::move(c));
   }
   // A partial record at the end is no record; a change there is a change
   // of the file.
-  if (a.substr(static_cast<std::size_t>(na) * size) != b.substr(static_cast<std::size_t>(nb) * size)) {
+  std::size_t whole_a = a.size() / size * size, whole_b = b.size() / size * size;
+  if (a.substr(whole_a) != b.substr(whole_b)) {
     Change c;
     c.kind = Change::FILE_CHANGED;
     c.file = name;

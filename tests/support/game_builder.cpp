@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "hostdata/layouts.h"
+#include "hostdata/record_diff.h"
 #include "run/run_main.h"
 
 #ifdef _WIN32
@@ -142,32 +143,31 @@ Game read_game(const fs::path& dir) {
   return g;
 }
 
+std::string change_words(const std::string& file, const RecordChange& change, std::string_view before,
+                         std::string_view after) {
+  std::string at = file + " " + std::to_string(change.record);
+  if (change.kind == RecordChange::ADDED) return at + " added";
+  if (change.kind == RecordChange::REMOVED) return at + " removed";
+  const FieldInfo& f = *change.field;
+  std::string old_text = field_text(f, reinterpret_cast<const unsigned char*>(before.data()));
+  std::string new_text = field_text(f, reinterpret_cast<const unsigned char*>(after.data()));
+  if (f.kind == FieldKind::TEXT && old_text == new_text) {
+    // Same text, other bytes behind it.
+    old_text += " (bytes)";
+    new_text += " (bytes)";
+  }
+  return at + " " + f.name + ": " + old_text + " -> " + new_text;
+}
+
 template <class R>
 static void diff_records(const char* file, const std::vector<R>& a, const std::vector<R>& b,
                          std::vector<std::string>& out) {
-  const RecordInfo* info = record_info_for_file(file);
-  std::size_t n = a.size() > b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i >= a.size()) {
-      out.push_back(std::string(file) + " " + std::to_string(i) + " added");
-      continue;
-    }
-    if (i >= b.size()) {
-      out.push_back(std::string(file) + " " + std::to_string(i) + " removed");
-      continue;
-    }
-    auto pa = reinterpret_cast<const unsigned char*>(&a[i]);
-    auto pb = reinterpret_cast<const unsigned char*>(&b[i]);
-    for (const FieldInfo& f : info->fields) {
-      if (std::memcmp(pa + f.offset, pb + f.offset, f.size) == 0) continue;
-      std::string old_text = field_text(f, pa), new_text = field_text(f, pb);
-      if (f.kind == FieldKind::TEXT && old_text == new_text) {
-        // Same text, other bytes behind it.
-        old_text += " (bytes)";
-        new_text += " (bytes)";
-      }
-      out.push_back(std::string(file) + " " + std::to_string(i) + " " + f.name + ": " + old_text + " -> " + new_text);
-    }
+  const std::string before = bytes_of(a), after = bytes_of(b);
+  auto record_of = [](const std::string& bytes, std::uint64_t n) {
+    return n * sizeof(R) < bytes.size() ? std::string_view(bytes).substr(n * sizeof(R), sizeof(R)) : std::string_view();
+  };
+  for (const RecordChange& c : diff_records(*record_info_for_file(file), before, after)) {
+    out.push_back(change_words(file, c, record_of(before, c.record), record_of(after, c.record)));
   }
 }
 

@@ -8,9 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/context.h"
+#include "hostdata/record_diff.h"
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"
 
@@ -64,6 +66,10 @@ Game read_game(const fs::path& dir);
 // "QXSECT.DAT 5 NAVHAZ: 10 -> 17"; records present in one game only are
 // listed as "QXSMF.DAT 3 added" / "removed".
 std::vector<std::string> changed_fields(const Game& before, const Game& after);
+// One change of a record file in those words; before and after are the
+// record's bytes in the two copies (empty where a copy holds none).
+std::string change_words(const std::string& file, const RecordChange& change, std::string_view before,
+                         std::string_view after);
 
 // Every file of a directory with its bytes.
 std::map<std::string, std::string> snapshot_files(const fs::path& dir);

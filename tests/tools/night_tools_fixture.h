@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game_diff.h"
-#include "hostdata/layouts.h"
 #include "platform/env.h"
 #include "sample_game.h"
 #include "support/game_builder.h"
@@ -47,24 +46,15 @@ struct ToolGame {
 
 inline const ClockReading kNightClock{2026, 12, 22, 4, 30, 0, 0};
 
-// A change in the words of game_builder's changed_fields, so that the two
-// independent comparisons can be set side by side.
+// A change in the words of game_builder's changed_fields, so that the
+// preview's changes of the directory can be set beside the changes of the
+// game read back.
 inline std::string builder_words(const tools::Change& c) {
   using tools::Change;
-  std::string at = c.file + " " + std::to_string(c.record);
   switch (c.kind) {
-    case Change::FIELD: {
-      auto a = reinterpret_cast<const unsigned char*>(c.before.data());
-      auto b = reinterpret_cast<const unsigned char*>(c.after.data());
-      std::string old_text = field_text(*c.field, a), new_text = field_text(*c.field, b);
-      if (c.field->kind == FieldKind::TEXT && old_text == new_text) {
-        old_text += " (bytes)";
-        new_text += " (bytes)";
-      }
-      return at + " " + c.field->name + ": " + old_text + " -> " + new_text;
-    }
-    case Change::RECORD_ADDED: return at + " added";
-    case Change::RECORD_REMOVED: return at + " removed";
+    case Change::FIELD: return change_words(c.file, {RecordChange::FIELD, c.record, c.field}, c.before, c.after);
+    case Change::RECORD_ADDED: return change_words(c.file, {RecordChange::ADDED, c.record, nullptr}, c.before, c.after);
+    case Change::RECORD_REMOVED: return change_words(c.file, {RecordChange::REMOVED, c.record, nullptr}, c.before, c.after);
     default: return c.file + " changed";
   }
 }
