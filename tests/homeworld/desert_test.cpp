@@ -9,38 +9,22 @@
 #include <vector>
 
 #include "base/stop.h"
-#include "home_fixture.h"
 #include "homeworld/desert.h"
 #include "platform/env.h"
-#include "support/game_builder.h"
+#include "support/changes.h"
+#include "support/direct_run.h"
+#include "support/games.h"
+#include "support/run_log.h"
+#include "support/seeds.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
 
-using namespace hw;
-
 constexpr const char* SECT = "QXSECT.DAT";
 
 double weight(double fighters) { return whole_weight(DOUBLE_CHANCE(fighters, 1.0, 10.0)); }
-
-// Sectors 1..n without any warps, one player and one planet record unused.
-Game open_space(std::uint16_t n) {
-  Game g;
-  g.config.MAXSECTORS = n;
-  g.config.MURVENDAL = 1;
-  for (std::uint16_t s = 1; s <= n; ++s) g.sector(s);
-  g.user(1);
-  g.planet(1);
-  g.murv(1).LOCATION = 1;
-  return g;
-}
-
-void deploy(Game& g, std::uint16_t sector, std::int32_t fighters, std::uint16_t owner) {
-  g.sector(sector).FIGHTERS = fighters;
-  g.sector(sector).FOWNER = owner;
-}
 
 PLANDATA citadel(std::uint16_t location, std::uint8_t level, std::uint8_t active = 1) {
   PLANDATA p = zeroed<PLANDATA>();

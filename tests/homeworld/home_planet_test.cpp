@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "home_fixture.h"
 #include "homeworld/murvendal.h"
-#include "support/game_builder.h"
+#include "support/changes.h"
+#include "support/direct_run.h"
+#include "support/games.h"
+#include "support/run_log.h"
+#include "support/seeds.h"
 
 namespace murvendi::testing {
 namespace {
-
-using namespace hw;
 
 constexpr const char* PLAN = "QXPLAN.DAT";
 constexpr const char* SECT = "QXSECT.DAT";
@@ -239,13 +240,14 @@ TEST(HomePlanet, RebuiltWithTodaysThiefAsCreatorAndNoCaptainDrawn) {
 TEST(HomePlanet, FileWithoutPlanetsEndsTheRunWithReadError) {
   TempDir root;
   Game g = home_game();
-  write_game(game_dir(root.path()), g);  // planet file of record 0 alone
+  g.planets.resize(1);  // planet file of record 0 alone
+  write_game(game_dir(root.path()), g);
 
   NightResult r = run_night_in(root.path(), quiet_night());
   EXPECT_EQ(r.exit_code, 100);
   ASSERT_FALSE(r.console.empty());
   EXPECT_EQ(r.console.back().rfind("Runtime error 100", 0), 0u) << r.console.back();
-  EXPECT_FALSE(contains(r.log, DONE));
+  EXPECT_FALSE(has_line(r.log, DONE));
   EXPECT_EQ(changed_fields(g, read_game(game_dir(root.path()))), night_changes({}));
 }
 

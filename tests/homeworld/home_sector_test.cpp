@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "home_fixture.h"
 #include "homeworld/murvendal.h"
-#include "support/game_builder.h"
+#include "support/changes.h"
+#include "support/direct_run.h"
+#include "support/games.h"
+#include "support/run_log.h"
+#include "support/seeds.h"
 
 namespace murvendi::testing {
 namespace {
-
-using namespace hw;
 
 constexpr const char* CFIG = "QXCFIG.DAT";
 constexpr const char* USER = "QXUSER.DAT";
@@ -111,7 +112,7 @@ TEST(HomeSector, PlayersFightersAreConfiscatedAndEveryGroupBecomesTheRacesAndIsT
       EXPECT_EQ(m.TIME.str(), "03:15:42 AM");
       EXPECT_EQ(m.DATE.str(), "12/22/38");
     }
-    EXPECT_EQ(contains(d.log(), "...confiscating Deployed-Fighters at Murvendal..."), !c.told.empty());
+    EXPECT_EQ(has_line(d.log(), "...confiscating Deployed-Fighters at Murvendal..."), !c.told.empty());
   }
 }
 

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "hostdata/records.h"
-#include "platform/scratch_env.h"
+#include "support/direct_run.h"
 #include "support/game_builder.h"
 
 namespace murvendi {
 namespace {
-
-using testing::TempDir;
 
 struct Announced {
   std::vector<MESSDATA> news;
@@ -24,18 +22,11 @@ struct Announced {
 };
 
 Announced announce(bool twice = false) {
-  TempDir dir;
-  testing::write_game(testing::game_dir(dir.path()), testing::basic_game());
-  testing::write_file(dir.path() / "MURVENDI.LOG", "");
-  ScratchEnv env;
-  env.clock = {1995, 12, 21, 21, 15, 3, 0};
-  murvendi::Run run(env);
-  run.cfg.QXPATH = testing::game_dir(dir.path()).string() + "\\";
-  run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
-  INSTMESSAGE(run);
-  if (twice) INSTMESSAGE(run);
-  return {testing::read_game(testing::game_dir(dir.path())).news, testing::read_lines(dir.path() / "MURVENDI.LOG"),
-          env.console, env.sleeps};
+  testing::DirectRun d(1, {1995, 12, 21, 21, 15, 3, 0});
+  d.write(testing::basic_game());
+  INSTMESSAGE(d.run);
+  if (twice) INSTMESSAGE(d.run);
+  return {d.read().news, d.log(), d.env.console, d.env.sleeps};
 }
 
 const std::vector<std::string> TEXTS = {

@@ -14,6 +14,8 @@
 #include "platform/scratch_env.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
+#include "support/games.h"
+#include "support/seeds.h"
 #include "text/clock.h"
 
 namespace murvendi {
@@ -154,11 +156,7 @@ class LogDeletingEnv : public ScratchEnv {
 
 TEST(WriteFlog, LogDeletedDuringTheRunGetsNothingAndTheRunEnds0) {
   TempDir root;
-  testing::Game g = testing::basic_game(10);
-  g.user(1);
-  g.ship(1);
-  g.planet(1);
-  testing::write_game(testing::game_dir(root.path()), g);
+  testing::write_game(testing::game_dir(root.path()), testing::raid_game());
   write_file(root.path() / "MURVENDI.CFG", "QXPATH=" + testing::game_dir(root.path()).string() +
                                                "\r\nLOGPATH=" + root.path().string() + "\r\nACTIVATIONRATE=1\r\n");
   write_file(root.path() / "MURVENDI.LOG", "");
@@ -167,9 +165,7 @@ TEST(WriteFlog, LogDeletedDuringTheRunGetsNothingAndTheRunEnds0) {
   env.program = (root.path() / "MURVENDI.EXE").string();
   murvendi::Run run(env);
   // A seed whose first draw says "no raid" at a rate of 1.
-  std::uint32_t seed = 0;
-  while (Rng{seed}.uniform() >= 0.5) ++seed;
-  run.seed_override = seed;
+  run.seed_override = testing::seed_where([](Rng& r) { return r.uniform() < 0.5; });
   EXPECT_EQ(run_night(run, {}), 0);
   EXPECT_FALSE(testing::fs::exists(env.log));
   EXPECT_EQ(env.console.back(), "...done.");

@@ -11,7 +11,7 @@
 
 #include "base/stop.h"
 #include "hostdata/records.h"
-#include "platform/scratch_env.h"
+#include "support/direct_run.h"
 #include "support/game_builder.h"
 #include "text/clock.h"
 
@@ -19,35 +19,15 @@ namespace murvendi {
 namespace {
 
 using testing::read_file;
-using testing::read_lines;
-using testing::TempDir;
 using testing::write_file;
 
 // A clock that moves on by one second at every reading, so that each
 // refresh shows which reading it took.
-class TickingEnv : public ScratchEnv {
- public:
-  ClockReading now() override {
-    ClockReading c = clock;
-    advance_clock(clock, 1000);
-    return c;
-  }
-};
-
-struct Messages {
-  TempDir dir;
-  TickingEnv env;
-  Run run{env};
-  testing::Game game;
-  Messages() {
-    env.clock = {1995, 12, 21, 21, 15, 3, 0};
-    run.cfg.QXPATH = testing::game_dir(dir.path()).string() + "\\";
-    run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
-    write_file(dir.path() / "MURVENDI.LOG", "");
-  }
-  void write() { testing::write_game(testing::game_dir(dir.path()), game); }
-  std::string file(const char* name) const { return read_file(testing::game_dir(dir.path()) / name); }
-  std::vector<std::string> log() const { return read_lines(dir.path() / "MURVENDI.LOG"); }
+struct Messages : testing::DirectRun {
+  testing::Game records;  // written by write()
+  Messages() : DirectRun(1, {1995, 12, 21, 21, 15, 3, 0}) { env.tick_ms = 1000; }
+  void write() { DirectRun::write(records); }
+  std::string file(const char* name) const { return read_file(game() / name); }
   std::vector<PMESSDATA> personal() const {
     std::string b = file(QXSMF_DAT);
     std::vector<PMESSDATA> v(b.size() / sizeof(PMESSDATA));
@@ -92,7 +72,7 @@ TEST(Message, LongTextsAreCutInTheRecordsOnly) {
   for (int i = 0; i < 200; ++i) text += static_cast<char>('a' + i % 26);
   MESSAGE(m.run, text, TDNEW);
   PERS_MSG(m.run, 65535, 12, text, TDOLD);
-  testing::Game g = testing::read_game(testing::game_dir(m.dir.path()));
+  testing::Game g = m.read();
   ASSERT_EQ(g.news.size(), 1u);
   ASSERT_EQ(g.messages.size(), 1u);
   EXPECT_EQ(g.news[0].MESSAGE.str(), text.substr(0, 160));
@@ -128,7 +108,7 @@ TEST(PersMsg, SenderCodesAreLoggedUnsigned) {
 TEST(Message, MissingOrReadOnlyFilesLoseTheRecordOnly) {
   Messages m;
   m.write();
-  const auto dir = testing::game_dir(m.dir.path());
+  const auto dir = m.game();
   testing::fs::remove(dir / QXOPENG_DAT);
   write_file(dir / QXSMF_DAT, "old");
   testing::fs::permissions(dir / QXSMF_DAT, testing::fs::perms::owner_read);
@@ -143,7 +123,7 @@ TEST(CorpMsg, OtherCodesGoToOneRecipient) {
   for (std::uint16_t code : {7, 65535, 65534, 65526, 65269}) {
     Messages m;
     m.write();  // no players needed: the player file is not read
-    testing::fs::remove(testing::game_dir(m.dir.path()) / QXUSER_DAT);
+    testing::fs::remove(m.game() / QXUSER_DAT);
     CORP_MSG(m.run, 65535, code, "t", TDNEW);
     auto pm = m.personal();
     ASSERT_EQ(pm.size(), 1u) << code;
@@ -169,7 +149,7 @@ void corporation(testing::Game& g, bool player1_member) {
 
 TEST(CorpMsg, FanOutInRecordOrderWithTheLastStamp) {
   Messages m;
-  corporation(m.game, false);
+  corporation(m.records, false);
   m.write();
   TIME_STRING(m.run, TDNEW);  // 09:15:03 PM
   DATE_STRING(m.run, TDNEW);
@@ -193,7 +173,7 @@ TEST(CorpMsg, FanOutInRecordOrderWithTheLastStamp) {
 
 TEST(CorpMsg, OnlyPlayerOneTakesTheCallersFlag) {
   Messages m;
-  corporation(m.game, true);
+  corporation(m.records, true);
   m.write();
   m.run.LTIME = "old";
   m.run.LDATE = "old";
@@ -212,7 +192,7 @@ TEST(CorpMsg, OnlyPlayerOneTakesTheCallersFlag) {
 TEST(CorpMsg, MissingPlayerFileIsRuntimeError2) {
   Messages m;
   m.write();
-  testing::fs::remove(testing::game_dir(m.dir.path()) / QXUSER_DAT);
+  testing::fs::remove(m.game() / QXUSER_DAT);
   try {
     CORP_MSG(m.run, 65535, 65525, "x", TDNEW);
     ADD_FAILURE() << "no error";

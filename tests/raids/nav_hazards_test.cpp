@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/stop.h"
-#include "targets/unit_run.h"
+#include "support/direct_run.h"
+#include "support/games.h"
 
 namespace murvendi::testing {
 namespace {
@@ -24,7 +25,7 @@ TEST(NavHazards, RisesByTheStepCappedAtOneHundredAndIsAlwaysRewritten) {
   };
   for (Case c : {Case{10, 7, 17}, Case{0, 7, 7}, Case{95, 7, 100}, Case{93, 7, 100}, Case{100, 7, 100},
                  Case{10, 0, 10}, Case{200, 60, 100}, Case{255, 100, 100}}) {
-    UnitRun u;
+    DirectRun u;
     u.faults.keep_journal = true;
     u.run.cfg.INCRNAVHAZ = c.step;
     Game g = raid_game();
@@ -50,7 +51,7 @@ TEST(NavHazards, FileErrorsEndTheRun) {
     int error;
   };
   for (Case c : {Case{11, FileOp::Open, 0}, Case{6, FileOp::Write, E_WRITE_FAILED}, Case{6, FileOp::Open, E_ACCESS_DENIED}}) {
-    UnitRun u;
+    DirectRun u;
     u.write(raid_game());
     if (c.error) u.faults.fail(c.op, 1, c.error);
     try {

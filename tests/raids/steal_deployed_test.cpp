@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "raids/raid_night.h"
+#include "support/raid_night.h"
 
 namespace murvendi::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "raids/raid_night.h"
+#include "support/raid_night.h"
 
 namespace murvendi::testing {
 namespace {

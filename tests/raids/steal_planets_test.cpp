@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "raids/raid_night.h"
+#include "support/raid_night.h"
 
 namespace murvendi::testing {
 namespace {

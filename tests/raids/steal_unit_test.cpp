@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/stop.h"
-#include "raids/raid_night.h"
+#include "support/direct_run.h"
+#include "support/raid_night.h"
 #include "raids/steal.h"
 
 namespace murvendi::testing {
@@ -14,7 +15,7 @@ std::string stamp(const PMESSDATA& m) { return m.TIME.str() + " " + m.DATE.str()
 std::string stamp(const MESSDATA& m) { return m.TIME.str() + " " + m.DATE.str(); }
 
 TEST(StealUnit, EachMessageReadsTheClockAnewOnlyAtItsFirstLine) {
-  UnitRun u;
+  DirectRun u;
   u.env.tick_ms = 1000;
   u.run.cfg.LOWERLIMIT = 1000;
   Game g = raid_game();
@@ -35,7 +36,7 @@ TEST(StealUnit, EachMessageReadsTheClockAnewOnlyAtItsFirstLine) {
 }
 
 TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
-  UnitRun u;
+  DirectRun u;
   u.env.tick_ms = 1000;
   u.run.cfg.LOWERLIMIT = 1000;
   Game g = raid_game();
@@ -57,7 +58,7 @@ TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
 TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
   // Ships 4 (active, in the sector, 100 fighters), 7 (no fighters) and 9
   // (inactive): only ship 4 is robbed, and what it lost is handed over.
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1000;
   Game g = raid_game();
   ship(g, 4, 3, 100).OWNER = 2;
@@ -75,7 +76,7 @@ TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
   EXPECT_EQ(std::int32_t{after.ships[9].FIGHTERS}, 50);
 
   for (bool sector_found : {false, true}) {
-    UnitRun v;
+    DirectRun v;
     v.run.cfg.LOWERLIMIT = sector_found ? 1 : 1000;
     Game h = raid_game();
     player(h, 1, 5, 600);  // worth a raid at 1, too little to be drawn as a target
@@ -95,7 +96,7 @@ TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
 TEST(StealUnit, ASharePastTheWholeTakesNoMoreThanIsHeld) {
   // Rates of 100 with a spread of 100: shares from 0.5 to 1.5.
   for (bool credits : {false, true}) {
-    UnitRun u;
+    DirectRun u;
     u.run.cfg.LOWERLIMIT = 1000;
     u.run.cfg.FIGHTERRATELOW = u.run.cfg.FIGHTERRATEHIGH = u.run.cfg.FIGHTERRATERAND = 100;
     u.run.cfg.CREDITRATELOW = u.run.cfg.CREDITRATEHIGH = u.run.cfg.CREDITRATERAND = 100;
@@ -124,7 +125,7 @@ TEST(StealUnit, ASharePastTheWholeTakesNoMoreThanIsHeld) {
 }
 
 TEST(StealUnit, AShipTotalBeyondThirtyTwoBitsIsWrittenWhole) {
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1000;
   Game g = raid_game();
   for (std::size_t n = 1; n <= 4; ++n) ship(g, n, 2, 2000000000).OWNER = 3;
@@ -158,7 +159,7 @@ TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
   std::uint32_t seed = seed_where([](Rng& r) { return draw(r, 80) <= 80 && draw(r, 80) <= 80; });
   std::uint64_t second_ship_write = 0;
   {
-    UnitRun dry;
+    DirectRun dry;
     dry.run.cfg.LOWERLIMIT = 1000;
     dry.faults.keep_journal = true;
     dry.write(g);
@@ -167,7 +168,7 @@ TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
     second_ship_write = nth_on(dry.faults, FileOp::Write, QXSHIP_DAT, 2);
     ASSERT_NE(second_ship_write, 0u);
   }
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1000;
   u.write(g);
   u.run.rng.state = seed;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "platform/scratch_env.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
+#include "support/games.h"
+#include "support/seeds.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -24,31 +25,16 @@ using testing::TempDir;
 const std::string BANNER = "MURVENDI v1.01 - QUEXARV2-Extension  (C) 2026 MURVENDI contributors";
 const std::string NOTHING = "...nothing to steal today...";
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// A game in which every file holds at least one data record, so that every
-// scan of a later step has something to read.
-testing::Game small_game() {
-  testing::Game g = testing::basic_game(10);
-  g.user(1);
-  g.ship(1);
-  g.planet(1);
-  return g;
-}
-
 // A seed whose first uniform draw lies in [lo, hi).
 std::uint32_t seed_with_first_draw(double lo, double hi) {
-  for (std::uint32_t s = 0;; ++s) {
-    Rng r{s};
+  return testing::seed_where([&](Rng& r) {
     double u = r.uniform();
-    if (u >= lo && u < hi) return s;
-  }
+    return u >= lo && u < hi;
+  });
 }
 
 NightResult night(const TempDir& root, NightSetup setup, bool with_game = true) {
-  if (with_game) testing::write_game(testing::game_dir(root.path()), small_game());
+  if (with_game) testing::write_game(testing::game_dir(root.path()), testing::raid_game());
   return testing::run_night_in(root.path(), setup);
 }
 
@@ -162,9 +148,9 @@ TEST(RunSequence, RaidDaysHaveNoNothingLine) {
     setup.config_lines = std::string("ACTIVATIONRATE=") + c.rate + "\r\n";
     setup.seed = seed_with_first_draw(c.lo, c.hi);
     NightResult r = night(root, setup);
-    EXPECT_FALSE(has(r.log, NOTHING)) << c.rate;
-    EXPECT_FALSE(has(r.console, NOTHING)) << c.rate;
-    EXPECT_EQ(has(r.log, "...sending First-Time-StartUp-Messages..."), c.args == std::vector<std::string>{"+"});
+    EXPECT_FALSE(testing::has_line(r.log, NOTHING)) << c.rate;
+    EXPECT_FALSE(testing::has_line(r.console, NOTHING)) << c.rate;
+    EXPECT_EQ(testing::has_line(r.log, "...sending First-Time-StartUp-Messages..."), c.args == std::vector<std::string>{"+"});
   }
 }
 
@@ -226,7 +212,7 @@ TEST(RunSequence, NoGameFilesStopsAtTheHostCheck) {
 
 TEST(RunSequence, RuntimeErrorStopsWithoutClosingLines) {
   TempDir root;
-  testing::write_game(testing::game_dir(root.path()), small_game());
+  testing::write_game(testing::game_dir(root.path()), testing::raid_game());
   testing::write_file(testing::game_dir(root.path()) / QXCFIG_DAT, "");  // opens, but holds no record
   NightSetup setup;
   setup.args = {"5"};
@@ -234,8 +220,8 @@ TEST(RunSequence, RuntimeErrorStopsWithoutClosingLines) {
   EXPECT_EQ(r.exit_code, 100);
   EXPECT_EQ(r.console.back().rfind("Runtime error 100: ", 0), 0u) << r.console.back();
   EXPECT_EQ(r.log.size(), 2u);
-  EXPECT_FALSE(has(r.log, "...done."));
-  EXPECT_FALSE(has(r.log, ""));
+  EXPECT_FALSE(testing::has_line(r.log, "...done."));
+  EXPECT_FALSE(testing::has_line(r.log, ""));
 }
 
 }  // namespace

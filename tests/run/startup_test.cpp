@@ -14,6 +14,7 @@
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"
 #include "support/game_builder.h"
+#include "support/games.h"
 
 namespace murvendi {
 namespace {
@@ -108,11 +109,7 @@ TEST(CheckPathes, ARunLogNameBeyond255CharactersIsUsedWhole) {
   GTEST_SKIP() << "Windows opens paths of up to 259 characters only";
 #endif
   TempDir root;
-  testing::Game g = testing::basic_game();
-  g.user(1);
-  g.ship(1);
-  g.planet(1);
-  testing::write_game(testing::game_dir(root.path()), g);
+  testing::write_game(testing::game_dir(root.path()), testing::raid_game());
   std::string dir = root.path().string();
   while (255 - 8 - dir.size() > 51) dir += "/" + std::string(50, 'L');
   dir += "/" + std::string(255 - 8 - dir.size() - 1, 'L');

@@ -84,23 +84,6 @@ void write_file(const fs::path& file, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-std::vector<std::string> read_lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  if (!fs::exists(file)) return lines;
-  std::string text = read_file(file);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t e = text.find("\r\n", pos);
-    if (e == std::string::npos) {
-      lines.push_back(text.substr(pos));
-      break;
-    }
-    lines.push_back(text.substr(pos, e - pos));
-    pos = e + 2;
-  }
-  return lines;
-}
-
 template <class R>
 static std::string bytes_of(const std::vector<R>& v) {
   std::string s(v.size() * sizeof(R), '\0');

@@ -15,6 +15,7 @@
 #include "hostdata/record_diff.h"
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"
+#include "support/run_log.h"
 
 namespace murvendi::testing {
 
@@ -76,8 +77,9 @@ std::map<std::string, std::string> snapshot_files(const fs::path& dir);
 
 std::string read_file(const fs::path& file);
 void write_file(const fs::path& file, const std::string& bytes);
-// The lines of a CR LF text file.
-std::vector<std::string> read_lines(const fs::path& file);
+
+// The clock of the tests' nights and runs: 22 December 2026, 03:15:42.17.
+inline constexpr ClockReading kTestClock{2026, 12, 22, 3, 15, 42, 17};
 
 // One night in process. The layout under root: game/ (the game), MURVENDI.EXE
 // is the program's name, MURVENDI.CFG its configuration (QXPATH and LOGPATH
@@ -85,7 +87,7 @@ std::vector<std::string> read_lines(const fs::path& file);
 struct NightSetup {
   std::vector<std::string> args;
   std::string config_lines;
-  ClockReading clock{2026, 12, 22, 3, 15, 42, 17};
+  ClockReading clock = kTestClock;
   std::optional<std::uint32_t> seed;  // replaces the seed from the clock
   bool write_config = true;
   bool create_log = true;  // an existing empty run log

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "raids/raid_night.h"
+#include "support/raid_night.h"
 #include "targets/rob_select.h"
 
 #ifndef _WIN32

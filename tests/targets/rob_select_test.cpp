@@ -6,7 +6,8 @@
 
 #include "base/stop.h"
 #include "hostdata/layouts.h"
-#include "targets/unit_run.h"
+#include "support/direct_run.h"
+#include "support/games.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -54,7 +55,7 @@ Game crowded_sector() {
 }
 
 TEST(RobSelect, ListsEveryTargetInItsOrder) {
-  UnitRun u;
+  DirectRun u;
   u.write(crowded_sector());
   std::vector<TARGENTR> list;
   collect_targets(u.run, 4, list);
@@ -72,7 +73,7 @@ TEST(RobSelect, ListsEveryTargetInItsOrder) {
 }
 
 TEST(RobSelect, ValuesWeighsLogsAndDraws) {
-  UnitRun u;
+  DirectRun u;
   u.write(crowded_sector());
   auto before = snapshot_files(u.game());
   std::vector<TARGENTR> list;
@@ -97,7 +98,7 @@ TEST(RobSelect, TheDocumentedExampleDraw) {
   // 5000 deployed fighters, ships with 10 and 30, a player with 2,500,000:
   // weights 1000, 8 and 2500, total 3508.
   for (std::uint32_t seed : {3u, 1000u, 4242u, 99999u}) {
-    UnitRun u;
+    DirectRun u;
     Game g = raid_game();
     deploy(g, 2, 5000, 7);
     ship(g, 1, 2, 10);
@@ -114,7 +115,7 @@ TEST(RobSelect, TheDocumentedExampleDraw) {
 }
 
 TEST(RobSelect, NothingWorthAThousandCreditsIsNeverDrawn) {
-  UnitRun u;
+  DirectRun u;
   Game g = raid_game();
   deploy(g, 4, 900000, 65535);  // the race's own fighters are no target
   ship(g, 1, 4, 0);
@@ -131,7 +132,7 @@ TEST(RobSelect, NothingWorthAThousandCreditsIsNeverDrawn) {
 }
 
 TEST(RobSelect, AnEmptyListAveragesZero) {
-  UnitRun u;
+  DirectRun u;
   u.write(raid_game());
   std::vector<TARGENTR> list;
   EXPECT_EQ(ROB_SELECT(u.run, 3, list), 0);
@@ -144,7 +145,7 @@ TEST(RobSelect, AnEmptyListAveragesZero) {
 }
 
 TEST(RobSelect, HugeValuesKeepWholeWeights) {
-  UnitRun u;
+  DirectRun u;
   Game g = raid_game();
   planet(g, 1, 6, 3, 0, 1, 5e12 + 999);
   u.write(g);
@@ -168,7 +169,7 @@ TEST(RobSelect, CapacityKeepsBothEntriesOfAPlanetTogether) {
   // Sector entry + 999 planets = 1999: the next planet is passed over, a
   // player still fits. Sector + pool + 998 planets = 1998: one more planet fits.
   for (Case c : {Case{0, 999, false, 2, 2000}, Case{1, 998, true, 1, 2000}}) {
-    UnitRun u;
+    DirectRun u;
     Game g = raid_game();
     deploy(g, 2, 10, 3);
     if (c.ships) ship(g, 1, 2, 5);
@@ -201,7 +202,7 @@ TEST(RobSelect, FileErrorsEndTheRun) {
   for (Case c : {Case{QXSHIP_DAT, 2, E_READ_PAST_END}, Case{QXPLAN_DAT, 2, E_READ_PAST_END},
                  Case{QXUSER_DAT, 2, E_READ_PAST_END}, Case{nullptr, 11, E_READ_PAST_END},
                  Case{QXSECT_DAT, 2, E_FILE_NOT_FOUND}}) {
-    UnitRun u;
+    DirectRun u;
     u.write(raid_game());
     if (c.file && c.number == E_FILE_NOT_FOUND) fs::remove(u.game() / c.file);
     if (c.file && c.number == E_READ_PAST_END) {

@@ -8,7 +8,8 @@
 
 #include "base/stop.h"
 #include "hostdata/layouts.h"
-#include "targets/unit_run.h"
+#include "support/direct_run.h"
+#include "support/games.h"
 #include "text/format.h"
 
 namespace murvendi::testing {
@@ -48,7 +49,7 @@ std::uint16_t walk(std::vector<std::pair<std::uint16_t, double>> weights, double
 }
 
 TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1000;  // FIGHTERCREDITS 200, DOUBLECHANCEFAC 2
   Game g = raid_game(12);
   deploy(g, 1, 5, 3);        // the home sector is valued like any other: 1000
@@ -104,7 +105,7 @@ TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
 TEST(SelectSector, EveryDrawPointFindsItsSector) {
   // One sector of weight 3 (3 x LOWERLIMIT): drawn unless u * 3 + 1 > 3.
   for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-    UnitRun u;
+    DirectRun u;
     u.run.cfg.LOWERLIMIT = 1000;
     Game g = raid_game();
     player(g, 1, 4, 3000);
@@ -116,7 +117,7 @@ TEST(SelectSector, EveryDrawPointFindsItsSector) {
 }
 
 TEST(SelectSector, NoQualifyingSectorLogsAllLinesAndGivesZero) {
-  UnitRun u;
+  DirectRun u;
   Game g = raid_game();
   deploy(g, 2, 1000, 3);  // 200,000 credits, far below 31,000,000
   deploy(g, 3, 9000000, 65535);
@@ -133,7 +134,7 @@ TEST(SelectSector, NoQualifyingSectorLogsAllLinesAndGivesZero) {
 }
 
 TEST(SelectSector, NothingCountedLeavesTheMaximaAtOne) {
-  UnitRun u;
+  DirectRun u;
   u.run.ALLFIGH = 5;  // figures of an earlier survey are reset
   u.run.MAXCRED = 77;
   u.write(raid_game());
@@ -146,7 +147,7 @@ TEST(SelectSector, NothingCountedLeavesTheMaximaAtOne) {
 }
 
 TEST(SelectSector, FactorFourWeighsTwentyTimesTheLimitFour) {
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.DOUBLECHANCEFAC = 4;
   Game g = raid_game();
   player(g, 1, 6, 20 * 31e6);
@@ -158,7 +159,7 @@ TEST(SelectSector, FactorFourWeighsTwentyTimesTheLimitFour) {
 }
 
 TEST(SelectSector, BigFiguresAreWrittenWhole) {
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1;
   u.run.cfg.FIGHTERCREDITS = 1;
   Game g = raid_game();
@@ -180,7 +181,7 @@ TEST(SelectSector, BigFiguresAreWrittenWhole) {
 TEST(SelectSector, WeightsFromTwoBillionKeepTheirFraction) {
   // 101 credits over a limit of 1 by a factor of 1.1 weigh about
   // 377,145,701,517,978.6: used as it is, not made the next whole number.
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1;
   u.run.cfg.DOUBLECHANCEFAC = 1.1;
   Game g = raid_game();
@@ -194,7 +195,7 @@ TEST(SelectSector, WeightsFromTwoBillionKeepTheirFraction) {
 }
 
 TEST(SelectSector, SectorsAfterFiveThousandAreNotRead) {
-  UnitRun u;
+  DirectRun u;
   u.run.cfg.LOWERLIMIT = 1;
   Game g = raid_game(5002);
   deploy(g, 5000, 1, 3);
@@ -218,7 +219,7 @@ TEST(SelectSector, AFileOfRecordZeroAloneOrMissingEndsTheRun) {
   for (Case c : {Case{QXSECT_DAT, false, E_READ_PAST_END}, Case{QXSHIP_DAT, false, E_READ_PAST_END},
                  Case{QXPLAN_DAT, false, E_READ_PAST_END}, Case{QXUSER_DAT, false, E_READ_PAST_END},
                  Case{QXPLAN_DAT, true, E_FILE_NOT_FOUND}}) {
-    UnitRun u;
+    DirectRun u;
     Game g = raid_game();
     g.user(1).ACTIVE = 1;
     g.ship(1).SHIPACTIVE = 1;

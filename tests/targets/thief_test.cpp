@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/stop.h"
-#include "targets/unit_run.h"
+#include "support/direct_run.h"
+#include "support/games.h"
 
 namespace murvendi::testing {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 std::int32_t corbomite(const Game& g, std::size_t n) { return g.murvs[n].CORBOMITE; }
 
 TEST(SelectMurvendi, AllInactiveGivesTheFallbackWithoutADraw) {
-  UnitRun u;
+  DirectRun u;
   Game g = basic_game();
   g.murv(1).LOCATION = 0;
   g.murv(2).MURVNAME.set("Idle One");
@@ -37,7 +38,7 @@ TEST(SelectMurvendi, RewardIsAddedAndCappedAtOneThousand) {
   for (Case c : {Case{0, 34, 34}, Case{990, 34, 1000}, Case{1500, 34, 1000}, Case{1000, 0, 1000},
                  Case{700, 0, 700}, Case{966, 34, 1000}, Case{965, 34, 999}, Case{-50, 34, -16},
                  Case{-10, 1000, 990}, Case{-2147483647 - 1, 34, -2147483614}}) {
-    UnitRun u;
+    DirectRun u;
     u.run.cfg.MURVREWARDCORB = c.reward;
     Game g = basic_game();
     g.murv(1).CORBOMITE = c.held;
@@ -57,7 +58,7 @@ TEST(SelectMurvendi, RewardIsAddedAndCappedAtOneThousand) {
 }
 
 TEST(SelectMurvendi, WithoutRewardTheFileIsNeverWritten) {
-  UnitRun u;
+  DirectRun u;
   Game g = basic_game();
   g.murv(1).CORBOMITE = 5;
   u.write(g);
@@ -68,7 +69,7 @@ TEST(SelectMurvendi, WithoutRewardTheFileIsNeverWritten) {
 }
 
 TEST(SelectMurvendi, AnEmptyNameIsReturnedAsIs) {
-  UnitRun u;
+  DirectRun u;
   Game g = basic_game();
   g.murv(1).MURVNAME.set("");
   u.write(g);
@@ -77,7 +78,7 @@ TEST(SelectMurvendi, AnEmptyNameIsReturnedAsIs) {
 }
 
 TEST(SelectMurvendi, TheStoredNameOfTwentyFiveCharactersIsKept) {
-  UnitRun u;
+  DirectRun u;
   Game g = basic_game();
   g.murv(1).MURVNAME.set("Abcdefghijklmnopqrstuvwxy");
   u.write(g);
@@ -103,7 +104,7 @@ TEST(SelectMurvendi, AfterTwoHundredFiftyFiveMissesTheFallbackAndNoReward) {
   ASSERT_NE(hit, 0u);
   ASSERT_NE(miss, 0u);
   for (std::uint32_t seed : {hit, miss}) {
-    UnitRun u;
+    DirectRun u;
     Game g = basic_game();
     g.murv(1).LOCATION = 0;
     g.murv(1000).LOCATION = 0;
@@ -126,7 +127,7 @@ TEST(SelectMurvendi, AfterTwoHundredFiftyFiveMissesTheFallbackAndNoReward) {
 }
 
 TEST(SelectMurvendi, AFileOfRecordZeroAloneIsAReadPastTheEnd) {
-  UnitRun u;
+  DirectRun u;
   Game g = basic_game();
   g.murvs.resize(1);
   u.write(g);

@@ -10,7 +10,7 @@
 #include "night_tools_fixture.h"
 #include "odds.h"
 #include "run/config_reader.h"
-#include "targets/unit_run.h"
+#include "support/games.h"
 #include "targets/weights.h"
 
 namespace murvendi::testing {
@@ -23,16 +23,6 @@ Config config_of(const std::string& text) {
   ConfigProblem p = parse_config_text(text, cfg);
   EXPECT_EQ(p.line, 0) << p.message;
   return cfg;
-}
-
-// Sectors 1..n without warps, and one empty record of each other file.
-Game open_space(std::uint16_t n) {
-  Game g = raid_game(n);
-  for (std::uint16_t s = 1; s <= n; ++s) {
-    g.sector(s).WARP1 = 0;
-    g.sector(s).WARP2 = 0;
-  }
-  return g;
 }
 
 std::string text_of(const tools::Odds& o) {

@@ -9,7 +9,7 @@
 #include "mini_json.h"
 #include "night_tools_fixture.h"
 #include "preview.h"
-#include "raids/raid_night.h"
+#include "support/games.h"
 #include "run/config_reader.h"
 #include "scratch_game.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "night_tools_fixture.h"
-#include "raids/raid_night.h"
+#include "support/games.h"
 #include "simulate.h"
 #include "svg_chart.h"
 #include "xml_check.h"

@@ -1,10 +1,9 @@
 #pragma once
 // One forced night ("murvendi !") on a built game, seen from the raid: the
 // raid's block of run-log lines, its message records and its changes to the
-// game files. The game has its home planet "Murvendal" (planet 1, the
-// race's) in the home sector 1, so that the home-world upkeep after the raid
-// finds it and touches only that planet and that sector; desertion is kept
-// out of the way by its minimum.
+// game files. The game is home_game, so that the home-world upkeep after the
+// raid finds its planet and touches only that planet and the home sector;
+// desertion is kept out of the way by its minimum.
 
 #include <gtest/gtest.h>
 
@@ -16,34 +15,12 @@
 #include "base/rng.h"
 #include "hostdata/records.h"
 #include "support/game_builder.h"
-#include "targets/unit_run.h"
+#include "support/games.h"
+#include "support/seeds.h"
 #include "text/clock.h"
 #include "text/format.h"
 
 namespace murvendi::testing {
-
-inline Game home_game() {
-  Game g = raid_game(10);
-  PLANDATA& home = planet(g, 1, 1, M_MURVENDI, 120000, 7, 0);
-  home.PLANNAME.set("Murvendal");
-  const char* names[] = {"", "Alice", "Bob", "Carol", "Dave", "Erin", "Fay"};
-  for (std::size_t n = 1; n <= 6; ++n) {
-    USERDATA& u = player(g, n, 9, 0);
-    u.GAMENAME.set(names[n]);
-  }
-  return g;
-}
-
-// The first seed from 1 on for which the replayed draws satisfy want.
-template <class Want>
-std::uint32_t seed_where(Want want) {
-  for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-    Rng r{seed};
-    if (want(r)) return seed;
-  }
-  ADD_FAILURE() << "no seed found";
-  return 0;
-}
 
 // A draw point as the raid takes it.
 inline double draw(Rng& r, double total) { return r.uniform() * (total < 1 ? 1 : total) + 1.0; }
@@ -61,7 +38,7 @@ struct RaidNight {
   Game game = home_game();
   std::string config = "LOWERLIMIT=1000\r\n";
   std::optional<std::uint32_t> seed;
-  ClockReading clock{2026, 12, 22, 3, 15, 42, 17};
+  ClockReading clock = kTestClock;
 
   Game before, after;
   NightResult night;
