@@ -5,6 +5,7 @@
 #include "base/stop.h"
 #include "support/direct_run.h"
 #include "support/games.h"
+#include "support/seeds.h"
 
 namespace murvendi::testing {
 namespace {
@@ -85,24 +86,19 @@ TEST(SelectMurvendi, TheStoredNameOfTwentyFiveCharactersIsKept) {
   EXPECT_EQ(SELECT_MURVENDI(u.run, false), "Abcdefghijklmnopqrstuvwxy");
 }
 
-// Replays the thief's draws: at most 255 picks from 1..ships, looking for
-// the one active ship.
-bool replay_finds(std::uint32_t seed, std::uint32_t ships, std::uint32_t active) {
-  Rng r{seed};
+// Replays the thief's draws: at most 255 picks from 1..1000, looking for
+// the one active ship, 500.
+bool finds_ship_500(Rng& r) {
   for (int i = 0; i < 255; ++i) {
-    if (1 + r.below(ships) == active) return true;
+    if (1 + r.below(1000) == 500) return true;
   }
   return false;
 }
 
 TEST(SelectMurvendi, AfterTwoHundredFiftyFiveMissesTheFallbackAndNoReward) {
   // One active ship among 1000: the 255 draws miss it about three times in four.
-  std::uint32_t hit = 0, miss = 0;
-  for (std::uint32_t seed = 1; seed < 100 && (hit == 0 || miss == 0); ++seed) {
-    (replay_finds(seed, 1000, 500) ? hit : miss) = seed;
-  }
-  ASSERT_NE(hit, 0u);
-  ASSERT_NE(miss, 0u);
+  std::uint32_t hit = seed_where(finds_ship_500);
+  std::uint32_t miss = seed_where([](Rng& r) { return !finds_ship_500(r); });
   for (std::uint32_t seed : {hit, miss}) {
     DirectRun u;
     Game g = basic_game();
