@@ -25,14 +25,6 @@ namespace murvendi::testing {
 // A draw point as the raid takes it.
 inline double draw(Rng& r, double total) { return r.uniform() * (total < 1 ? 1 : total) + 1.0; }
 
-// The default rates' share, as the modifiers compute it.
-inline double default_share(Rng& r, double x, double max) {
-  double u = r.uniform();
-  return (15.0 - 5.0 / 2 + u * 5.0 + (30.0 - 15.0) * (x / max)) / 100;
-}
-
-inline std::string num(double whole) { return STRNUM(static_cast<std::int32_t>(whole)); }
-
 struct RaidNight {
   TempDir root;
   Game game = home_game();
