@@ -15,16 +15,22 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/run_log.h"
-#include "support/seeds.h"
-#include "targets/weights.h"
-#include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
 
 constexpr const char* SECT = "QXSECT.DAT";
 
-double weight(double fighters) { return whole_weight(DOUBLE_CHANCE(fighters, 1.0, 10.0)); }
+// A group's weight is 2 to the power log base 10 of its fighters,
+// truncated: 1000 fighters weigh 8, 10,000 16, 25,000 21 (21.08), 255,000
+// 42 (42.42), 600,000 54 (54.88), 800,000 59 (59.84), 2,000,000,000 630
+// (630.80). The seeds' draws, from support/seeds.h: seed 2 draws 0.19884
+// then 0.99038, seed 3 0.44532 then 0.44166, seed 10 0.43570 then 0.02522,
+// seed 601 0.99939 first. The first is the sector's draw point, u x total
+// weight + 1; the second the roll against the rate.
+std::string range_line(const char* range, const char* selected) {
+  return std::string("...-random-range: ") + range + ", random selected: " + selected + "...";
+}
 
 PLANDATA citadel(std::uint16_t location, std::uint8_t level, std::uint8_t active = 1) {
   PLANDATA p = zeroed<PLANDATA>();
@@ -34,22 +40,6 @@ PLANDATA citadel(std::uint16_t location, std::uint8_t level, std::uint8_t active
   p.ACTIVE = active;
   p.OWNER = 9;
   return p;
-}
-
-// A seed whose first draw is below `draw` and whose second is at most
-// (deserts) or above (stays) `roll`.
-std::uint32_t seed_for(double draw, double roll, bool deserts) {
-  return seed_where([&](Rng& r) {
-    if (r.uniform() >= draw) return false;
-    double u = r.uniform();
-    return deserts ? u <= roll : u > roll;
-  });
-}
-
-std::string range_line(double range, std::uint32_t seed) {
-  Rng r{seed};
-  double point = r.uniform() * range + 1.0;
-  return "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(point) + "...";
 }
 
 TEST(Desert, GuardingPlanetsShieldTheirSectorAndItsNeighboursBothWays) {
@@ -75,16 +65,15 @@ TEST(Desert, GuardingPlanetsShieldTheirSectorAndItsNeighboursBothWays) {
   deploy(g, 9, 1000, corporation_code(1));
   g.sector(5).FTYPE = F_TOLL;
 
-  const double range = weight(600000) + weight(1000);
-  std::uint32_t seed = seed_for((weight(600000) - 1.0) / range, 1.0, true);
-  DirectRun d(seed);
+  // Sectors 5 and 9 weigh 54 and 8: seed 2's point, 13.33, falls to 5.
+  DirectRun d(2);
   d.run.cfg.MURVENDALFISTYP = F_OFFENS;
   d.write(g);
   DESERT(d.run);
 
   EXPECT_EQ(d.log(), (std::vector<std::string>{
                          "...-deployed-fighters-analyse (targets, 601000 fighters):...",
-                         range_line(range, seed),
+                         range_line("62", "13"),
                          "...target-sector: 5...",
                          "...-dynamic desertation-rate: 100%...",
                          "...fighters deserted to the Murvendi...",
@@ -114,8 +103,7 @@ TEST(Desert, ACorporationsGroupTellsEveryActiveMember) {
     g.user(p.n).ACTIVE = p.active;
     g.user(p.n).CORP = p.corp;
   }
-  std::uint32_t seed = seed_for(0.5, 1.0, true);
-  DirectRun d(seed);
+  DirectRun d(2);  // the one group drawn, the rate certain
   d.write(g);
   DESERT(d.run);
 
@@ -136,29 +124,30 @@ TEST(Desert, TheRateRisesFromTheMinimumToCertainty) {
   struct Case {
     const char* what;
     std::int32_t fighters;
-    double roll;  // the rate
+    std::uint32_t seed;  // its roll lies on the side of the rate that the case needs
+    const char* range;
+    const char* selected;
     bool deserts;
     const char* rate;
   };
   const Case cases[] = {
-      {"exactly the minimum goes on at the minimum rate", 10000, 0.2, false, "20%"},
-      {"exactly the minimum, roll won", 10000, 0.2, true, "20%"},
-      {"255,000 fighters: 0.2 + 0.5 x 0.8", 255000, 0.6, true, "60%"},
-      {"255,000 fighters, roll lost", 255000, 0.6, false, "60%"},
-      {"the maximum and above: certain", 800000, 1.0, true, "100%"},
+      {"exactly the minimum goes on at the minimum rate", 10000, 2, "16", "4", false, "20%"},
+      {"exactly the minimum, roll won", 10000, 10, "16", "7", true, "20%"},
+      {"255,000 fighters: 0.2 + 0.5 x 0.8", 255000, 3, "42", "19", true, "60%"},
+      {"255,000 fighters, roll lost", 255000, 2, "42", "9", false, "60%"},
+      {"the maximum and above: certain", 800000, 2, "59", "12", true, "100%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Game g = open_space(4);
     deploy(g, 2, c.fighters, 7);
-    std::uint32_t seed = seed_for(0.5, c.roll, c.deserts);
-    DirectRun d(seed);
+    DirectRun d(c.seed);
     d.write(g);
     DESERT(d.run);
 
     std::vector<std::string> log = {
         "...-deployed-fighters-analyse (targets, " + std::to_string(c.fighters) + " fighters):...",
-        range_line(weight(c.fighters), seed),
+        range_line(c.range, c.selected),
         "...target-sector: 2...",
         std::string("...-dynamic desertation-rate: ") + c.rate + "...",
     };
@@ -191,14 +180,14 @@ TEST(Desert, BelowTheMinimumNothingIsDrawn) {
 TEST(Desert, ADrawPastTheLastWeightSelectsNoSector) {
   Game g = open_space(4);
   deploy(g, 2, 10000, 7);
-  // The draw point lies in [1, weight + 1): near its top it outlasts the weight.
-  std::uint32_t seed = seed_where([](Rng& r) { return r.uniform() > 0.999; });
-  DirectRun d(seed);
+  // The draw point lies in [1, weight + 1): near its top it outlasts the
+  // weight, as seed 601's 0.99939 x 16 + 1 = 16.99 does.
+  DirectRun d(601);
   d.write(g);
   DESERT(d.run);
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...-deployed-fighters-analyse (targets, 10000 fighters):...",
-                                                range_line(weight(10000), seed), "...no target-sector selected..."}));
-  Rng after_one{seed};
+                                                range_line("16", "16"), "...no target-sector selected..."}));
+  Rng after_one{601};
   after_one.uniform();
   EXPECT_EQ(d.run.rng.state, after_one.state);  // no roll
   EXPECT_TRUE(changed_fields(g, d.read()).empty());
@@ -209,13 +198,12 @@ TEST(Desert, FightersBeyond32BitsAreCountedWhole) {
   Game g = open_space(4);
   deploy(g, 2, 2000000000, 7);
   deploy(g, 3, 2000000000, 8);
-  std::uint32_t seed = seed_for(0.4, 1.0, true);
-  DirectRun d(seed);
+  DirectRun d(2);  // 0.19884 x 1260 + 1: the first group
   d.write(g);
   DESERT(d.run);
   EXPECT_EQ(d.log(), (std::vector<std::string>{
                          "...-deployed-fighters-analyse (targets, 4000000000 fighters):...",
-                         range_line(2 * weight(2000000000), seed),
+                         range_line("1260", "251"),
                          "...target-sector: 2...",
                          "...-dynamic desertation-rate: 100%...",
                          "...fighters deserted to the Murvendi...",
@@ -233,12 +221,11 @@ TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
     std::int32_t minimum;
     std::vector<std::string> after_analysis;
   };
-  std::uint32_t seed = seed_for(0.5, 0.2, false);
   const Case cases[] = {
       {"below the default minimum of 10,000", 10000, {"...no deployed fighters desert, less than min. ..."}},
       {"exactly a minimum of 5,000: the minimum rate",
        5000,
-       {range_line(weight(25000), seed), "...target-sector: 3...", "...-dynamic desertation-rate: 20%...",
+       {range_line("21", "5"), "...target-sector: 3...", "...-dynamic desertation-rate: 20%...",
         "...fighters did not desert to the Murvendi..."}},
   };
   for (const Case& c : cases) {
@@ -246,7 +233,7 @@ TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
     Game g = open_space(4);
     deploy(g, 2, -20000, 7);
     deploy(g, 3, 25000, 8);
-    DirectRun d(seed);
+    DirectRun d(2);  // the roll, 0.99038, above the rate
     d.run.cfg.DESERTMINRATFIG = c.minimum;
     d.write(g);
     DESERT(d.run);
@@ -273,7 +260,7 @@ TEST(Desert, SectorsBeyondTheListAreLeftOut) {
   deploy(g, 5000, 20000, 8);
   set_warps(g.sector(5000), {5001, 6000});
   g.planet(1) = citadel(5001, 7);  // guards nothing the list knows
-  DirectRun d(seed_for(0.5, 0.3, false));
+  DirectRun d(2);  // the roll, 0.99038, above the rate
   d.write(g);
   DESERT(d.run);
   std::vector<std::string> log = d.log();
@@ -299,7 +286,7 @@ class NoSectorUpdate : public EnvWrapper {
 TEST(Desert, AFailedRewriteEndsTheRunWithItsErrorNumber) {
   Game g = open_space(4);
   deploy(g, 2, 600000, 7);
-  DirectRun d(seed_for(0.5, 1.0, true));
+  DirectRun d(2);  // the one group drawn, the rate certain
   d.write(g);
   NoSectorUpdate env(&d.env);
   murvendi::Run run(env);
@@ -324,21 +311,12 @@ TEST(Desert, EveryNightAfterTheHomeWorld) {
   deploy(g, 2, 600000, 4);
   write_game(game_dir(root.path()), g);
 
-  // No raid; the captain, the four stocks and the home sector's fighters
-  // draw before the desertion does.
-  auto home_draws = [](Rng& r) {
-    if (r.uniform() >= 0.99) return false;
-    r.below(1);
-    for (int i = 0; i < 5; ++i) r.uniform();
-    return true;
-  };
+  // Seed 2: no raid (0.19884 is below 0.99); the captain, the four stocks
+  // and the home sector's fighters draw the next six, then the desertion
+  // draws 0.12433: 0.12433 x 54 + 1 = 7.71 for the one group.
   NightSetup night;
   night.config_lines = "ACTIVATIONRATE=1\r\n";
-  night.seed = seed_where([&](Rng& r) { return home_draws(r) && r.uniform() < 0.5; });
-  Rng ref{*night.seed};
-  home_draws(ref);
-  const double range = weight(600000);
-  const double point = ref.uniform() * range + 1.0;
+  night.seed = 2;
 
   NightResult r = run_night_in(root.path(), night);
   ASSERT_EQ(r.exit_code, 0);
@@ -349,7 +327,7 @@ TEST(Desert, EveryNightAfterTheHomeWorld) {
                 "...planet 1 identified as Murvendal...",
                 "...resetting Murvendal-defense...",
                 "...-deployed-fighters-analyse (targets, 600000 fighters):...",
-                "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(point) + "...",
+                range_line("54", "7"),
                 "...target-sector: 5...",
                 "...-dynamic desertation-rate: 100%...",
                 "...fighters deserted to the Murvendi...",

@@ -25,30 +25,18 @@ const std::string QUIET = "...nothing to steal today...";
 const std::string DONE = "...done.";
 
 // A night whose activation roll fails: the raid stays out of the picture.
+// Seed 1's first draw, 0.87509, is below 0.99; with one race ship the
+// captain takes the second, and a rebuilt planet's four stocks and the home
+// sector's fighters the next five (support/seeds.h).
 NightSetup quiet_night(std::string config_lines = "") {
   NightSetup s;
   s.config_lines = "ACTIVATIONRATE=1\r\n" + config_lines;
-  s.seed = seed_where([](Rng& r) { return r.uniform() < 0.99; });
+  s.seed = 1;
   return s;
 }
 
-// The draws of a quiet night with one race ship: activation, the captain,
-// then the four stocks and the home sector's fighters.
-struct NightDraws {
-  double shields, fighters, ore, orepop, sector;
-};
-NightDraws quiet_draws(std::uint32_t seed) {
-  Rng r{seed};
-  r.uniform();
-  r.below(1);
-  NightDraws d{};
-  d.shields = r.uniform();
-  d.fighters = r.uniform();
-  d.ore = r.uniform();
-  d.orepop = r.uniform();
-  d.sector = r.uniform();
-  return d;
-}
+// A restored level lies within S percent of M, centred on M, truncated:
+// M (1 - S / 200) + M u S / 100 for the default spread of 10 percent.
 
 const std::vector<std::string> NO_DESERTION = {"...-deployed-fighters-analyse (targets, 0 fighters):...",
                                                "...no deployed fighters desert, less than min. ..."};
@@ -171,40 +159,39 @@ TEST(HomePlanet, RebuiltInTheLowestInactiveRecordWithADrawnCaptain) {
   g.planet(3) = zeroed<PLANDATA>();
   write_game(game_dir(root.path()), g);
 
-  NightSetup night = quiet_night();
-  NightDraws d = quiet_draws(*night.seed);
-  NightResult r = run_night_in(root.path(), night);
+  NightResult r = run_night_in(root.path(), quiet_night());
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(lines_between(r.log, QUIET, DONE),
             join({QUIET, "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
                   "...Murvendal destroyed, creating new one (planet 2)...", "...resetting Murvendal-defense..."},
                  NO_DESERTION));
 
-  auto sh = restored(13000, 10, d.shields), fi = restored(115000, 10, d.fighters), ore = restored(180000, 10, d.ore),
-       pop = restored(2700, 10, d.orepop), sec = restored(850000, 10, d.sector);
+  // Seed 1's draws 0.77488, 0.37276, 0.03395, 0.36533 and 0.79646:
+  // 12,350 + 1300 u shields, 109,250 + 11,500 u fighters, 171,000 + 18,000 u
+  // ore, 2565 + 270 u colonists and 807,500 + 85,000 u fighters in the sector.
   EXPECT_EQ(changed_fields(g, read_game(game_dir(root.path()))),
             night_changes({
                 // Part of the same night: the home sector is taken and guarded.
                 change(SECT, 1, "NAVHAZ", 0, 8),
-                change(SECT, 1, "FIGHTERS", 0, static_cast<int>(sec)),
+                change(SECT, 1, "FIGHTERS", 0, 875198),
                 change(SECT, 1, "FOWNER", 0, 65535),
                 change(PLAN, 2, "PLANNAME", "Old Rock", "Murvendal"),
                 change(PLAN, 2, "CREATORNAME", "Someone", "Kzar Tolvak"),
                 change(PLAN, 2, "DATE", 0, TODAY),
                 change(PLAN, 2, "TIME", 0, NOW),
-                change(PLAN, 2, "OREPOP", 0, static_cast<int>(pop)),
-                change(PLAN, 2, "ORE", 0, static_cast<int>(ore)),
+                change(PLAN, 2, "OREPOP", 0, 2663),
+                change(PLAN, 2, "ORE", 0, 171611),
                 change(PLAN, 2, "ORGANICS", 77, 0),
                 change(PLAN, 2, "MILREAC", 0, 5),
                 change(PLAN, 2, "QATMOS", 0, 30),
                 change(PLAN, 2, "QSECT", 0, 10),
                 change(PLAN, 2, "PLANETTYPE", 0, 3),
-                change(PLAN, 2, "FIGHTERS", 0, static_cast<int>(fi)),
+                change(PLAN, 2, "FIGHTERS", 0, 113536),
                 change(PLAN, 2, "CITLEVEL", 0, 7),
                 change(PLAN, 2, "LOCATION", 9, 1),
                 change(PLAN, 2, "ACTIVE", 0, 1),
                 change(PLAN, 2, "OWNER", 4, 65535),
-                change(PLAN, 2, "SHIELDS", 0, static_cast<int>(sh)),
+                change(PLAN, 2, "SHIELDS", 0, 13357),
                 change(PLAN, 2, "CREDITS", 5.5, 0.0),
                 change(PLAN, 2, "INTERDICTOR", 0, 1),
                 change(PLAN, 2, "ENDPAD", "AB" + std::string(60, '0'), std::string(62, '0')),
@@ -219,8 +206,6 @@ TEST(HomePlanet, RebuiltWithTodaysThiefAsCreatorAndNoCaptainDrawn) {
   g.planet(2) = zeroed<PLANDATA>();
   d.write(g);
 
-  Rng ref{77};
-  double u_sh = ref.uniform(), u_fi = ref.uniform(), u_ore = ref.uniform(), u_pop = ref.uniform();
   CHECK_MURVENDAL(d.run, 1000.0, T_DEPFI, "Vrask Thul");
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...Murvendal destroyed, creating new one (planet 2)...",
                                                 "...resetting Murvendal-defense...",
@@ -230,10 +215,12 @@ TEST(HomePlanet, RebuiltWithTodaysThiefAsCreatorAndNoCaptainDrawn) {
   PLANDATA p = after.planets[2];
   EXPECT_EQ(p.CREATORNAME.str(), "Vrask Thul");
   EXPECT_EQ(p.PLANNAME.str(), "Murvendal");
-  EXPECT_EQ(std::int32_t{p.FIGHTERS}, static_cast<std::int32_t>(restored(115000, 10, u_fi)) + 100);
-  EXPECT_EQ(std::uint16_t{p.SHIELDS}, static_cast<std::uint16_t>(restored(13000, 10, u_sh)));
-  EXPECT_EQ(std::int32_t{p.ORE}, static_cast<std::int32_t>(restored(180000, 10, u_ore)));
-  EXPECT_EQ(std::int32_t{p.OREPOP}, static_cast<std::int32_t>(restored(2700, 10, u_pop)));
+  // Seed 77 draws 0.85755, 0.72792, 0.54648 and 0.69412 for the stocks; a
+  // tenth of the 1000 fighters stolen is stored on top.
+  EXPECT_EQ(std::int32_t{p.FIGHTERS}, 109250 + 8371 + 100);
+  EXPECT_EQ(std::uint16_t{p.SHIELDS}, 12350 + 1114);
+  EXPECT_EQ(std::int32_t{p.ORE}, 171000 + 9836);
+  EXPECT_EQ(std::int32_t{p.OREPOP}, 2565 + 187);
   EXPECT_TRUE(after.news.empty());  // a rebuilt planet is the race's: no reinvasion
 }
 
@@ -275,33 +262,29 @@ TEST(DefenceReset, SetsTheFixedFieldsAndTopsUpOnlyStocksBelowTheirFloors) {
   p.OREPOP = -5;         // signed: below the floor
   d.write(g);
 
-  Rng ref{4242};
-  double u_sh = ref.uniform();
-  ref.uniform();
-  ref.uniform();
-  double u_pop = ref.uniform();
-  double u_sector = ref.uniform();  // after four stock draws, changed or not
   CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
 
-  auto sh = static_cast<int>(restored(13000, 10, u_sh));
-  auto pop = static_cast<int>(restored(2700, 10, u_pop));
-  EXPECT_GE(sh, 12350);
-  EXPECT_LT(sh, 13650);
-  EXPECT_EQ(changed_fields(g, d.read()),
+  // Seed 4242 draws 0.50840 for the shields, 0.97199 for the colonists
+  // and, after the four stock draws whether they change a stock or not,
+  // 0.32945 for the home sector's fighters.
+  Game after = d.read();
+  EXPECT_GE(std::uint16_t{after.planets[1].SHIELDS}, 12350);
+  EXPECT_LT(std::uint16_t{after.planets[1].SHIELDS}, 13650);
+  EXPECT_EQ(changed_fields(g, after),
             (std::vector<std::string>{
                 change(SECT, 1, "NAVHAZ", 0, 8),
-                change(SECT, 1, "FIGHTERS", 0, static_cast<int>(restored(850000, 10, u_sector))),
+                change(SECT, 1, "FIGHTERS", 0, 807500 + 28003),
                 change(SECT, 1, "FOWNER", 0, 65535),
                 change(PLAN, 1, "DATE", 0, TODAY),
                 change(PLAN, 1, "TIME", 0, NOW),
-                change(PLAN, 1, "OREPOP", -5, pop),
+                change(PLAN, 1, "OREPOP", -5, 2565 + 262),
                 change(PLAN, 1, "MILREAC", 3, 70),
                 change(PLAN, 1, "QATMOS", 1, 50),
                 change(PLAN, 1, "QSECT", 2, 60),
                 change(PLAN, 1, "PLANETTYPE", 6, 5),
                 change(PLAN, 1, "CITLEVEL", 2, 4),
                 change(PLAN, 1, "CITCOMPLETE", 500, 0),
-                change(PLAN, 1, "SHIELDS", 11699, sh),
+                change(PLAN, 1, "SHIELDS", 11699, 12350 + 660),
                 change(PLAN, 1, "INTERDICTOR", 0, 1),
             }));
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...planet 1 identified as Murvendal...", "...resetting Murvendal-defense..."}));

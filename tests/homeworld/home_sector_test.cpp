@@ -85,11 +85,9 @@ TEST(HomeSector, PlayersFightersAreConfiscatedAndEveryGroupBecomesTheRacesAndIsT
     }
     d.write(g);
 
-    Rng ref{31337};
-    for (int i = 0; i < 4; ++i) ref.uniform();  // the planet's four stocks
-    std::int32_t target = static_cast<std::int32_t>(restored(850000, 10, ref.uniform()));
-    ASSERT_GE(target, 807500);
-    ASSERT_LT(target, 892500);
+    // After the planet's four stocks, seed 31337 draws 0.79624 for the
+    // sector (support/seeds.h): 807,500 + 85,000 x 0.79624 fighters.
+    const std::int32_t target = 875180;
     CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
 
     Game after = d.read();

@@ -1,15 +1,23 @@
 // The raid called on its own: the clock stamps of its messages, what it
 // hands over, and a file failure in the middle of it.
 
+#include "raids/steal.h"
+
 #include <gtest/gtest.h>
 
 #include "base/stop.h"
 #include "support/direct_run.h"
-#include "support/raid_night.h"
-#include "raids/steal.h"
+#include "support/games.h"
+#include "support/seeds.h"
+#include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
+
+// Seed 1 draws 0.87509 and 0.77345 first (support/seeds.h): the survey's
+// and the target list's draw points, u x weight + 1, fall within every
+// weight from 9 on, so the one target there is robbed.
+constexpr std::uint32_t ROBS_THE_ONE_TARGET = 1;
 
 std::string stamp(const PMESSDATA& m) { return m.TIME.str() + " " + m.DATE.str(); }
 std::string stamp(const MESSDATA& m) { return m.TIME.str() + " " + m.DATE.str(); }
@@ -21,7 +29,7 @@ TEST(StealUnit, EachMessageReadsTheClockAnewOnlyAtItsFirstLine) {
   Game g = raid_game();
   player(g, 2, 4, 5e6);
   u.write(g);
-  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 5000) <= 5000 && draw(r, 5000) <= 5000; });
+  u.run.rng.state = ROBS_THE_ONE_TARGET;
   STEAL(u.run);
   Game after = u.read();
   ASSERT_EQ(after.messages.size(), 4u);
@@ -44,7 +52,7 @@ TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
   player(g, 1, 9, 0).CORP = 3;  // player 1 is a member: his copy reads the clock
   player(g, 3, 9, 0).CORP = 3;
   u.write(g);
-  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 5000) <= 5000 && draw(r, 5000) <= 5000; });
+  u.run.rng.state = ROBS_THE_ONE_TARGET;
   STEAL(u.run);
   Game after = u.read();
   ASSERT_EQ(after.messages.size(), 10u);
@@ -65,7 +73,7 @@ TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
   ship(g, 7, 3, 0).OWNER = 2;
   ship(g, 9, 3, 50, 0).OWNER = 2;
   u.write(g);
-  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 20) <= 20 && draw(r, 20) <= 20; });
+  u.run.rng.state = ROBS_THE_ONE_TARGET;
   STEAL(u.run);
   Game after = u.read();
   std::int32_t left = after.ships[4].FIGHTERS;
@@ -81,7 +89,7 @@ TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
     Game h = raid_game();
     player(h, 1, 5, 600);  // worth a raid at 1, too little to be drawn as a target
     v.write(h);
-    v.run.rng.state = seed_where([](Rng& r) { return draw(r, 600) <= 600; });
+    v.run.rng.state = ROBS_THE_ONE_TARGET;  // the sector, when it is worth a raid
     v.run.STEAL_MURVENDI = "untouched";
     v.run.STEAL_TYPE = 9;
     v.run.STEAL_AMOUNT = -3;
@@ -107,10 +115,12 @@ TEST(StealUnit, ASharePastTheWholeTakesNoMoreThanIsHeld) {
       deploy(g, 4, 25, 2);
     }
     u.write(g);
+    // Weights of 5: a draw point u x 5 + 1 within them takes u up to 0.8;
+    // then the thief, and a share above 1 takes u above 0.5.
     u.run.rng.state = seed_where([](Rng& r) {
-      bool hit = draw(r, 5) <= 5 && draw(r, 5) <= 5;
+      bool hit = r.uniform() <= 0.8 && r.uniform() <= 0.8;
       r.below(1);
-      return hit && r.uniform() > 0.5;  // a share above 1
+      return hit && r.uniform() > 0.5;
     });
     STEAL(u.run);
     Game after = u.read();
@@ -131,7 +141,7 @@ TEST(StealUnit, AShipTotalBeyondThirtyTwoBitsIsWrittenWhole) {
   for (std::size_t n = 1; n <= 4; ++n) ship(g, n, 2, 2000000000).OWNER = 3;
   u.write(g);
   // 8e9 fighters: weight 1.6e9 for the sector and the pool.
-  u.run.rng.state = seed_where([](Rng& r) { return draw(r, 1.6e9) <= 1.6e9 && draw(r, 1.6e9) <= 1.6e9; });
+  u.run.rng.state = ROBS_THE_ONE_TARGET;
   STEAL(u.run);
   Game after = u.read();
   double T = 0;
@@ -156,7 +166,7 @@ TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
   Game g = raid_game();
   ship(g, 2, 3, 100).OWNER = 2;
   ship(g, 5, 3, 300).OWNER = 4;
-  std::uint32_t seed = seed_where([](Rng& r) { return draw(r, 80) <= 80 && draw(r, 80) <= 80; });
+  std::uint32_t seed = ROBS_THE_ONE_TARGET;
   std::uint64_t second_ship_write = 0;
   {
     DirectRun dry;

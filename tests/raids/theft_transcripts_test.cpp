@@ -3,16 +3,8 @@
 // record, and its changes to the game files. Every case shares the
 // prologue of the survey and the target draw and ends where its raid ends.
 //
-// The numbers drawn are worked out apart from the program, from the
-// generator's definition, in Python:
-//   M = 2**32
-//   def uniforms(seed):
-//       s = seed
-//       while True:
-//           s = (s * 134775813 + 1) % M
-//           x = s ^ s >> 16; x = x * 0x7feb352d % M; x ^= x >> 15; x = x * 0x846ca68b % M; x ^= x >> 16
-//           yield x / M
-// Seed 1 gives 0.87509, 0.77345, 0.77488, 0.37276, 0.03395, 0.36533 ...
+// The numbers drawn are those of seed 1, worked out apart from the program
+// (support/seeds.h): 0.87509, 0.77345, 0.77488, 0.37276, 0.03395, 0.36533.
 // A raid takes the first for the sector and the second for the target, then
 // one for the thief among the race ships when there is an active one, then
 // one for each share. A draw point is u x weight + 1, shown truncated; with

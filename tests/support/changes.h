@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -60,9 +59,5 @@ inline const std::uint16_t NOW = 3 * 60 + 15;
 inline std::vector<std::string> stamped(std::size_t p) {
   return {change("QXPLAN.DAT", p, "DATE", 0, TODAY), change("QXPLAN.DAT", p, "TIME", 0, NOW)};
 }
-
-// A stock's restored level for a draw u: spread evenly over S percent of M,
-// centred on M, truncated.
-inline double restored(double M, double S, double u) { return std::trunc(M * (1.0 - S / 200.0) + M * u * S / 100.0); }
 
 }  // namespace murvendi::testing

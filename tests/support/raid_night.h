@@ -12,18 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "base/rng.h"
 #include "hostdata/records.h"
 #include "support/game_builder.h"
 #include "support/games.h"
-#include "support/seeds.h"
 #include "text/clock.h"
-#include "text/format.h"
 
 namespace murvendi::testing {
-
-// A draw point as the raid takes it.
-inline double draw(Rng& r, double total) { return r.uniform() * (total < 1 ? 1 : total) + 1.0; }
 
 struct RaidNight {
   TempDir root;

@@ -49,7 +49,7 @@ TEST(OutOfMemory, TheValueArrayOrTheTargetListEndsTheRunWith203) {
   for (Case c : {Case{5000 * sizeof(double), nullptr}, Case{TARGET_CAPACITY * sizeof(TARGENTR), "...target-sector: 4..."}}) {
     RaidNight n;
     deploy(n.game, 4, 200000, 2);
-    n.seed = seed_where([](Rng& r) { return draw(r, 40000) <= 40000; });
+    n.seed = 1;  // 0.87509 x 40,000 + 1 falls within the sector's weight (support/seeds.h)
     write_game(game_dir(n.root.path()), n.game);
     NightSetup setup{{"!"}, n.config, n.clock, n.seed};
     fail_size = c.bytes;

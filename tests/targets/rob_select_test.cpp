@@ -8,8 +8,6 @@
 #include "hostdata/layouts.h"
 #include "support/direct_run.h"
 #include "support/games.h"
-#include "targets/weights.h"
-#include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
@@ -73,22 +71,23 @@ TEST(RobSelect, ListsEveryTargetInItsOrder) {
 }
 
 TEST(RobSelect, ValuesWeighsLogsAndDraws) {
-  DirectRun u;
+  DirectRun u(1);
   u.write(crowded_sector());
   auto before = snapshot_files(u.game());
   std::vector<TARGENTR> list;
-  double R = Rng{u.run.rng.state}.uniform() * 3514 + 1.0;
   // Values 1,000,000, 8000, 1400, 5000, 600, 400, 999, 2,500,000;
-  // weights 1000, 8, 1, 5, 0, 0, 0, 2500.
+  // weights 1000, 8, 1, 5, 0, 0, 0, 2500, running sums up to 1014, then
+  // 3514. Seed 1 draws 0.87509 (support/seeds.h): the point 3076.07 falls
+  // to the last entry.
   std::vector<double> weights{1000, 8, 1, 5, 0, 0, 0, 2500};
   std::uint16_t x = ROB_SELECT(u.run, 4, list);
-  EXPECT_EQ(x, weighted_walk(weights, R));
+  EXPECT_EQ(x, 8);
   ASSERT_EQ(list.size(), 8u);
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].NUMBER, weights[i]) << i;
   EXPECT_EQ(u.log(), (std::vector<std::string>{
                          "...-Target-Sector-Analyse (8 targets):...",
                          "...-target-values: min 400, max 2500000, sum 3516399, ave 439549...",
-                         "...-random-range: 3514, random selected: " + STRNUM(static_cast<std::int32_t>(R)) + "...",
+                         "...-random-range: 3514, random selected: 3076...",
                      }));
   EXPECT_EQ(u.env.console, u.log());
   EXPECT_EQ(snapshot_files(u.game()), before);
@@ -96,21 +95,24 @@ TEST(RobSelect, ValuesWeighsLogsAndDraws) {
 
 TEST(RobSelect, TheDocumentedExampleDraw) {
   // 5000 deployed fighters, ships with 10 and 30, a player with 2,500,000:
-  // weights 1000, 8 and 2500, total 3508.
-  for (std::uint32_t seed : {3u, 1000u, 4242u, 99999u}) {
-    DirectRun u;
+  // weights 1000, 8 and 2500, total 3508. The point u x 3508 + 1 takes the
+  // fighters up to 1000, the ships up to 1008, the player up to 3508, and
+  // nothing above: the first seeds of each (support/seeds.h).
+  struct Case {
+    std::uint32_t seed;
+    double point;
+    std::uint16_t entry;
+  };
+  for (Case c : {Case{2, 698.54, 1}, Case{3190, 1003.63, 2}, Case{1, 3070.82, 3}, Case{13201, 3508.44, 0}}) {
+    DirectRun u(c.seed);
     Game g = raid_game();
     deploy(g, 2, 5000, 7);
     ship(g, 1, 2, 10);
     ship(g, 2, 2, 30);
     player(g, 1, 2, 2500000);
     u.write(g);
-    u.run.rng.state = seed;
-    double R = Rng{seed}.uniform() * 3508 + 1.0;
     std::vector<TARGENTR> list;
-    std::uint16_t x = ROB_SELECT(u.run, 2, list);
-    std::uint16_t want = R <= 1000 ? 1 : R <= 1008 ? 2 : R <= 3508 ? 3 : 0;
-    EXPECT_EQ(x, want) << "draw point " << R;
+    EXPECT_EQ(ROB_SELECT(u.run, 2, list), c.entry) << "draw point " << c.point;
   }
 }
 
@@ -145,17 +147,17 @@ TEST(RobSelect, AnEmptyListAveragesZero) {
 }
 
 TEST(RobSelect, HugeValuesKeepWholeWeights) {
-  DirectRun u;
+  DirectRun u(1);
   Game g = raid_game();
   planet(g, 1, 6, 3, 0, 1, 5e12 + 999);
   u.write(g);
   std::vector<TARGENTR> list;
-  double R = Rng{u.run.rng.state}.uniform() * 5e9 + 1.0;
-  EXPECT_EQ(ROB_SELECT(u.run, 6, list), R <= 5e9 ? 1 : 0);
+  // Seed 1: 0.87509 x 5,000,000,000 + 1 = 4,375,451,489.89.
+  EXPECT_EQ(ROB_SELECT(u.run, 6, list), 1);
   EXPECT_EQ(list[0].NUMBER, 5e9);
   auto log = u.log();
   EXPECT_EQ(log[1], "...-target-values: min > 2 bil., max > 2 bil., sum > 2 bil., ave > 2 bil....");
-  EXPECT_EQ(log[2], "...-random-range: 5000000000, random selected: " + whole_number(R) + "...");
+  EXPECT_EQ(log[2], "...-random-range: 5000000000, random selected: 4375451489...");
 }
 
 TEST(RobSelect, CapacityKeepsBothEntriesOfAPlanetTogether) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 #include "base/stop.h"
 #include "hostdata/layouts.h"
@@ -39,17 +39,8 @@ TEST(CountTsize, BoundsDoNotDependOnTheFactor) {
   EXPECT_EQ(k.counters, (std::array<std::uint16_t, 6>{1, 1, 0, 0, 1, 0}));
 }
 
-// The sector that a walk over (sector, weight) pairs finds for draw point r.
-std::uint16_t walk(std::vector<std::pair<std::uint16_t, double>> weights, double r) {
-  for (auto [s, w] : weights) {
-    r -= w;
-    if (r <= 0) return s;
-  }
-  return 0;
-}
-
 TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
-  DirectRun u;
+  DirectRun u(1);
   u.run.cfg.LOWERLIMIT = 1000;  // FIGHTERCREDITS 200, DOUBLECHANCEFAC 2
   Game g = raid_game(12);
   deploy(g, 1, 5, 3);        // the home sector is valued like any other: 1000
@@ -80,7 +71,6 @@ TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
   player(g, 4, 6000, 1e9);
   u.write(g);
   auto before = snapshot_files(u.game());
-  double ud = Rng{u.run.rng.state}.uniform();
 
   std::uint16_t s = SELECT_SECTOR(u.run);
 
@@ -88,31 +78,37 @@ TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
   EXPECT_EQ(u.run.MAXFIGH, 30);
   EXPECT_EQ(u.run.ALLCRED, 7500);
   EXPECT_EQ(u.run.MAXCRED, 5000);
-  // Weights 1, 2, 1 (1.4), 8, 1, 7 (7.5): total 20.
-  double R = ud * 20 + 1.0;
-  EXPECT_EQ(s, walk({{1, 1}, {2, 2}, {5, 1}, {7, 8}, {8, 1}, {9, 7}}, R));
+  // Weights 1, 2, 1 (1.4), 8, 1, 7 (7.5) of sectors 1, 2, 5, 7, 8, 9: total
+  // 20, running sums 1, 3, 4, 12, 13, 20. Seed 1 draws 0.87509
+  // (support/seeds.h): the point 18.50 falls to sector 9.
+  EXPECT_EQ(s, 9);
   EXPECT_EQ(u.log(), (std::vector<std::string>{
                          "...-Target-Sectors-Analyse:...",
                          "...-TSize:TSec. 1:3, 2-3:1, 4-7:1, 8-15:1, 16-31:0, >=32:0...",
                          "...-max.fighter-target: 30 f., max.credit-target: 5000 c. ...",
                          "...-t.fighters overall: 67 f., t.credits overall: 7500 c. ...",
-                         "...-random-range: 20, random selected: " + STRNUM(static_cast<std::int32_t>(R)) + "...",
+                         "...-random-range: 20, random selected: 18...",
                      }));
   EXPECT_EQ(u.env.console, u.log());  // every line echoed
   EXPECT_EQ(snapshot_files(u.game()), before);
 }
 
 TEST(SelectSector, EveryDrawPointFindsItsSector) {
-  // One sector of weight 3 (3 x LOWERLIMIT): drawn unless u * 3 + 1 > 3.
-  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-    DirectRun u;
+  // One sector of weight 3 (3 x LOWERLIMIT): drawn unless u x 3 + 1 > 3,
+  // that is u > 2/3. The first draws of seeds 1 to 8 (support/seeds.h).
+  struct Case {
+    std::uint32_t seed;
+    double u;
+    std::uint16_t sector;
+  };
+  for (Case c : {Case{1, 0.875090, 0}, Case{2, 0.198842, 4}, Case{3, 0.445319, 4}, Case{4, 0.957354, 0},
+                 Case{5, 0.958454, 0}, Case{6, 0.744377, 0}, Case{7, 0.160119, 4}, Case{8, 0.479984, 4}}) {
+    DirectRun u(c.seed);
     u.run.cfg.LOWERLIMIT = 1000;
     Game g = raid_game();
     player(g, 1, 4, 3000);
     u.write(g);
-    u.run.rng.state = seed;
-    double R = Rng{seed}.uniform() * 3 + 1.0;
-    EXPECT_EQ(SELECT_SECTOR(u.run), R <= 3.0 ? 4 : 0) << seed;
+    EXPECT_EQ(SELECT_SECTOR(u.run), c.sector) << "seed " << c.seed << ", u " << c.u;
   }
 }
 
@@ -159,7 +155,7 @@ TEST(SelectSector, FactorFourWeighsTwentyTimesTheLimitFour) {
 }
 
 TEST(SelectSector, BigFiguresAreWrittenWhole) {
-  DirectRun u;
+  DirectRun u(1);
   u.run.cfg.LOWERLIMIT = 1;
   u.run.cfg.FIGHTERCREDITS = 1;
   Game g = raid_game();
@@ -169,33 +165,45 @@ TEST(SelectSector, BigFiguresAreWrittenWhole) {
   player(g, 1, 4, 2500000000.5);
   player(g, 2, 5, 2500000000.5);
   u.write(g);
-  double R = Rng{u.run.rng.state}.uniform() * 9000000001.0 + 1.0;
   SELECT_SECTOR(u.run);
   auto log = u.log();
   EXPECT_EQ(log[1], "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:4...");
   EXPECT_EQ(log[2], "...-max.fighter-target: 2000000000 f., max.credit-target: > 2 bil. c. ...");
   EXPECT_EQ(log[3], "...-t.fighters overall: 4000000000 f., t.credits overall: > 2 bil. c. ...");
-  EXPECT_EQ(log[4], "...-random-range: 9000000001, random selected: " + whole_number(R) + "...");
+  // Seed 1: 0.87509 x 9,000,000,001 + 1 = 7,875,812,681.87.
+  EXPECT_EQ(log[4], "...-random-range: 9000000001, random selected: 7875812681...");
 }
 
-TEST(SelectSector, WeightsFromTwoBillionKeepTheirFraction) {
-  // 101 credits over a limit of 1 by a factor of 1.1 weigh about
-  // 377,145,701,517,978.6: used as it is, not made the next whole number.
-  DirectRun u;
+// The number that follows `key` in a log line.
+double number_after(const std::string& line, const std::string& key) {
+  std::size_t at = line.find(key);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << key << " in " << line;
+    return 0;
+  }
+  return std::stod(line.substr(at + key.size()));
+}
+
+TEST(SelectSector, WeightsFromTwoBillionAreUsedAsTheyAre) {
+  // 101 credits over a limit of 1 by a factor of 1.1 weigh 2 to the power
+  // log base 1.1 of 101, 377,145,701,517,987.46 (in decimal arithmetic, as
+  // in the weights' tests): neither truncated nor cut to two thousand
+  // million. Seed 1 draws 0.87509: the point is 330,036,544,246,769.79.
+  DirectRun u(1);
   u.run.cfg.LOWERLIMIT = 1;
   u.run.cfg.DOUBLECHANCEFAC = 1.1;
   Game g = raid_game();
   player(g, 1, 6, 101);
   u.write(g);
-  const double w = std::exp(std::log(101.0) / std::log(1.1) * std::log(2.0));
-  ASSERT_GT(w - std::trunc(w), 0.5) << "the case must lie nearer the next whole number";
-  double R = Rng{u.run.rng.state}.uniform() * w + 1.0;
-  EXPECT_EQ(SELECT_SECTOR(u.run), R <= w ? 6 : 0);
-  EXPECT_EQ(u.log()[4], "...-random-range: " + whole_number(w) + ", random selected: " + whole_number(R) + "...");
+  EXPECT_EQ(SELECT_SECTOR(u.run), 6);
+  const std::string line = u.log()[4];
+  // Doubles hold these within a few rounding steps of 1e-16 each.
+  EXPECT_NEAR(number_after(line, "random-range: "), 377145701517987.46, 100) << line;
+  EXPECT_NEAR(number_after(line, "random selected: "), 330036544246769.79, 100) << line;
 }
 
 TEST(SelectSector, SectorsAfterFiveThousandAreNotRead) {
-  DirectRun u;
+  DirectRun u(1);
   u.run.cfg.LOWERLIMIT = 1;
   Game g = raid_game(5002);
   deploy(g, 5000, 1, 3);
@@ -205,8 +213,8 @@ TEST(SelectSector, SectorsAfterFiveThousandAreNotRead) {
   g.ship(1).LOCATION = 5001;
   g.ship(1).FIGHTERS = 999;
   u.write(g);
-  double R = Rng{u.run.rng.state}.uniform() * 200 + 1.0;  // the only weight is 200
-  EXPECT_EQ(SELECT_SECTOR(u.run), R <= 200 ? 5000 : 0);
+  // The only weight is 200; seed 1's point is 0.87509 x 200 + 1 = 176.0.
+  EXPECT_EQ(SELECT_SECTOR(u.run), 5000);
   EXPECT_EQ(u.run.ALLFIGH, 1.0);
 }
 

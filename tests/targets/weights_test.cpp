@@ -39,19 +39,25 @@ TEST(DoubleChance, DoublesEachTimeTheAmountGrowsByTheFactor) {
   EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(70e6, 31e6, 2), 70.0 / 31.0);
   EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(20, 1, 4), std::sqrt(20.0));
   EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(80, 10, 8), 2.0);
-  EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(1000, 1, 10), std::pow(1000.0, std::log(2.0) / std::log(10.0)));
+  EXPECT_DOUBLE_EQ(DOUBLE_CHANCE(1000, 1, 10), 8.0);  // three factors of 10
 }
 
 TEST(DoubleChance, FollowsTheFormulaAwayFromWholeNumbers) {
   struct Case {
     double a, b, f;
+    double weight;  // 2 to the power log base f of a / b, to 40 digits
   };
-  // From 2,000,000,000 on a result is used as it is, however near a whole
-  // number: 101 over 1 by 1.1 is 377,145,701,517,978.6 and no more.
-  for (Case c : {Case{70e6, 31e6, 2}, Case{20 * 31e6, 31e6, 4}, Case{255000, 1, 10}, Case{7e9, 31e6, 1.1},
-                 Case{12345, 1, 1.7}, Case{101, 1, 1.1}, Case{2000000000.5, 1, 2}}) {
-    double expected = std::exp(std::log(c.a / c.b) / std::log(c.f) * std::log(2.0));
-    EXPECT_EQ(DOUBLE_CHANCE(c.a, c.b, c.f), expected) << c.a << " / " << c.b << " by " << c.f;
+  // The weights in decimal arithmetic, apart from the program:
+  //   from decimal import Decimal as D, getcontext; getcontext().prec = 40
+  //   ((D(a) / D(b)).ln() / D(f).ln() * D(2).ln()).exp()
+  // The program computes in doubles, a few rounding steps away at most.
+  // From 2,000,000,000 on a result is used as it is: 2,000,000,000.5 by a
+  // factor of 2 keeps its half.
+  for (Case c : {Case{70e6, 31e6, 2, 2.258064516129032258}, Case{20 * 31e6, 31e6, 4, 4.472135954999579393},
+                 Case{255000, 1, 10, 42.41610320271504840}, Case{7e9, 31e6, 1.1, 131112421728226159.1},
+                 Case{12345, 1, 1.7, 221115.1011616664171}, Case{101, 1, 1.1, 377145701517987.4598},
+                 Case{2000000000.5, 1, 2, 2000000000.5}}) {
+    EXPECT_NEAR(DOUBLE_CHANCE(c.a, c.b, c.f), c.weight, c.weight * 1e-13) << c.a << " / " << c.b << " by " << c.f;
   }
 }
 
@@ -80,14 +86,19 @@ TEST(WholeWeight, TruncatesBelowTwoBillionOnly) {
 }
 
 TEST(DrawPoint, LiesInOneToTotalPlusOneAndRaisesASmallTotal) {
+  // Seed 77 draws 0.857552, 0.727918, 0.546481 first (support/seeds.h):
+  // points u x 8 + 1.
   Rng rng{77};
+  for (double point : {7.860417433083057, 6.823341276496649, 5.371851259842515}) {
+    double total = 8;
+    EXPECT_DOUBLE_EQ(draw_point(rng, &total), point);
+  }
   for (int i = 0; i < 200; ++i) {
     Rng copy = rng;
-    double u = copy.uniform();
+    copy.uniform();
     double total = 8;
     double r = draw_point(rng, &total);
-    EXPECT_EQ(r, u * 8 + 1.0);  // one draw per point
-    EXPECT_EQ(rng.state, copy.state);
+    EXPECT_EQ(rng.state, copy.state);  // one draw per point
     EXPECT_GE(r, 1.0);
     EXPECT_LT(r, 9.0);
   }
