@@ -314,11 +314,7 @@ TEST(Desert, EveryNightAfterTheHomeWorld) {
   // Seed 2: no raid (0.19884 is below 0.99); the captain, the four stocks
   // and the home sector's fighters draw the next six, then the desertion
   // draws 0.12433: 0.12433 x 54 + 1 = 7.71 for the one group.
-  NightSetup night;
-  night.config_lines = "ACTIVATIONRATE=1\r\n";
-  night.seed = 2;
-
-  NightResult r = run_night_in(root.path(), night);
+  NightResult r = run_night_in(root.path(), quiet_night(2));
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(lines_between(r.log, "...nothing to steal today...", "...done."),
             (std::vector<std::string>{

@@ -24,16 +24,9 @@ constexpr const char* SECT = "QXSECT.DAT";
 const std::string QUIET = "...nothing to steal today...";
 const std::string DONE = "...done.";
 
-// A night whose activation roll fails: the raid stays out of the picture.
-// Seed 1's first draw, 0.87509, is below 0.99; with one race ship the
-// captain takes the second, and a rebuilt planet's four stocks and the home
-// sector's fighters the next five (support/seeds.h).
-NightSetup quiet_night(std::string config_lines = "") {
-  NightSetup s;
-  s.config_lines = "ACTIVATIONRATE=1\r\n" + config_lines;
-  s.seed = 1;
-  return s;
-}
+// The quiet nights here take seed 1: with one race ship the captain takes
+// its second draw, and a rebuilt planet's four stocks and the home sector's
+// fighters the next five (support/seeds.h).
 
 // A restored level lies within S percent of M, centred on M, truncated:
 // M (1 - S / 200) + M u S / 100 for the default spread of 10 percent.

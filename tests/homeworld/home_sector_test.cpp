@@ -12,7 +12,6 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/run_log.h"
-#include "support/seeds.h"
 
 namespace murvendi::testing {
 namespace {
@@ -256,10 +255,8 @@ TEST(HomeSector, MoveCarriesTheHomeWorldOverToTheNewSector) {
   }
   write_game(game_dir(root.path()), g);
 
-  NightSetup night;
+  NightSetup night = quiet_night();
   night.args = {"6"};
-  night.config_lines = "ACTIVATIONRATE=1\r\n";
-  night.seed = seed_where([](Rng& r) { return r.uniform() < 0.99; });
   NightResult r = run_night_in(root.path(), night);
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(lines_between(r.log, "...nothing to steal today...", "...done."),

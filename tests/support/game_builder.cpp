@@ -176,6 +176,13 @@ std::map<std::string, std::string> snapshot_files(const fs::path& dir) {
   return m;
 }
 
+NightSetup quiet_night(std::uint32_t seed) {
+  NightSetup s;
+  s.config_lines = "ACTIVATIONRATE=1\r\n";
+  s.seed = seed;
+  return s;
+}
+
 NightResult run_night_in(const fs::path& root, const NightSetup& setup) {
   ScratchEnv env;
   return run_night_on(root, setup, env, env);

@@ -102,6 +102,11 @@ struct NightResult {
 
 NightResult run_night_in(const fs::path& root, const NightSetup& setup);
 
+// A night whose activation roll fails, so that the raid stays out of the
+// picture: a rate of 1 and a seed whose first draw lies below 0.99 (seed 1
+// draws 0.87509 first, seed 2 0.19884; support/seeds.h).
+NightSetup quiet_night(std::uint32_t seed = 1);
+
 // The same night on an Env of the test's choosing: env is the one the run
 // uses (a FaultEnv wrapping scratch, for one), scratch the ScratchEnv under it
 // that gets the setup's clock and program path and collects the console.
