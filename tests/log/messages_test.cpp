@@ -21,8 +21,8 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-// A clock that moves on by one second at every reading, so that each
-// refresh shows which reading it took.
+// A direct run whose clock moves on by one second at every reading, so that
+// each refresh shows which reading it took.
 struct Messages : testing::DirectRun {
   testing::Game records;  // written by write()
   Messages() : DirectRun(1, {1995, 12, 21, 21, 15, 3, 0}) { env.tick_ms = 1000; }

@@ -9,9 +9,9 @@
 #include "mini_json.h"
 #include "night_tools_fixture.h"
 #include "preview.h"
-#include "support/games.h"
 #include "run/config_reader.h"
 #include "scratch_game.h"
+#include "support/games.h"
 
 namespace murvendi::testing {
 namespace {

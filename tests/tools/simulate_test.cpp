@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "night_tools_fixture.h"
-#include "support/games.h"
 #include "simulate.h"
+#include "support/games.h"
 #include "svg_chart.h"
 #include "xml_check.h"
 
