@@ -21,6 +21,8 @@ command -v wine >/dev/null || need+=(wine)
 command -v cmake >/dev/null || need+=(cmake)
 # GoogleTest is built from source for the cross build.
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+# CLI11 is header-only: the tools' build copies its headers.
+[ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
 if [ "${#need[@]}" -gt 0 ]; then
   install=(apt-get install -y --no-install-recommends "${need[@]}")
   if [ "$(id -u)" -ne 0 ]; then

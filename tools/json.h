@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace murvendi::tools {
@@ -37,6 +38,21 @@ class JsonWriter {
   void integer(std::int64_t v);
   void boolean(bool v);
   void null();
+  // "key":value in one call: a text as a string, true or false as a
+  // boolean, a whole number as an integer, any other number as a number.
+  template <class T>
+  void field(std::string_view k, const T& v) {
+    key(k);
+    if constexpr (std::is_same_v<T, bool>) {
+      boolean(v);
+    } else if constexpr (std::is_integral_v<T>) {
+      integer(static_cast<std::int64_t>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      number(v);
+    } else {
+      string(v);
+    }
+  }
   // A line break before the next value or closing bracket (after its comma),
   // to keep one record to a line.
   void newline() { newline_ = true; }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "args.h"
+#include "command_line.h"
 #include "base/context.h"
 #include "homeworld/desert.h"
 #include "hostdata/recfile.h"
@@ -157,18 +157,16 @@ void desertion_odds(Run& run, Odds& o) {
     sh.fighters = sectors[s].FIGHTERS;
     sh.owner = sectors[s].FOWNER;
     sh.would_count = counts_for_desertion(0, sectors[s]);
+    if (sh.would_count) ++o.shielded_with_targets;
     o.shielded.push_back(sh);
   }
 }
 
 // The fighters deployed in a sector and their owner.
 void fighters_json(JsonWriter& w, std::uint16_t sector, std::int32_t fighters, std::uint16_t owner) {
-  w.key("sector");
-  w.integer(sector);
-  w.key("fighters");
-  w.integer(fighters);
-  w.key("owner");
-  w.integer(owner);
+  w.field("sector", sector);
+  w.field("fighters", fighters);
+  w.field("owner", owner);
 }
 
 }  // namespace
@@ -205,7 +203,8 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir) {
     COUNT_TSIZE(one, values[i]);
     int k = 0;
     while (k < 5 && one.counters[static_cast<std::size_t>(k)] == 0) ++k;
-    o.sectors.push_back(SectorOdds{static_cast<std::uint16_t>(i + 1), values[i], k, weights[i], chances.entry[i]});
+    o.sectors.push_back(SectorOdds{static_cast<std::uint16_t>(i + 1), values[i], k, weights[i], chances.entry[i],
+                                   chances.entry[i] * o.raid});
   }
 
   desertion_odds(run, o);
@@ -234,7 +233,7 @@ void print_odds(const Odds& o, std::ostream& out) {
   for (const SectorOdds& s : o.sectors) {
     out << pad_left(std::to_string(s.sector), 6) << pad_left(whole_number(s.value), 17) << "  "
         << pad_right(size_class_label(s.size_class), 5) << pad_left(whole_number(s.weight), 12)
-        << pad_left(percent(s.chance), 17) << pad_left(percent(s.chance * o.raid), 16) << "\n";
+        << pad_left(percent(s.chance), 17) << pad_left(percent(s.tonight), 16) << "\n";
   }
   out << pad_right("  none", 42) << pad_left(percent(o.no_sector), 17) << pad_left(percent(o.no_sector * o.raid), 16)
       << "\n";
@@ -256,10 +255,8 @@ void print_odds(const Odds& o, std::ostream& out) {
   out << pad_right("  none", 47) << pad_left(percent(o.no_candidate), 11) << "\n";
   out << "Chance that a group deserts tonight: " << percent(o.desertion) << ".\n";
 
-  std::size_t holding = 0;
-  for (const ShieldedSector& s : o.shielded) holding += s.would_count ? 1 : 0;
   out << "\nShielded sectors: " << o.shielded.size()
-      << " (an active planet with a citadel of level 3 or more in the sector or one warp away); " << holding
+      << " (an active planet with a citadel of level 3 or more in the sector or one warp away); " << o.shielded_with_targets
       << " of them hold fighters of players or corporations:\n";
   for (const ShieldedSector& s : o.shielded) {
     if (!s.would_count) continue;
@@ -278,96 +275,63 @@ void print_odds_json(const Odds& o, std::ostream& out) {
     w.begin_array();
     for (const Guard& g : gs) {
       w.begin_object();
-      w.key("planet");
-      w.integer(g.planet);
-      w.key("name");
-      w.string(g.name);
-      w.key("citadel");
-      w.integer(g.citadel);
-      w.key("owner");
-      w.integer(g.owner);
-      w.key("owner_explain");
-      w.string(owner_text(g.owner));
-      w.key("sector");
-      w.integer(g.sector);
+      w.field("planet", g.planet);
+      w.field("name", g.name);
+      w.field("citadel", g.citadel);
+      w.field("owner", g.owner);
+      w.field("owner_explain", owner_text(g.owner));
+      w.field("sector", g.sector);
       w.end_object();
     }
     w.end_array();
   };
   w.begin_object();
-  w.key("game");
-  w.string(o.game_dir);
-  w.key("configuration");
-  w.string(o.config_file);
+  w.field("game", o.game_dir);
+  w.field("configuration", o.config_file);
   w.key("raid");
   w.begin_object();
-  w.key("chance");
-  w.number(o.raid);
-  w.key("ALLFIGH");
-  w.number(o.ALLFIGH);
-  w.key("ALLCRED");
-  w.number(o.ALLCRED);
-  w.key("MAXFIGH");
-  w.number(o.MAXFIGH);
-  w.key("MAXCRED");
-  w.number(o.MAXCRED);
+  w.field("chance", o.raid);
+  w.field("ALLFIGH", o.ALLFIGH);
+  w.field("ALLCRED", o.ALLCRED);
+  w.field("MAXFIGH", o.MAXFIGH);
+  w.field("MAXCRED", o.MAXCRED);
   w.key("size_classes");
   w.begin_object();
   for (int k = 0; k < 6; ++k) {
-    w.key(size_class_label(k));
-    w.integer(o.classes[static_cast<std::size_t>(k)]);
+    w.field(size_class_label(k), o.classes[static_cast<std::size_t>(k)]);
   }
   w.end_object();
-  w.key("weight_total");
-  w.number(o.weight_total);
+  w.field("weight_total", o.weight_total);
   object_lines(w, "sectors", o.sectors, [&](const SectorOdds& s) {
-    w.key("sector");
-    w.integer(s.sector);
-    w.key("value");
-    w.number(s.value);
-    w.key("size_class");
-    w.string(size_class_label(s.size_class));
-    w.key("weight");
-    w.number(s.weight);
-    w.key("chance");
-    w.number(s.chance);
-    w.key("tonight");
-    w.number(s.chance * o.raid);
+    w.field("sector", s.sector);
+    w.field("value", s.value);
+    w.field("size_class", size_class_label(s.size_class));
+    w.field("weight", s.weight);
+    w.field("chance", s.chance);
+    w.field("tonight", s.tonight);
   });
-  w.key("none");
-  w.number(o.no_sector);
+  w.field("none", o.no_sector);
   w.end_object();
 
   w.newline();
   w.key("desertion");
   w.begin_object();
-  w.key("TOTAL");
-  w.integer(o.TOTAL);
-  w.key("below_minimum");
-  w.boolean(o.below_minimum);
-  w.key("rate");
-  w.number(o.rate);
-  w.key("weight_total");
-  w.number(o.range);
+  w.field("TOTAL", o.TOTAL);
+  w.field("below_minimum", o.below_minimum);
+  w.field("rate", o.rate);
+  w.field("weight_total", o.range);
   object_lines(w, "candidates", o.candidates, [&](const DesertionCandidate& c) {
     fighters_json(w, c.sector, c.fighters, c.owner);
-    w.key("owner_explain");
-    w.string(owner_text(c.owner));
-    w.key("weight");
-    w.number(c.weight);
-    w.key("drawn");
-    w.number(c.drawn);
-    w.key("deserts");
-    w.number(c.deserts);
+    w.field("owner_explain", owner_text(c.owner));
+    w.field("weight", c.weight);
+    w.field("drawn", c.drawn);
+    w.field("deserts", c.deserts);
   });
-  w.key("none");
-  w.number(o.no_candidate);
-  w.key("chance");
-  w.number(o.desertion);
+  w.field("none", o.no_candidate);
+  w.field("chance", o.desertion);
   object_lines(w, "shielded", o.shielded, [&](const ShieldedSector& s) {
     fighters_json(w, s.sector, s.fighters, s.owner);
-    w.key("would_count");
-    w.boolean(s.would_count);
+    w.field("would_count", s.would_count);
     guards("in_sector", s.in_sector);
     guards("next_door", s.next_door);
   });
@@ -377,31 +341,13 @@ void print_odds_json(const Odds& o, std::ostream& out) {
 }
 
 int odds_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string dir;
-  std::optional<std::string> config;
+  std::optional<std::string> dir, config;
   bool json = false;
-  try {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (wants_help(a)) {
-        out << kOddsHelp;
-        return 0;
-      }
-      if (a == "--json") {
-        json = true;
-      } else if (is_option(a, "config")) {
-        config = option_value(args, i, "config");
-      } else if (a.size() > 1 && a[0] == '-') {
-        throw UsageError{"unknown option '" + a + "'"};
-      } else {
-        positional.push_back(a);
-      }
-    }
-    dir = game_dir_argument(positional);
-  } catch (const UsageError& e) {
-    return usage_failure(err, "odds", e);
-  }
+  CommandLine command_line("odds", kOddsHelp);
+  command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  command_line.text("config", config);
+  command_line.flag("json", json);
+  if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("odds", err, [&] {
     std::string file = config_file_for(config);
     Config cfg;
@@ -411,12 +357,12 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
           << problem.message << "\n";
       return 1;
     }
-    Odds o = compute_odds(cfg, dir);
-    o.config_file = file;
+    Odds odds = compute_odds(cfg, *dir);
+    odds.config_file = file;
     if (json) {
-      print_odds_json(o, out);
+      print_odds_json(odds, out);
     } else {
-      print_odds(o, out);
+      print_odds(odds, out);
     }
     return 0;
   });

@@ -21,7 +21,8 @@ struct SectorOdds {
   double value = 0.0;   // credits
   int size_class = 0;   // 0 to 5: "1", "2-3", "4-7", "8-15", "16-31", ">=32"
   double weight = 0.0;
-  double chance = 0.0;  // of being drawn in a raid
+  double chance = 0.0;   // of being drawn in a raid
+  double tonight = 0.0;  // of being raided tonight: the raid's chance x chance
 };
 
 // A planet that shields sectors from desertion.
@@ -70,6 +71,7 @@ struct Odds {
   double no_candidate = 1.0;
   double desertion = 0.0;  // chance that a group deserts tonight
   std::vector<ShieldedSector> shielded;
+  std::size_t shielded_with_targets = 0;  // of them, those that hold players' fighters
 };
 
 // The odds for the game directory game_dir (the program's own form, ending

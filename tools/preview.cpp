@@ -1,10 +1,12 @@
 #include "preview.h"
 
-#include "args.h"
+#include "command_line.h"
 #include "hostdata/records.h"
 #include "json.h"
 #include "night_command.h"
 #include "record_text.h"
+
+#include <tuple>
 
 namespace murvendi::tools {
 
@@ -50,52 +52,11 @@ Example:
 
 namespace {
 
-struct Parsed {
-  std::string dir;
-  std::optional<std::string> config;
-  bool force = false, json = false, help = false;
-  std::optional<std::uint32_t> seed;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-  Parsed p;
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (wants_help(a)) {
-      p.help = true;
-      return p;
-    }
-    if (a == "--force") {
-      p.force = true;
-    } else if (a == "--json") {
-      p.json = true;
-    } else if (is_option(a, "config")) {
-      p.config = option_value(args, i, "config");
-    } else if (is_option(a, "seed")) {
-      p.seed = static_cast<std::uint32_t>(whole_option(args, i, "seed", 0, 0xFFFFFFFFull));
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "'"};
-    } else {
-      positional.push_back(a);
-    }
-  }
-  p.dir = game_dir_argument(positional);
-  return p;
-}
-
-bool is_message_file(const Change& c) {
-  return c.info && (std::string_view(c.info->file) == QXOPENG_DAT || std::string_view(c.info->file) == QXSMF_DAT);
-}
-
 const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-std::vector<const Change*> posted(const Preview& p, const char* file) {
-  std::vector<const Change*> v;
-  for (const Change& c : p.changes) {
-    if (c.kind == Change::RECORD_ADDED && c.info && std::string_view(c.info->file) == file) v.push_back(&c);
-  }
-  return v;
+// A line added to the news or to the personal messages.
+bool posted_to(const Change& change, const char* file) {
+  return change.kind == Change::RECORD_ADDED && change.info && std::string_view(change.info->file) == file;
 }
 
 std::string command_line(const Preview& p) {
@@ -123,10 +84,27 @@ Preview run_preview(const PreviewOptions& options) {
   ScratchEnv env;
   env.clock = options.clock;
   p.night = run_scratch_night(game, env, options.seed, p.args);
+  std::vector<Change> changes;
   try {
-    p.changes = diff_game_dirs(options.game_dir, game.game());
+    changes = diff_game_dirs(options.game_dir, game.game());
   } catch (const std::exception& e) {
     throw ToolError{std::string("cannot compare the copy with the game: ") + e.what()};
+  }
+  std::string last_record;
+  for (Change& change : changes) {
+    if (posted_to(change, QXOPENG_DAT)) {
+      p.news.push_back(std::move(change));
+    } else if (posted_to(change, QXSMF_DAT)) {
+      p.messages.push_back(std::move(change));
+    } else {
+      if (change.kind == Change::FIELD) {
+        ++p.changed_fields;
+        std::string record = change.file + "#" + std::to_string(change.record);
+        if (record != last_record) ++p.changed_records;
+        last_record = record;
+      }
+      p.changes.push_back(std::move(change));
+    }
   }
   return p;
 }
@@ -151,21 +129,9 @@ void print_preview(const Preview& p, std::ostream& out) {
     for (const std::string& line : p.night.console) out << printable_text(line, false) << "\n";
   }
 
-  std::size_t fields = 0, records = 0;
-  std::string last;
+  heading(out, "Changes (" + count_of(p.changed_fields, "field", "fields") + " in " +
+                   count_of(p.changed_records, "record", "records") + ", news and messages below)");
   for (const Change& c : p.changes) {
-    if (c.kind != Change::FIELD) continue;
-    ++fields;
-    std::string key = c.file + "#" + std::to_string(c.record);
-    if (key != last) ++records;
-    last = key;
-  }
-  heading(out, "Changes (" + count_of(fields, "field", "fields") + " in " + count_of(records, "record", "records") +
-                   ", news and messages below)");
-  bool any = false;
-  for (const Change& c : p.changes) {
-    if (c.kind == Change::RECORD_ADDED && is_message_file(c)) continue;
-    any = true;
     std::string where = c.file + " record " + std::to_string(c.record);
     switch (c.kind) {
       case Change::FIELD:
@@ -186,13 +152,13 @@ void print_preview(const Preview& p, std::ostream& out) {
       case Change::FILE_REMOVED: out << c.file << ": removed\n"; break;
     }
   }
-  if (!any) out << "(none)\n";
+  if (p.changes.empty()) out << "(none)\n";
 
-  for (const auto& [file, title] : {std::pair{QXOPENG_DAT, "News posted"}, std::pair{QXSMF_DAT, "Personal messages posted"}}) {
-    std::vector<const Change*> lines = posted(p, file);
-    heading(out, std::string(title) + " (" + count_of(lines.size(), "line", "lines") + ", " + file + ")");
-    if (lines.empty()) out << "(none)\n";
-    for (const Change* c : lines) out << message_line_text(*c->info, c->record, bytes(c->after)) << "\n";
+  for (const auto& [lines, title, file] : {std::tuple{&p.news, "News posted", QXOPENG_DAT},
+                                           std::tuple{&p.messages, "Personal messages posted", QXSMF_DAT}}) {
+    heading(out, std::string(title) + " (" + count_of(lines->size(), "line", "lines") + ", " + file + ")");
+    if (lines->empty()) out << "(none)\n";
+    for (const Change& line : *lines) out << message_line_text(*line.info, line.record, bytes(line.after)) << "\n";
   }
 
   out << "\n";
@@ -208,22 +174,16 @@ void print_preview_json(const Preview& p, std::ostream& out) {
   const PreviewOptions& o = p.options;
   JsonWriter w(out);
   w.begin_object();
-  w.key("game");
-  w.string(o.game_dir.string());
-  w.key("configuration");
-  w.string(o.config_file);
-  w.key("clock");
-  w.string(clock_text(o.clock));
-  w.key("seed");
-  w.integer(p.night.seed);
-  w.key("seed_from");
-  w.string(o.seed ? "option" : "clock");
+  w.field("game", o.game_dir.string());
+  w.field("configuration", o.config_file);
+  w.field("clock", clock_text(o.clock));
+  w.field("seed", p.night.seed);
+  w.field("seed_from", o.seed ? "option" : "clock");
   w.key("arguments");
   w.begin_array();
   for (const std::string& a : p.args) w.string(a);
   w.end_array();
-  w.key("exit_code");
-  w.integer(p.night.exit_code);
+  w.field("exit_code", p.night.exit_code);
   w.key("run_log");
   w.begin_array();
   for (const std::string& line : p.night.log) {
@@ -245,27 +205,21 @@ void print_preview_json(const Preview& p, std::ostream& out) {
   w.key("changes");
   w.begin_array();
   for (const Change& c : p.changes) {
-    if (c.kind == Change::RECORD_ADDED && is_message_file(c)) continue;
     w.newline();
     w.begin_object();
-    w.key("file");
-    w.string(c.file);
+    w.field("file", c.file);
     switch (c.kind) {
       case Change::FIELD: {
-        w.key("record");
-        w.integer(static_cast<std::int64_t>(c.record));
-        w.key("field");
-        w.string(c.field->name);
+        w.field("record", static_cast<std::int64_t>(c.record));
+        w.field("field", c.field->name);
         w.key("old");
         field_json(w, *c.field, bytes(c.before));
         w.key("new");
         field_json(w, *c.field, bytes(c.after));
         std::string old_code = code_text(*c.info, *c.field, bytes(c.before));
         if (!old_code.empty()) {
-          w.key("old_explain");
-          w.string(old_code);
-          w.key("new_explain");
-          w.string(code_text(*c.info, *c.field, bytes(c.after)));
+          w.field("old_explain", old_code);
+          w.field("new_explain", code_text(*c.info, *c.field, bytes(c.after)));
         }
         break;
       }
@@ -274,8 +228,7 @@ void print_preview_json(const Preview& p, std::ostream& out) {
         record_json(w, *c.info, c.record, bytes(c.after));
         break;
       case Change::RECORD_REMOVED:
-        w.key("removed");
-        w.integer(static_cast<std::int64_t>(c.record));
+        w.field("removed", static_cast<std::int64_t>(c.record));
         break;
       case Change::LINES_ADDED:
         w.key("lines_added");
@@ -286,20 +239,18 @@ void print_preview_json(const Preview& p, std::ostream& out) {
       case Change::FILE_CHANGED:
       case Change::FILE_ADDED:
       case Change::FILE_REMOVED:
-        w.key("file_change");
-        w.string(c.kind == Change::FILE_CHANGED ? "changed" : c.kind == Change::FILE_ADDED ? "created" : "removed");
+        w.field("file_change", c.kind == Change::FILE_CHANGED ? "changed" : c.kind == Change::FILE_ADDED ? "created" : "removed");
         break;
     }
     w.end_object();
   }
   w.newline();
   w.end_array();
-  for (const auto& [file, key] : {std::pair{QXOPENG_DAT, "news"}, std::pair{QXSMF_DAT, "messages"}}) {
-    object_lines(w, key, posted(p, file), [&](const Change* c) {
-      w.key("text");
-      w.string(message_line_text(*c->info, c->record, bytes(c->after)));
+  for (const auto& [lines, key] : {std::pair{&p.news, "news"}, std::pair{&p.messages, "messages"}}) {
+    object_lines(w, key, *lines, [&](const Change& line) {
+      w.field("text", message_line_text(*line.info, line.record, bytes(line.after)));
       w.key("line");
-      record_json(w, *c->info, c->record, bytes(c->after));
+      record_json(w, *line.info, line.record, bytes(line.after));
     });
   }
   w.end_object();
@@ -307,30 +258,30 @@ void print_preview_json(const Preview& p, std::ostream& out) {
 }
 
 int preview_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Parsed parsed;
-  try {
-    parsed = parse(args);
-  } catch (const UsageError& e) {
-    return usage_failure(err, "preview", e);
-  }
-  if (parsed.help) {
-    out << kPreviewHelp;
-    return 0;
-  }
+  std::optional<std::string> dir, config;
+  std::optional<std::uint32_t> seed;
+  bool force = false, json = false;
+  CommandLine command_line("preview", kPreviewHelp);
+  command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  command_line.text("config", config);
+  command_line.flag("force", force);
+  command_line.whole("seed", 0, 0xFFFFFFFFull, seed);
+  command_line.flag("json", json);
+  if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("preview", err, [&] {
-    PreviewOptions o;
-    o.game_dir = parsed.dir;
-    o.config_file = config_file_for(parsed.config);
-    o.force = parsed.force;
-    o.seed = parsed.seed;
-    o.clock = Env::Default()->now();
-    Preview p = run_preview(o);
-    if (parsed.json) {
-      print_preview_json(p, out);
+    PreviewOptions options;
+    options.game_dir = *dir;
+    options.config_file = config_file_for(config);
+    options.force = force;
+    options.seed = seed;
+    options.clock = Env::Default()->now();
+    Preview preview = run_preview(options);
+    if (json) {
+      print_preview_json(preview, out);
     } else {
-      print_preview(p, out);
+      print_preview(preview, out);
     }
-    return p.night.exit_code == 0 ? 0 : 3;
+    return preview.night.exit_code == 0 ? 0 : 3;
   });
 }
 

@@ -33,7 +33,9 @@ struct Preview {
   PreviewOptions options;
   std::vector<std::string> args;  // the night's command line
   NightOutcome night;
-  std::vector<Change> changes;
+  std::vector<Change> changes;         // every change but the lines posted
+  std::vector<Change> news, messages;  // the lines posted, in order
+  std::size_t changed_fields = 0, changed_records = 0;
 };
 
 // Throws ToolError when the copy cannot be made or the configuration read.

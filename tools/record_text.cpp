@@ -144,8 +144,7 @@ void field_json(JsonWriter& w, const FieldInfo& field, const unsigned char* byte
 void record_json(JsonWriter& w, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
   w.newline();
   w.begin_object();
-  w.key("record");
-  w.integer(static_cast<std::int64_t>(n));
+  w.field("record", static_cast<std::int64_t>(n));
   w.key("fields");
   w.begin_object();
   for (const FieldInfo& f : info.fields) {
@@ -158,8 +157,7 @@ void record_json(JsonWriter& w, const RecordInfo& info, std::uint64_t n, const u
   for (const FieldInfo& f : info.fields) {
     std::string text = code_text(info, f, rec);
     if (text.empty()) continue;
-    w.key(f.name);
-    w.string(text);
+    w.field(f.name, text);
   }
   w.end_object();
   w.end_object();

@@ -202,6 +202,7 @@ NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::op
   o.STEAL_TYPE = run.STEAL_TYPE;
   o.STEAL_AMOUNT = run.STEAL_AMOUNT;
   o.STEAL_MURVENDI = run.STEAL_MURVENDI;
+  o.report = run.report;
   return o;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "args.h"
+#include "command_line.h"
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
@@ -95,7 +95,6 @@ struct Request {
   const What* what = nullptr;
   std::optional<std::uint32_t> from, to;  // unset: all
   bool json = false;
-  bool help = false;
 };
 
 // A file problem: message printed, exit code 1.
@@ -111,34 +110,21 @@ std::uint32_t record_number(const std::string& text, const std::string& records)
   return static_cast<std::uint32_t>(*n);
 }
 
-Request parse(const std::vector<std::string>& args) {
+// WHAT and RECORDS, once the command line has been read.
+Request request_for(const std::string& dir, const std::string& what_name, const std::optional<std::string>& records,
+                    bool json) {
   Request r;
-  std::vector<std::string> positional;
-  for (const std::string& a : args) {
-    if (wants_help(a)) {
-      r.help = true;
-      return r;
-    }
-    if (a == "--json") {
-      r.json = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "'"};
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() < 2) throw UsageError{"DIR and WHAT are needed"};
-  if (positional.size() > 3) throw UsageError{"too many arguments: '" + positional[3] + "'"};
-  r.dir = positional[0];
+  r.dir = dir;
+  r.json = json;
   for (const What& w : kWhats) {
-    if (positional[1] == w.name) r.what = &w;
+    if (what_name == w.name) r.what = &w;
   }
   if (!r.what) {
     throw UsageError{"WHAT must be one of users, ships, sectors, planets, race-ships, config, news, messages, not '" +
-                     positional[1] + "'"};
+                     what_name + "'"};
   }
-  if (positional.size() == 3 && positional[2] != "all") {
-    const std::string& rec = positional[2];
+  if (records && *records != "all") {
+    const std::string& rec = *records;
     std::size_t dash = rec.find('-');
     if (dash == std::string::npos) {
       r.from = r.to = record_number(rec, rec);
@@ -254,14 +240,10 @@ void show(const Request& r, std::ostream& out) {
   if (r.json) {
     JsonWriter w(out);
     w.begin_object();
-    w.key("file");
-    w.string(what.file);
-    w.key("type");
-    w.string(info->type);
-    w.key("record_size");
-    w.integer(static_cast<std::int64_t>(info->size));
-    w.key("records_in_file");
-    w.integer(static_cast<std::int64_t>(count));
+    w.field("file", what.file);
+    w.field("type", info->type);
+    w.field("record_size", static_cast<std::int64_t>(info->size));
+    w.field("records_in_file", static_cast<std::int64_t>(count));
     w.key("records");
     w.begin_array();
     if (!none) {
@@ -299,15 +281,19 @@ void show(const Request& r, std::ostream& out) {
 }  // namespace
 
 int show_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> dir, what, records;
+  bool json = false;
+  CommandLine command_line("show", kShowHelp);
+  command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  command_line.positional("WHAT", what, "WHAT, the file to show, is needed");
+  command_line.positional("RECORDS", records, nullptr);
+  command_line.flag("json", json);
+  if (auto code = command_line.parse(args, out, err)) return *code;
   Request r;
   try {
-    r = parse(args);
+    r = request_for(*dir, *what, records, json);
   } catch (const UsageError& e) {
-    return usage_failure(err, "show", e);
-  }
-  if (r.help) {
-    out << kShowHelp;
-    return 0;
+    return command_line.usage_failure(err, e.message);
   }
   try {
     show(r, out);

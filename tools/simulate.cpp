@@ -4,7 +4,7 @@
 #include <fstream>
 #include <limits>
 
-#include "args.h"
+#include "command_line.h"
 #include "base/context.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
@@ -62,37 +62,7 @@ Exit codes:
 
 namespace {
 
-constexpr const char* kNoRaid = "...nothing to steal today...";
-constexpr const char* kDesertionBegins = "...-deployed-fighters-analyse";
-constexpr const char* kTargetSector = "...target-sector: ";
-constexpr const char* kDeserted = "...fighters deserted to the Murvendi...";
-
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-std::uint16_t sector_in(const std::string& line) {
-  std::size_t n = std::char_traits<char>::length(kTargetSector);
-  std::uint32_t v = 0;
-  for (std::size_t i = n; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    v = v * 10 + static_cast<std::uint32_t>(line[i] - '0');
-    if (v > 65535) return 0;
-  }
-  return static_cast<std::uint16_t>(v);
-}
-
 bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
-
-// What the run log tells of the raid and the desertion.
-void read_log(const std::vector<std::string>& log, NightRow& row) {
-  bool desertion = false;
-  row.raided = true;
-  for (const std::string& line : log) {
-    if (line == kNoRaid) row.raided = false;
-    if (starts_with(line, kDesertionBegins)) desertion = true;
-    if (starts_with(line, kTargetSector)) (desertion ? row.desertion_sector : row.sector) = sector_in(line);
-    if (line == kDeserted) row.deserted = true;
-  }
-  if (!row.deserted) row.desertion_sector = 0;
-}
 
 // Where the home world stands after the night, read from the copy.
 void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
@@ -110,9 +80,6 @@ void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
       SECTDATA s = sectf.get<SECTDATA>(row.home_sector);
       row.home_navhaz = s.NAVHAZ;
       row.home_sector_fighters = s.FIGHTERS;
-    }
-    if (row.deserted && row.desertion_sector >= 1 && row.desertion_sector < count) {
-      row.deserted_fighters = sectf.get<SECTDATA>(row.desertion_sector).FIGHTERS;
     }
     sectf.close();
   }
@@ -198,21 +165,25 @@ Simulation run_simulation(const SimulateOptions& options) {
   SplitMix64 seeds{options.seed.value_or(0)};
   std::uint64_t news = scratch_records(game, QXOPENG_DAT, sizeof(MESSDATA));
   std::uint64_t messages = scratch_records(game, QXSMF_DAT, sizeof(PMESSDATA));
-  for (std::uint32_t i = 1; i <= options.days; ++i) {
+  for (std::uint32_t night_number = 1; night_number <= options.days; ++night_number) {
     ClockReading night_clock = env.clock;
     std::optional<std::uint32_t> seed;
-    if (options.seed) seed = static_cast<std::uint32_t>(seeds.next() >> 32);  // = night_seed(S, i)
-    NightOutcome o = run_scratch_night(game, env, seed, {});
+    if (options.seed) seed = static_cast<std::uint32_t>(seeds.next() >> 32);  // = night_seed(S, night_number)
+    NightOutcome outcome = run_scratch_night(game, env, seed, {});
     NightRow row;
-    row.night = i;
+    row.night = night_number;
     row.clock = night_clock;
-    row.seed = o.seed;
-    row.exit_code = o.exit_code;
-    read_log(o.log, row);
-    row.target_kind = o.STEAL_TYPE;
-    row.amount = o.STEAL_AMOUNT;
-    row.thief = o.STEAL_MURVENDI;
-    if (o.exit_code == 0) read_home(game, o.cfg, row);
+    row.seed = outcome.seed;
+    row.exit_code = outcome.exit_code;
+    row.raided = outcome.report.raid_set_out;
+    row.sector = outcome.report.raid_sector;
+    row.deserted = outcome.report.desertion_sector != 0;
+    row.desertion_sector = outcome.report.desertion_sector;
+    row.deserted_fighters = outcome.report.deserted_fighters;
+    row.target_kind = outcome.STEAL_TYPE;
+    row.amount = outcome.STEAL_AMOUNT;
+    row.thief = outcome.STEAL_MURVENDI;
+    if (outcome.exit_code == 0) read_home(game, outcome.cfg, row);
     std::uint64_t news_now = scratch_records(game, QXOPENG_DAT, sizeof(MESSDATA));
     std::uint64_t messages_now = scratch_records(game, QXSMF_DAT, sizeof(PMESSDATA));
     row.news_lines = news_now - news;
@@ -221,8 +192,8 @@ Simulation run_simulation(const SimulateOptions& options) {
     messages = messages_now;
     add_to_totals(sim.totals, row);
     sim.nights.push_back(row);
-    if (o.exit_code != 0) {
-      sim.stopped_console = o.console;
+    if (outcome.exit_code != 0) {
+      sim.stopped_console = outcome.console;
       break;
     }
     // The next night starts a day later at the same time, as the board's
@@ -351,49 +322,28 @@ void write_file_or_throw(const std::string& name, const std::string& what, const
 }  // namespace
 
 int simulate_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  SimulateOptions o;
-  std::optional<std::string> config, csv, svg;
-  std::string dir;
-  bool have_days = false;
-  try {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (wants_help(a)) {
-        out << kSimulateHelp;
-        return 0;
-      }
-      if (is_option(a, "days")) {
-        o.days = static_cast<std::uint32_t>(whole_option(args, i, "days", 1, 36500));
-        have_days = true;
-      } else if (is_option(a, "seed")) {
-        o.seed = whole_option(args, i, "seed", 0, std::numeric_limits<std::uint64_t>::max());
-      } else if (is_option(a, "config")) {
-        config = option_value(args, i, "config");
-      } else if (is_option(a, "csv")) {
-        csv = option_value(args, i, "csv");
-      } else if (is_option(a, "svg")) {
-        svg = option_value(args, i, "svg");
-      } else if (a.size() > 1 && a[0] == '-') {
-        throw UsageError{"unknown option '" + a + "'"};
-      } else {
-        positional.push_back(a);
-      }
-    }
-    dir = game_dir_argument(positional);
-    if (!have_days) throw UsageError{"--days N is needed"};
-  } catch (const UsageError& e) {
-    return usage_failure(err, "simulate", e);
-  }
+  SimulateOptions options;
+  std::optional<std::string> dir, config, csv, svg;
+  std::optional<std::uint32_t> days;
+  CommandLine command_line("simulate", kSimulateHelp);
+  command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  command_line.whole("days", 1, 36500, days);
+  command_line.whole("seed", 0, std::numeric_limits<std::uint64_t>::max(), options.seed);
+  command_line.text("config", config);
+  command_line.text("csv", csv);
+  command_line.text("svg", svg);
+  if (auto code = command_line.parse(args, out, err)) return *code;
+  if (!days) return command_line.usage_failure(err, "--days N is needed");
+  options.days = *days;
   return run_night_command("simulate", err, [&] {
-    o.game_dir = dir;
-    o.config_file = config_file_for(config);
-    o.start = Env::Default()->now();
-    Simulation s = run_simulation(o);
-    print_simulation(s, out);
-    if (csv) write_file_or_throw(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(s, f); });
-    if (svg) write_file_or_throw(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(s); });
-    bool stopped = !s.nights.empty() && s.nights.back().exit_code != 0;
+    options.game_dir = *dir;
+    options.config_file = config_file_for(config);
+    options.start = Env::Default()->now();
+    Simulation simulation = run_simulation(options);
+    print_simulation(simulation, out);
+    if (csv) write_file_or_throw(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
+    if (svg) write_file_or_throw(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
+    bool stopped = !simulation.nights.empty() && simulation.nights.back().exit_code != 0;
     return stopped ? 3 : 0;
   });
 }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "args.h"
+#include "command_line.h"
 #include "base/context.h"
 #include "odds.h"
 #include "preview.h"

@@ -74,7 +74,11 @@ TEST(Preview, ListsEveryChangeOfTheCopyAndLeavesTheGameByteForByte) {
   EXPECT_EQ(snapshot_files(t.game()), before);
   std::vector<std::string> diff = changed_fields(read_game(t.game()), read_game(*o.scratch_at / "game"));
   ASSERT_GT(diff.size(), 3u);
-  EXPECT_EQ(sorted(builder_words(p.changes)), sorted(diff));
+  std::vector<std::string> changes = builder_words(p.changes);
+  for (const auto& lines : {p.news, p.messages}) {
+    for (const std::string& words : builder_words(lines)) changes.push_back(words);
+  }
+  EXPECT_EQ(sorted(changes), sorted(diff));
 }
 
 TEST(Preview, IsTheNightThatMurvendiRunsWithTheSameSeedAndClock) {

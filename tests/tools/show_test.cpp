@@ -340,8 +340,8 @@ TEST(Show, WrongCommandLineExits2) {
     const char* said;
   };
   const Case cases[] = {
-      {{}, "DIR and WHAT"},
-      {{d}, "DIR and WHAT"},
+      {{}, "DIR, the game directory, is needed"},
+      {{d}, "WHAT, the file to show, is needed"},
       {{d, "planet"}, "WHAT must be one of"},
       {{d, "sectors", "x"}, "RECORDS must be"},
       {{d, "sectors", "5-2"}, "runs backwards"},
