@@ -14,7 +14,8 @@
 #include "record_text.h"
 #include "run/config_reader.h"
 #include "run/run_main.h"
-#include "scratch_game.h"
+#include "base/stop.h"
+#include "tool_files.h"
 #include "targets/select_sector.h"
 #include "targets/weights.h"
 #include "text/format.h"
@@ -27,6 +28,11 @@ const char* const kOddsHelp =
 Shows tonight's chances for the game in DIR, from its files as they stand,
 worked out by the very survey and weighting steps the nightly run uses.
 Nothing is written.
+
+First come warnings of what would make the real night stop or lose
+something: a missing QXCFIG.DAT or other game file, a missing news or
+message file, a game file that you cannot write. When tonight's run would
+stop, there are no odds to show: odds says so and exits with 3.
 
 The raid:
   - the chance that the race raids tonight (ACTIVATIONRATE percent; a run
@@ -56,7 +62,8 @@ change what it finds; the odds are those of the files as they are now.
 
 Options:
   --config FILE  the configuration to use (default: the one murvendi beside
-                 murvendi-tool reads); its QXPATH is replaced by DIR
+                 murvendi-tool reads; with neither, the built-in defaults,
+                 which the output says); its QXPATH is replaced by DIR
   --json         one JSON document instead of text
   --help         this text
 
@@ -65,6 +72,7 @@ Exit codes:
   1  a game file or the configuration could not be read, or the
      configuration has an error (the message says)
   2  a wrong command line
+  3  tonight's run would stop (the warnings say why): no odds
 )HELP";
 
 namespace {
@@ -211,10 +219,31 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir) {
   return o;
 }
 
+void print_no_odds(const std::string& game_dir, const std::string& config_source, const std::vector<Warning>& warnings,
+                   std::ostream& out) {
+  print_warnings(warnings, out);
+  out << "Odds for tonight's run on " << game_dir << "\n";
+  out << "  configuration: " << config_source << "\n\n";
+  out << "No odds: tonight's run would stop (see the warnings above), so it neither raids nor lets fighters desert.\n";
+}
+
+void print_no_odds_json(const std::string& game_dir, const std::string& config_source,
+                        const std::vector<Warning>& warnings, std::ostream& out) {
+  JsonWriter w(out);
+  w.begin_object();
+  w.field("game", game_dir);
+  w.field("configuration", config_source);
+  warnings_json(w, warnings);
+  w.field("stops", true);
+  w.end_object();
+  out << "\n";
+}
+
 void print_odds(const Odds& o, std::ostream& out) {
   const Config& cfg = o.cfg;
+  print_warnings(o.warnings, out);
   out << "Odds for tonight's run on " << o.game_dir << "\n";
-  out << "  configuration: " << o.config_file << "\n";
+  out << "  configuration: " << o.config_source << "\n";
 
   out << "\nRaid\n----\n";
   out << "The race raids on " << percent(o.raid) << " of the nights (ACTIVATIONRATE " << real_text(cfg.ACTIVATIONRATE)
@@ -287,7 +316,9 @@ void print_odds_json(const Odds& o, std::ostream& out) {
   };
   w.begin_object();
   w.field("game", o.game_dir);
-  w.field("configuration", o.config_file);
+  w.field("configuration", o.config_source);
+  warnings_json(w, o.warnings);
+  w.field("stops", false);
   w.key("raid");
   w.begin_object();
   w.field("chance", o.raid);
@@ -349,16 +380,31 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("odds", err, [&] {
-    std::string file = config_file_for(config);
-    Config cfg;
-    ConfigProblem problem = parse_config_text(read_whole_file(file), cfg);
-    if (problem.line != 0) {
-      err << "murvendi-tool odds: " << file << " line " << problem.line << ": " << problem.line_as_read << ": "
-          << problem.message << "\n";
-      return 1;
+    check_game_directory(*dir);
+    Settings settings = settings_for(config, "CFG");
+    Config cfg = read_settings(settings, *dir);
+    std::vector<Warning> warnings = night_warnings(*dir, settings, NightArgs{});
+    if (any_stops(warnings)) {
+      if (json) {
+        print_no_odds_json(*dir, settings.source, warnings, out);
+      } else {
+        print_no_odds(*dir, settings.source, warnings, out);
+      }
+      return 3;
     }
-    Odds odds = compute_odds(cfg, *dir);
-    odds.config_file = file;
+    Odds odds;
+    try {
+      odds = compute_odds(cfg, *dir);
+    } catch (const RuntimeError& e) {
+      // Named as the operator named the directory.
+      std::string said = runtime_error_line(e);
+      std::string program_form = ADD_BACKSLASH(*dir);
+      std::size_t at = said.find(program_form);
+      if (at != std::string::npos) said.replace(at, program_form.size(), operator_path(*dir, ""));
+      throw ToolError{said};
+    }
+    odds.config_source = settings.source;
+    odds.warnings = warnings;
     if (json) {
       print_odds_json(odds, out);
     } else {

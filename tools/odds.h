@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "night_setup.h"
 
 namespace murvendi::tools {
 
@@ -54,7 +55,8 @@ struct DesertionCandidate {
 
 struct Odds {
   Config cfg;
-  std::string config_file, game_dir;
+  std::string config_source, game_dir;
+  std::vector<Warning> warnings;
 
   double raid = 0.0;  // chance of a raid tonight without "!"
   double ALLCRED = 0.0, ALLFIGH = 0.0, MAXCRED = 1.0, MAXFIGH = 1.0;
@@ -82,11 +84,18 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir);
 void print_odds(const Odds& o, std::ostream& out);
 void print_odds_json(const Odds& o, std::ostream& out);
 
+// The warnings and why no odds are shown, when tonight's run would stop.
+void print_no_odds(const std::string& game_dir, const std::string& config_source, const std::vector<Warning>& warnings,
+                   std::ostream& out);
+void print_no_odds_json(const std::string& game_dir, const std::string& config_source,
+                        const std::vector<Warning>& warnings, std::ostream& out);
+
 // The size-class labels of the run log.
 const char* size_class_label(int size_class);
 
 // args are the arguments after "odds". Returns the exit code: 0 shown,
-// 1 a file or the configuration could not be read, 2 a wrong command line.
+// 1 a file or the configuration could not be read, 2 a wrong command line,
+// 3 tonight's run would stop (the warnings say why; no odds).
 int odds_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace murvendi::tools

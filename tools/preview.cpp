@@ -11,22 +11,32 @@
 namespace murvendi::tools {
 
 const char* const kPreviewHelp =
-    R"HELP(Usage: murvendi-tool preview DIR [--config FILE] [--force] [--seed S] [--json]
+    R"HELP(Usage: murvendi-tool preview DIR [ARGS] [--config FILE] [--force] [--seed S] [--json]
 
 Shows what tonight's run of MURVENDI would do to the game in DIR, without
 doing it: the whole nightly procedure, exactly the code of murvendi, runs on
 a scratch copy of every file of DIR. Then it prints
+  - first, warnings of what would make the real night stop or lose
+    something: a missing QXCFIG.DAT or other game file, a missing news or
+    message file, a game file that you cannot write,
   - the run log of that night,
   - every change it made, field by field: file, record, field name, old
     value and new value, owner codes explained as 'show' explains them,
   - the lines it posted to the daily news and the personal messages, and
   - whether the night ran to its end.
-The scratch copy is removed afterwards. DIR itself is only read; nothing is
-written beside it, and a read-only game directory previews as well.
+Paths are named as you gave them, never by the scratch copy's name. The
+copy is removed afterwards. DIR itself is only read; nothing is written
+beside it, and a read-only game directory previews as well.
+
+ARGS are murvendi's own arguments, with the same meaning and the same
+errors: "+" posts the one-time announcement (and raids), a sector number
+from 1 to 5000 moves the race's home world there, "!" raids without the
+daily roll, ".ext" reads the configuration file with that extension.
 
 Options:
   --config FILE  the configuration to use (default: the one murvendi beside
-                 murvendi-tool reads, murvendi.cfg next to it); its QXPATH
+                 murvendi-tool reads, murvendi.cfg next to it; with neither,
+                 the built-in defaults, which the output says); its QXPATH
                  and LOGPATH are replaced by the scratch copy's
   --force        raid without the daily roll, as "murvendi !" does
   --seed S       seed the random generator with S (0 to 4294967295), for a
@@ -44,10 +54,13 @@ Exit codes:
   1  the preview itself failed: DIR or the configuration could not be read,
      or the scratch copy could not be made (the message says)
   2  a wrong command line
-  3  the night stopped early: its exit code and console are shown
+  3  the night stopped early (its exit code and console are shown), or a
+     warning says that the real night would stop
 
-Example:
+Examples:
   murvendi-tool preview /srv/bbs/quexar --force --seed 42
+  murvendi-tool preview /srv/bbs/quexar +       the first night, with the announcement
+  murvendi-tool preview /srv/bbs/quexar 100 !   the home world moves to sector 100
 )HELP";
 
 namespace {
@@ -78,9 +91,13 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 Preview run_preview(const PreviewOptions& options) {
   Preview p;
   p.options = options;
-  if (options.force) p.args.push_back("!");
-  std::string operator_config = read_whole_file(options.config_file);
-  ScratchGame game(options.game_dir, operator_config, options.scratch_at);
+  p.args = options.night.args;
+  if (options.force && !options.night.FORCE) p.args.push_back("!");
+  const std::string dir = options.game_dir.string();
+  check_game_directory(dir);
+  p.warnings = night_warnings(dir, options.settings, options.night);
+  ScratchGame game(options.game_dir, options.settings.text, options.scratch_at,
+                   OperatorNames{dir, options.settings.config_file.value_or("(the built-in defaults)")});
   ScratchEnv env;
   env.clock = options.clock;
   p.night = run_scratch_night(game, env, options.seed, p.args);
@@ -109,10 +126,13 @@ Preview run_preview(const PreviewOptions& options) {
   return p;
 }
 
+bool preview_stopped(const Preview& p) { return p.night.exit_code != 0 || any_stops(p.warnings); }
+
 void print_preview(const Preview& p, std::ostream& out) {
   const PreviewOptions& o = p.options;
+  print_warnings(p.warnings, out);
   out << "Preview of tonight's run on a scratch copy of " << o.game_dir.string() << "\n";
-  out << "  configuration: " << o.config_file << "\n";
+  out << "  configuration: " << o.settings.source << "\n";
   out << "  clock:         " << clock_text(o.clock) << "\n";
   out << "  seed:          " << p.night.seed;
   if (o.seed) {
@@ -168,6 +188,7 @@ void print_preview(const Preview& p, std::ostream& out) {
     out << "The night stopped early with exit code " << p.night.exit_code << " (see the console above). "
         << o.game_dir.string() << " was only read.\n";
   }
+  if (any_stops(p.warnings)) out << "The real night would stop: see the warnings at the top.\n";
 }
 
 void print_preview_json(const Preview& p, std::ostream& out) {
@@ -175,7 +196,14 @@ void print_preview_json(const Preview& p, std::ostream& out) {
   JsonWriter w(out);
   w.begin_object();
   w.field("game", o.game_dir.string());
-  w.field("configuration", o.config_file);
+  w.key("configuration");
+  if (o.settings.config_file) {
+    w.string(*o.settings.config_file);
+  } else {
+    w.null();
+  }
+  w.field("configuration_source", o.settings.source);
+  warnings_json(w, p.warnings);
   w.field("clock", clock_text(o.clock));
   w.field("seed", p.night.seed);
   w.field("seed_from", o.seed ? "option" : "clock");
@@ -259,19 +287,26 @@ void print_preview_json(const Preview& p, std::ostream& out) {
 
 int preview_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> dir, config;
+  std::vector<std::string> night_args;
   std::optional<std::uint32_t> seed;
   bool force = false, json = false;
   CommandLine command_line("preview", kPreviewHelp);
   command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  command_line.rest(night_args);
   command_line.text("config", config);
   command_line.flag("force", force);
   command_line.whole("seed", 0, 0xFFFFFFFFull, seed);
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
+  PreviewOptions options;
+  try {
+    options.night = night_arguments(night_args);
+  } catch (const UsageError& e) {
+    return command_line.usage_failure(err, e.message);
+  }
   return run_night_command("preview", err, [&] {
-    PreviewOptions options;
     options.game_dir = *dir;
-    options.config_file = config_file_for(config);
+    options.settings = settings_for(config, options.night.CFG_EXT);
     options.force = force;
     options.seed = seed;
     options.clock = Env::Default()->now();
@@ -281,7 +316,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
     } else {
       print_preview(preview, out);
     }
-    return preview.night.exit_code == 0 ? 0 : 3;
+    return preview_stopped(preview) ? 3 : 0;
   });
 }
 

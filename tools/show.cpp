@@ -11,6 +11,7 @@
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "record_text.h"
+#include "tool_files.h"
 
 namespace murvendi::tools {
 
@@ -97,11 +98,6 @@ struct Request {
   bool json = false;
 };
 
-// A file problem: message printed, exit code 1.
-struct ShowError {
-  std::string message;
-};
-
 std::uint32_t record_number(const std::string& text, const std::string& records) {
   auto n = parse_whole(text);
   if (!n || *n > 0xFFFFFFFFull) {
@@ -137,39 +133,17 @@ Request request_for(const std::string& dir, const std::string& what_name, const 
   return r;
 }
 
-std::string join(const std::string& dir, const std::string& file) {
-  if (dir.empty()) return file;
-  char last = dir.back();
-  if (last == '/' || last == '\\') return dir + file;
-#ifdef _WIN32
-  return dir + "\\" + file;
-#else
-  return dir + "/" + file;
-#endif
-}
-
-std::string error_words(int number) {
-  switch (number) {
-    case E_FILE_NOT_FOUND: return "no such file";
-    case E_PATH_NOT_FOUND: return "no such directory";
-    case E_TOO_MANY_OPEN: return "too many open files";
-    case E_ACCESS_DENIED: return "access denied, or it is a directory";
-    case E_OUT_OF_MEMORY: return "out of memory";
-    default: return "read error " + std::to_string(number);
-  }
-}
-
 // The records of one file, read in blocks.
 class Records {
  public:
   Records(const std::string& name, const RecordInfo& info) : name_(name), info_(info) {
     int e = Env::Default()->open(name, OpenMode::ReadOnly, &file_);
-    if (e != 0) throw ShowError{"cannot open " + name + ": " + error_words(e)};
+    if (e != 0) throw ToolError{"cannot open " + name + ": " + error_words(e)};
     std::uint64_t bytes = 0;
     e = file_->size(&bytes);
-    if (e != 0) throw ShowError{"cannot get the size of " + name + ": " + error_words(e)};
+    if (e != 0) throw ToolError{"cannot get the size of " + name + ": " + error_words(e)};
     if (bytes % info.size != 0) {
-      throw ShowError{name + " is truncated or not a " + info.type + " file: its " + std::to_string(bytes) +
+      throw ToolError{name + " is truncated or not a " + info.type + " file: its " + std::to_string(bytes) +
                       " bytes are not a whole number of " + std::to_string(info.size) + "-byte records"};
     }
     count_ = bytes / info.size;
@@ -186,7 +160,7 @@ class Records {
       int e = file_->read_at(n * info_.size, buf_.data(), buf_.size(), &got);
       if (e != 0 || got != buf_.size()) {
         held_ = 0;
-        throw ShowError{"cannot read record " + std::to_string(n) + " of " + name_ + ": " +
+        throw ToolError{"cannot read record " + std::to_string(n) + " of " + name_ + ": " +
                         (e != 0 ? error_words(e) : std::string("the file got shorter"))};
       }
       first_ = n;
@@ -217,24 +191,25 @@ void show_record_text(std::ostream& out, const RecordInfo& info, std::uint64_t n
 void show(const Request& r, std::ostream& out) {
   const What& what = *r.what;
   const RecordInfo* info = record_info_for_file(what.file);
-  if (!info) throw ShowError{std::string("no layout for ") + what.file};
-  std::string name = join(r.dir, what.file);
+  if (!info) throw ToolError{std::string("no layout for ") + what.file};
+  check_game_directory(r.dir);
+  std::string name = operator_path(r.dir, what.file);
   Records records(name, *info);
   std::uint64_t count = records.count();
 
   std::uint64_t from = what.first, to = count == 0 ? 0 : count - 1;
   bool none = count <= what.first;
   if (r.from) {
-    if (count == 0) throw ShowError{name + " holds no records"};
+    if (count == 0) throw ToolError{name + " holds no records"};
     if (*r.to >= count) {
-      throw ShowError{name + " holds records 0 to " + std::to_string(count - 1) + "; there is no record " +
+      throw ToolError{name + " holds records 0 to " + std::to_string(count - 1) + "; there is no record " +
                       std::to_string(*r.to)};
     }
     from = *r.from;
     to = *r.to;
     none = false;
   } else if (count == 0 && !what.lines) {
-    throw ShowError{name + " is empty: it has not even a record 0"};
+    throw ToolError{name + " is empty: it has not even a record 0"};
   }
 
   if (r.json) {
@@ -297,7 +272,7 @@ int show_command(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   try {
     show(r, out);
-  } catch (const ShowError& e) {
+  } catch (const ToolError& e) {
     out.flush();
     err << "murvendi-tool show: " << e.message << "\n";
     return 1;

@@ -14,12 +14,15 @@
 #include "scratch_game.h"
 #include "splitmix64.h"
 #include "svg_chart.h"
+#include "tool_files.h"
+
+#include <tuple>
 #include "text/format.h"
 
 namespace murvendi::tools {
 
 const char* const kSimulateHelp =
-    R"HELP(Usage: murvendi-tool simulate DIR --days N [--config FILE] [--seed S]
+    R"HELP(Usage: murvendi-tool simulate DIR [ARGS] --days N [--config FILE] [--seed S]
                               [--csv FILE] [--svg FILE]
 
 Runs the nightly procedure of MURVENDI, exactly the code of murvendi, N
@@ -34,19 +37,27 @@ further each night, and reports for every night and in total:
 Nobody plays between the nights: this is where the race alone takes the
 game. DIR itself is only read; the copy is removed afterwards.
 
+ARGS are murvendi's own arguments, with the same meaning and the same
+errors. "+" (the announcement) and a sector number (the home world moves
+there) are requests for once: they go to the first night only. "!" (raid
+without the daily roll) and ".ext" (the configuration file with that
+extension) go to every night.
+
 Options:
   --days N       the number of nights, 1 to 36500 (needed)
   --config FILE  the configuration to use (default: the one murvendi beside
-                 murvendi-tool reads); QXPATH and LOGPATH are replaced by the
-                 scratch copy's
+                 murvendi-tool reads; with neither, the built-in defaults,
+                 which the output says); QXPATH and LOGPATH are replaced by
+                 the scratch copy's
   --seed S       a whole number from 0 to 18446744073709551615: night i is
                  seeded with a number derived from S and i, so the same S
                  gives the same nights; without it each night is seeded from
                  its clock as the nightly run is
   --csv FILE     write the figures of every night to FILE, comma-separated
-                 with a header line
+                 with a header line; FILE ends in .csv (or has no extension)
   --svg FILE     write a chart of the main figures over the nights to FILE,
-                 a plain SVG picture for any web browser
+                 a plain SVG picture for any web browser; FILE ends in .svg
+                 (or has no extension)
   --help         this text
 
 The console gets one line per night and the totals.
@@ -158,8 +169,11 @@ const char* target_kind_name(std::uint8_t kind) {
 Simulation run_simulation(const SimulateOptions& options) {
   Simulation sim;
   sim.options = options;
-  std::string operator_config = read_whole_file(options.config_file);
-  ScratchGame game(options.game_dir, operator_config, options.scratch_at);
+  const std::string dir = options.game_dir.string();
+  check_game_directory(dir);
+  ScratchGame game(options.game_dir, options.settings.text, options.scratch_at,
+                   OperatorNames{dir, options.settings.config_file.value_or("(the built-in defaults)")});
+  const std::vector<std::string> later_args = later_night_arguments(options.night);
   ScratchEnv env;
   env.clock = options.start;
   SplitMix64 seeds{options.seed.value_or(0)};
@@ -169,7 +183,7 @@ Simulation run_simulation(const SimulateOptions& options) {
     ClockReading night_clock = env.clock;
     std::optional<std::uint32_t> seed;
     if (options.seed) seed = static_cast<std::uint32_t>(seeds.next() >> 32);  // = night_seed(S, night_number)
-    NightOutcome outcome = run_scratch_night(game, env, seed, {});
+    NightOutcome outcome = run_scratch_night(game, env, seed, night_number == 1 ? options.night.args : later_args);
     NightRow row;
     row.night = night_number;
     row.clock = night_clock;
@@ -208,8 +222,17 @@ void print_simulation(const Simulation& s, std::ostream& out) {
   const SimulateOptions& o = s.options;
   out << "Simulation of " << o.days << (o.days == 1 ? " night" : " nights") << " on a scratch copy of "
       << o.game_dir.string() << "\n";
-  out << "  configuration: " << o.config_file << "\n";
+  out << "  configuration: " << o.settings.source << "\n";
   out << "  first night:   " << clock_text(o.start) << "\n";
+  std::vector<std::string> later = later_night_arguments(o.night);
+  auto command = [](const std::vector<std::string>& args) {
+    std::string text = "murvendi";
+    for (const std::string& arg : args) text += " " + arg;
+    return text;
+  };
+  out << "  command line:  " << command(o.night.args);
+  if (later != o.night.args && o.days > 1) out << " (first night), " << command(later) << " (the others)";
+  out << "\n";
   out << "  seeds:         "
       << (o.seed ? "derived from --seed " + std::to_string(*o.seed) : std::string("from each night's clock")) << "\n\n";
 
@@ -309,6 +332,13 @@ std::string simulation_svg(const Simulation& s) {
   return chart_svg(c);
 }
 
+std::string output_name_problem(const std::string& option, const std::string& name, const std::string& ext,
+                                const std::string& kind) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  if (extension.empty() || UPSTRING(extension) == UPSTRING(ext)) return "";
+  return option + " writes " + kind + ": name the file " + ext + ", not '" + name + "'";
+}
+
 namespace {
 
 void write_file_or_throw(const std::string& name, const std::string& what, const auto& write) {
@@ -327,6 +357,8 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
   std::optional<std::uint32_t> days;
   CommandLine command_line("simulate", kSimulateHelp);
   command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  std::vector<std::string> night_args;
+  command_line.rest(night_args);
   command_line.whole("days", 1, 36500, days);
   command_line.whole("seed", 0, std::numeric_limits<std::uint64_t>::max(), options.seed);
   command_line.text("config", config);
@@ -335,9 +367,20 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
   if (auto code = command_line.parse(args, out, err)) return *code;
   if (!days) return command_line.usage_failure(err, "--days N is needed");
   options.days = *days;
+  for (const auto& [option, name, ext, kind] : {std::tuple{"--csv", &csv, ".csv", "comma-separated values"},
+                                                std::tuple{"--svg", &svg, ".svg", "an SVG picture"}}) {
+    if (!*name) continue;
+    std::string problem = output_name_problem(option, **name, ext, kind);
+    if (!problem.empty()) return command_line.usage_failure(err, problem);
+  }
+  try {
+    options.night = night_arguments(night_args);
+  } catch (const UsageError& e) {
+    return command_line.usage_failure(err, e.message);
+  }
   return run_night_command("simulate", err, [&] {
     options.game_dir = *dir;
-    options.config_file = config_file_for(config);
+    options.settings = settings_for(config, options.night.CFG_EXT);
     options.start = Env::Default()->now();
     Simulation simulation = run_simulation(options);
     print_simulation(simulation, out);

@@ -1,5 +1,5 @@
 #pragma once
-// murvendi-tool simulate DIR --days N [--config FILE] [--seed S]
+// murvendi-tool simulate DIR [ARGS] --days N [--config FILE] [--seed S]
 // [--csv FILE] [--svg FILE]: N nights of the nightly program in a row on a
 // scratch copy of the game, the clock one day further each night, with
 // what each night did and where the home world stands.
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "night_setup.h"
 #include "platform/env.h"
 
 namespace murvendi::tools {
@@ -19,7 +20,10 @@ extern const char* const kSimulateHelp;
 
 struct SimulateOptions {
   std::filesystem::path game_dir;
-  std::string config_file;
+  Settings settings;
+  // The nightly program's own arguments: all of them for the first night,
+  // "!" and ".ext" for the later ones.
+  NightArgs night;
   std::uint32_t days = 1;
   // Night i's seed derived from S and i; unset: seeded from the clock.
   std::optional<std::uint64_t> seed;
@@ -78,6 +82,12 @@ const char* target_kind_name(std::uint8_t kind);
 void print_simulation(const Simulation& s, std::ostream& out);
 void write_simulation_csv(const Simulation& s, std::ostream& out);
 std::string simulation_svg(const Simulation& s);
+
+// Empty when name may hold what option writes (its extension is ext or it
+// has none), else what is wrong: "--svg writes an SVG picture; 'x.png' is
+// named for another kind of file".
+std::string output_name_problem(const std::string& option, const std::string& name, const std::string& ext,
+                                const std::string& kind);
 
 // args are the arguments after "simulate". Returns the exit code: 0 every
 // night ran to its end, 3 a night stopped early (the nights before it are

@@ -315,7 +315,7 @@ TEST(Show, MissingOrTruncatedFileNamesIt) {
   const Case cases[] = {
       {{d, "planets"}, {"QXPLAN.DAT", "no such file"}},
       {{d, "planets", "--json"}, {"QXPLAN.DAT", "no such file"}},
-      {{(dir.path() / "nowhere").string(), "sectors"}, {"QXSECT.DAT", "no such directory"}},
+      {{(dir.path() / "nowhere").string(), "sectors"}, {"nowhere: no such directory"}},
       {{d, "sectors"}, {"QXSECT.DAT", "truncated", "389 bytes"}},
       {{d, "sectors", "1"}, {"QXSECT.DAT", "truncated"}},
       {{d, "users"}, {"QXUSER.DAT", "empty"}},

@@ -22,7 +22,7 @@ using tools::SimulateOptions;
 SimulateOptions options_for(const ToolGame& t, std::uint32_t days, std::uint64_t seed) {
   SimulateOptions o;
   o.game_dir = t.game();
-  o.config_file = t.config();
+  o.settings = tools::settings_for(t.config(), "CFG");
   o.days = days;
   o.seed = seed;
   o.start = kNightClock;

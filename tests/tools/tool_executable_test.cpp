@@ -150,9 +150,19 @@ TEST(ToolExecutable, ShowOnASampleGame) {
   Ran text = tool(dir, {"show", game, "config"});
   EXPECT_EQ(text.exit_code, 0);
   EXPECT_TRUE(has(text.out, "MURVENDAL")) << text.out;
-  Ran missing = tool(dir, {"show", (dir.path() / "nothing").string(), "sectors"});
-  EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_TRUE(has(missing.err, "QXSECT.DAT")) << missing.err;
+  // A missing directory and a missing file, told as every command tells them.
+  std::string nothing = (dir.path() / "nothing").string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show", nothing, "sectors"}, {"odds", nothing}, {"preview", nothing}, {"simulate", nothing, "--days", "1"}}) {
+    Ran missing = tool(dir, args);
+    EXPECT_EQ(missing.exit_code, 1) << args[0];
+    EXPECT_EQ(missing.err, "murvendi-tool " + args[0] + ": " + nothing + ": no such directory\n");
+  }
+  testing::fs::remove(testing::fs::path(game) / "QXUSER.DAT");
+  Ran no_file = tool(dir, {"show", game, "users"});
+  EXPECT_EQ(no_file.exit_code, 1);
+  EXPECT_EQ(no_file.err, "murvendi-tool show: cannot open " + (testing::fs::path(game) / "QXUSER.DAT").string() +
+                             ": no such file\n");
 }
 
 }  // namespace
