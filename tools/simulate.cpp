@@ -13,6 +13,7 @@
 #include "record_text.h"
 #include "scratch_game.h"
 #include "splitmix64.h"
+#include "output_file.h"
 #include "svg_chart.h"
 #include "tool_files.h"
 
@@ -133,17 +134,6 @@ std::string date_text(const ClockReading& c) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
   return buf;
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + "\"";
 }
 
 }  // namespace
@@ -299,57 +289,44 @@ void write_simulation_csv(const Simulation& s, std::ostream& out) {
 }
 
 std::string simulation_svg(const Simulation& s) {
-  Chart c;
-  c.title = "MURVENDI: " + std::to_string(s.nights.size()) + (s.nights.size() == 1 ? " night" : " nights") +
-            " simulated on " + s.options.game_dir.filename().string();
-  if (c.title.back() == ' ') c.title += s.options.game_dir.string();
-  c.subtitle = "Each line on its own scale: 100% is the largest value named in the legend. " +
-               (s.options.seed ? "Seeds from --seed " + std::to_string(*s.options.seed) + "."
-                               : std::string("Seeds from the clock."));
-  c.x_label = "night";
-  ChartSeries fighters{"home planet fighters", {}}, shields{"home planet shields", {}}, credits{"home planet credits", {}},
-      hazard{"home sector hazard", {}}, sector_fighters{"home sector fighters", {}},
-      stolen_f{"fighters stolen, running total", {}}, stolen_c{"credits stolen, running total", {}};
-  ChartEvents fighter_raids{"fighters stolen", {}}, credit_raids{"credits stolen", {}}, desertions{"desertions", {}};
-  double sum_f = 0.0, sum_c = 0.0;
-  for (const NightRow& r : s.nights) {
-    c.x.push_back(static_cast<int>(r.night));
-    fighters.values.push_back(static_cast<double>(r.home_fighters));
-    shields.values.push_back(static_cast<double>(r.home_shields));
-    credits.values.push_back(r.home_credits);
-    hazard.values.push_back(static_cast<double>(r.home_navhaz));
-    sector_fighters.values.push_back(static_cast<double>(r.home_sector_fighters));
-    bool took = r.target_kind != T_NONE;
-    if (took) (is_fighters(r.target_kind) ? sum_f : sum_c) += r.amount;
-    stolen_f.values.push_back(sum_f);
-    stolen_c.values.push_back(sum_c);
-    fighter_raids.marks.push_back(took && is_fighters(r.target_kind));
-    credit_raids.marks.push_back(took && !is_fighters(r.target_kind));
-    desertions.marks.push_back(r.deserted);
+  Chart chart;
+  chart.title = "MURVENDI: " + std::to_string(s.nights.size()) + (s.nights.size() == 1 ? " night" : " nights") +
+                " simulated on " + s.options.game_dir.filename().string();
+  if (chart.title.back() == ' ') chart.title += s.options.game_dir.string();
+  chart.subtitle = "Each figure after each night, on its own axis. " +
+                   (s.options.seed ? "Seeds from --seed " + std::to_string(*s.options.seed) + "."
+                                   : std::string("Seeds from the clock."));
+  chart.x_label = "night, and its date";
+  if (!s.nights.empty()) {
+    const ClockReading& first = s.nights.front().clock;
+    chart.first_day = chart_day(first.year, first.month, first.day);
   }
-  c.series = {fighters, shields, credits, hazard, sector_fighters, stolen_f, stolen_c};
-  c.events = {fighter_raids, credit_raids, desertions};
-  return chart_svg(c);
+  ChartSeries credits{"home planet credits", {}}, fighters{"home planet fighters", {}},
+      shields{"home planet shields", {}}, sector_fighters{"home sector fighters", {}},
+      hazard{"home sector navigation hazard (%)", {}}, stolen_credits{"credits stolen, all nights so far", {}},
+      stolen_fighters{"fighters stolen, all nights so far", {}};
+  ChartEvents fighter_raids{"nights with fighters stolen", {}}, credit_raids{"nights with credits stolen", {}},
+      desertions{"nights with a desertion", {}};
+  double fighters_so_far = 0.0, credits_so_far = 0.0;
+  for (const NightRow& row : s.nights) {
+    chart.x.push_back(static_cast<int>(row.night));
+    credits.values.push_back(row.home_credits);
+    fighters.values.push_back(static_cast<double>(row.home_fighters));
+    shields.values.push_back(static_cast<double>(row.home_shields));
+    sector_fighters.values.push_back(static_cast<double>(row.home_sector_fighters));
+    hazard.values.push_back(static_cast<double>(row.home_navhaz));
+    bool took = row.target_kind != T_NONE;
+    if (took) (is_fighters(row.target_kind) ? fighters_so_far : credits_so_far) += row.amount;
+    stolen_credits.values.push_back(credits_so_far);
+    stolen_fighters.values.push_back(fighters_so_far);
+    fighter_raids.marks.push_back(took && is_fighters(row.target_kind));
+    credit_raids.marks.push_back(took && !is_fighters(row.target_kind));
+    desertions.marks.push_back(row.deserted);
+  }
+  chart.series = {credits, fighters, shields, sector_fighters, hazard, stolen_credits, stolen_fighters};
+  chart.events = {credit_raids, fighter_raids, desertions};
+  return chart_svg(chart);
 }
-
-std::string output_name_problem(const std::string& option, const std::string& name, const std::string& ext,
-                                const std::string& kind) {
-  std::string extension = std::filesystem::path(name).extension().string();
-  if (extension.empty() || UPSTRING(extension) == UPSTRING(ext)) return "";
-  return option + " writes " + kind + ": name the file " + ext + ", not '" + name + "'";
-}
-
-namespace {
-
-void write_file_or_throw(const std::string& name, const std::string& what, const auto& write) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  if (!f) throw ToolError{"cannot write the " + what + " " + name};
-  write(f);
-  f.flush();
-  if (!f) throw ToolError{"cannot write the " + what + " " + name};
-}
-
-}  // namespace
 
 int simulate_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   SimulateOptions options;
@@ -367,11 +344,8 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
   if (auto code = command_line.parse(args, out, err)) return *code;
   if (!days) return command_line.usage_failure(err, "--days N is needed");
   options.days = *days;
-  for (const auto& [option, name, ext, kind] : {std::tuple{"--csv", &csv, ".csv", "comma-separated values"},
-                                                std::tuple{"--svg", &svg, ".svg", "an SVG picture"}}) {
-    if (!*name) continue;
-    std::string problem = output_name_problem(option, **name, ext, kind);
-    if (!problem.empty()) return command_line.usage_failure(err, problem);
+  if (std::string problem = output_names_problem(csv, svg); !problem.empty()) {
+    return command_line.usage_failure(err, problem);
   }
   try {
     options.night = night_arguments(night_args);
@@ -384,8 +358,8 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
     options.start = Env::Default()->now();
     Simulation simulation = run_simulation(options);
     print_simulation(simulation, out);
-    if (csv) write_file_or_throw(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
-    if (svg) write_file_or_throw(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
+    if (csv) write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
+    if (svg) write_output_file(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
     bool stopped = !simulation.nights.empty() && simulation.nights.back().exit_code != 0;
     return stopped ? 3 : 0;
   });

@@ -83,12 +83,6 @@ void print_simulation(const Simulation& s, std::ostream& out);
 void write_simulation_csv(const Simulation& s, std::ostream& out);
 std::string simulation_svg(const Simulation& s);
 
-// Empty when name may hold what option writes (its extension is ext or it
-// has none), else what is wrong: "--svg writes an SVG picture; 'x.png' is
-// named for another kind of file".
-std::string output_name_problem(const std::string& option, const std::string& name, const std::string& ext,
-                                const std::string& kind);
-
 // args are the arguments after "simulate". Returns the exit code: 0 every
 // night ran to its end, 3 a night stopped early (the nights before it are
 // reported), 1 the simulation itself failed, 2 a wrong command line.
