@@ -126,17 +126,23 @@ std::vector<std::string> later_night_arguments(const NightArgs& first) {
   return later;
 }
 
-std::optional<std::string> default_config_file(const std::string& tool_path, const std::string& cfg_ext) {
+std::optional<std::string> murvendi_beside(const std::string& tool_path) {
   fs::path dir = fs::path(tool_path).parent_path();
   for (const fs::path& where : {dir, dir.parent_path()}) {
     fs::path program = where / kProgramName;
     std::error_code ec;
     if (!fs::is_regular_file(program, ec)) continue;
-    // The nightly program names its configuration after its real path.
     fs::path real = fs::canonical(program, ec);
-    return name_beside_program((ec ? program : real).string(), cfg_ext);
+    return (ec ? program : real).string();
   }
   return std::nullopt;
+}
+
+std::optional<std::string> default_config_file(const std::string& tool_path, const std::string& cfg_ext) {
+  // The nightly program names its configuration after its real path.
+  std::optional<std::string> program = murvendi_beside(tool_path);
+  if (!program) return std::nullopt;
+  return name_beside_program(*program, cfg_ext);
 }
 
 Settings settings_for(const std::optional<std::string>& config_option, const std::string& cfg_ext) {

@@ -46,6 +46,11 @@ struct Settings {
 // ToolError when FILE cannot be read.
 Settings settings_for(const std::optional<std::string>& config_option, const std::string& cfg_ext);
 
+// The real path of murvendi (murvendi.exe on Windows) beside this tool: in
+// the tool's own directory, or in its parent as the build tree places it.
+// tool_path is the tool's own path. Unset when there is none.
+std::optional<std::string> murvendi_beside(const std::string& tool_path);
+
 // The configuration file that the nightly program beside this tool reads:
 // murvendi (murvendi.exe on Windows) in the tool's own directory, or in its
 // parent as the build tree places it, followed to its real path and named

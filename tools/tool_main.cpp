@@ -4,6 +4,8 @@
 
 #include "command_line.h"
 #include "base/context.h"
+#include "history.h"
+#include "last_night.h"
 #include "odds.h"
 #include "preview.h"
 #include "sample_command.h"
@@ -25,6 +27,8 @@ const Command kCommands[] = {
     {"preview", kPreviewHelp, preview_command},
     {"odds", kOddsHelp, odds_command},
     {"simulate", kSimulateHelp, simulate_command},
+    {"last-night", kLastNightHelp, last_night_command},
+    {"history", kHistoryHelp, history_command},
 };
 
 const char* const kHelp =
@@ -49,6 +53,10 @@ Commands:
   simulate DIR [ARGS] --days N [options]
                                     N nights in a row on a scratch copy,
                                     with a table, CSV and an SVG chart
+  last-night [RUNLOG|LOGDIR]        last night in plain words, from the
+                                    run log
+  history [RUNLOG|LOGDIR] [options] every night of the run log, a row
+                                    each, with CSV and an SVG chart
   help [COMMAND]                    this text, or a command's own help
 
 murvendi-tool COMMAND --help tells everything about a command.

@@ -12,6 +12,7 @@
 #include "preview.h"
 #include "raids/raid_night.h"
 #include "scratch_game.h"
+#include "output_file.h"
 #include "simulate.h"
 #include "text/format.h"
 

@@ -12,6 +12,7 @@
 #include "mini_json.h"
 #include "support/game_builder.h"
 #include "tool_runner.h"
+#include "platform/path.h"
 #include "support/shell_run.h"
 #include "text/format.h"
 #include "xml_check.h"
@@ -152,6 +153,73 @@ TEST(NightToolsExecutable, ABareGameDirectoryTheOneTimeNightsAndTheWarnings) {
   EXPECT_TRUE(has(stopped.out, "...ERROR: Can't find QUEXAR (" + (fs::path(game) / "").string() + "QXCFIG.DAT)...\n"))
       << stopped.out;
   EXPECT_FALSE(has(UPSTRING(stopped.out), "MURVENDI-SCRATCH")) << stopped.out;
+}
+
+// last-night and history through the built tool, on the run log of real
+// nights of murvendi: found through the configuration beside murvendi, or
+// named; a stopped night; a damaged log.
+TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
+  TempDir dir;
+  std::string game = (dir.path() / "game").string();
+  ASSERT_EQ(tool(dir, {"sample", game, "--sectors", "200", "--players", "20", "--planets", "60"}).exit_code, 0);
+  // murvendi and the tool side by side, the run log in logs/.
+  fs::path bin = dir.path() / "bin", logs = dir.path() / "logs";
+  fs::create_directories(bin);
+  fs::create_directories(logs);
+  fs::path murvendi = bin / fs::path(MURVENDI_EXE).filename();
+  fs::copy_file(MURVENDI_EXE, murvendi);
+  fs::path lone = bin / fs::path(MURVENDI_TOOL_EXE).filename();
+  fs::copy_file(MURVENDI_TOOL_EXE, lone);
+  auto run_in_bin = [&](const fs::path& program, const std::vector<std::string>& args) {
+    std::string cmd = quoted(program.string());
+    for (const std::string& a : args) {
+      cmd += ' ';
+      cmd += quoted(a);
+    }
+    fs::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
+    cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+    int code = run_shell(cmd);
+    return Ran{code, read_file(out), read_file(err)};
+  };
+  Ran no_log = run_in_bin(lone, {"last-night"});
+  EXPECT_EQ(no_log.exit_code, 1);
+  EXPECT_TRUE(has(no_log.err, "murvendi-tool last-night: no run log: neither ")) << no_log.err;
+  write_file(fs::path(name_beside_program(fs::canonical(murvendi).string(), "CFG")),
+             "QXPATH=" + game + "\r\nLOGPATH=" + logs.string() + "\r\nACTIVATIONRATE=100\r\n");
+  // Four nights: the announcement, two plain ones, one stopped by a
+  // read-only planet file.
+  fs::path plan = fs::path(game) / "QXPLAN.DAT";
+  int night = 0;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"+"}, {}, {}, {}}) {
+    if (++night == 4) fs::permissions(plan, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                      fs::perm_options::remove);
+    run_in_bin(murvendi, args);
+  }
+  fs::permissions(plan, fs::perms::owner_write, fs::perm_options::add);
+
+  Ran last = run_in_bin(lone, {"last-night"});
+  EXPECT_EQ(last.exit_code, 3) << last.err;
+  EXPECT_TRUE(has(last.out, "night 4 of the log")) << last.out;
+  EXPECT_TRUE(has(last.out, "  finished:   no: it stopped during ")) << last.out;
+  Ran history = run_in_bin(lone, {"history", logs.string(), "--csv", (dir.path() / "h.csv").string(), "--svg",
+                                  (dir.path() / "h.svg").string()});
+  EXPECT_EQ(history.exit_code, 0) << history.err;
+  EXPECT_TRUE(has(history.out, ": 4\n")) << history.out;
+  EXPECT_TRUE(has(history.out, "1 stopped early.")) << history.out;
+  std::string rows = read_file(dir.path() / "h.csv");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 5);
+  EXPECT_EQ(xml::root_of(read_file(dir.path() / "h.svg")), "svg");
+  Ran json_doc = run_in_bin(lone, {"last-night", "--json"});
+  EXPECT_EQ(json::parse(json_doc.out)["finished"].b, false) << json_doc.out;
+
+  // A damaged log: read as far as it goes, with a warning first.
+  std::string text = read_file(logs / "MURVENDI.LOG");
+  write_file(dir.path() / "damaged.log", text.substr(0, text.size() / 2) + "\x01\x02\xff\r\n" +
+                                             text.substr(text.size() / 2));
+  Ran damaged = run_in_bin(lone, {"history", (dir.path() / "damaged.log").string()});
+  EXPECT_EQ(damaged.exit_code, 0) << damaged.err;
+  EXPECT_EQ(damaged.out.rfind("WARNING: ", 0), 0u) << damaged.out;
+  EXPECT_TRUE(has(damaged.out, "that murvendi does not write were passed over")) << damaged.out;
 }
 
 }  // namespace
