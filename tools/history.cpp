@@ -102,7 +102,7 @@ void print_history(const RunLog& log, std::ostream& out) {
     if (!night.finished) ++stopped;
   }
   out << "\n" << log.nights.size() << (log.nights.size() == 1 ? " night: " : " nights: ") << raids << " raids set out, "
-      << whole_number(fighters) << " fighters and " << whole_number(credits) << " credits stolen, " << desertions
+      << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, " << desertions
       << (desertions == 1 ? " desertion, " : " desertions, ") << stopped << " stopped early.\n";
 }
 

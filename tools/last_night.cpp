@@ -50,7 +50,7 @@ Examples:
 namespace {
 
 std::string plural(std::size_t n, const char* one, const char* many) {
-  return whole_number(static_cast<double>(n)) + " " + (n == 1 ? one : many);
+  return grouped(static_cast<double>(n)) + " " + (n == 1 ? one : many);
 }
 
 std::string players(const std::vector<std::uint16_t>& told) {
@@ -76,12 +76,12 @@ std::string raid_words(const LoggedNight& night) {
       return "the race set out for sector " + std::to_string(night.raid_sector) + ", but found no target worth it there";
     case Raid::Stole: break;
   }
-  std::string text = printable_text(night.thief, false) + " stole " + whole_number(night.amount) + " " +
+  std::string text = printable_text(night.thief, false) + " stole " + grouped(night.amount) + " " +
                      stolen_words(night.kind);
   if (night.kind == T_SHPFI) {
     text += " (";
     for (std::size_t i = 0; i < night.thefts.size(); ++i) {
-      text += (i ? ", " : "") + night.thefts[i].from + ": " + whole_number(night.thefts[i].amount);
+      text += (i ? ", " : "") + night.thefts[i].from + ": " + grouped(night.thefts[i].amount);
     }
     text += ")";
   } else if (night.kind != T_DEPFI && !night.thefts.empty()) {
@@ -132,9 +132,9 @@ std::string desertion_words(const LoggedNight& night) {
     case Desertion::NotReached: return "not reached";
     case Desertion::TooFew:
       return "none: too few players' fighters could desert (" +
-             whole_number(static_cast<double>(night.desertion_total)) + ")";
+             grouped(static_cast<double>(night.desertion_total)) + ")";
     case Desertion::NoSector:
-      return "none: the draw among " + whole_number(static_cast<double>(night.desertion_total)) +
+      return "none: the draw among " + grouped(static_cast<double>(night.desertion_total)) +
              " players' fighters found no sector";
     case Desertion::Held:
       return "none: the fighters in sector " + std::to_string(night.desertion_sector) + " were drawn but held" + rate;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plain_text.h"
 #include "svg_parts.h"
 
 namespace murvendi::tools::svg {
@@ -115,20 +116,6 @@ std::string num(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", v);
   return buf;
-}
-
-std::string grouped(double v) {
-  if (!std::isfinite(v)) return "?";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", std::trunc(v));
-  std::string digits = buf, out;
-  std::size_t start = digits[0] == '-' ? 1 : 0;
-  out = digits.substr(0, start);
-  for (std::size_t i = start; i < digits.size(); ++i) {
-    if (i > start && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 std::string compact(double v) {

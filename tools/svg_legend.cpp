@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "plain_text.h"
 #include "svg_parts.h"
 
 namespace murvendi::tools::svg {

@@ -45,7 +45,6 @@ struct Panel {
 };
 
 std::string num(double v);            // "12.5": SVG coordinates
-std::string grouped(double v);        // 1234567.8 -> "1,234,567"
 std::string compact(double v);        // 2500000 -> "2.5M", 3e9 -> "3bn"
 std::string date_text(int day);       // days since 1970 -> "2026-12-22"
 

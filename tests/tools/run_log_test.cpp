@@ -140,7 +140,7 @@ TEST(RunLog, EachKindOfLineInWords) {
        "raid", "Kzar stole 42 fighters from the ships (ship 4: 30, ship 7: 12) in sector 9"},
       {"planet", {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...",
                   "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", "...PersMsg (from 0 to 7): \"x\"..."},
-       "raid", "Kzar stole 5000 credits from planet 12 in sector 3; told: player 7"},
+       "raid", "Kzar stole 5,000 credits from planet 12 in sector 3; told: player 7"},
       {"a player whose name holds ' in '", {"...-Target-Sectors-Analyse:...", "...Kzar robs 10 credits from Sun in Rain in 5..."},
        "raid", "credits from the player Sun in Rain in sector 5"},
       {"rebuilt", {"...nothing to steal today...", "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
