@@ -25,10 +25,9 @@ which sector's fighters deserted, and whether the night stopped early. The
 run log stays as it is; a damaged or cut one is read as far as it goes,
 with a warning.
 
-RUNLOG is the run log, LOGDIR the directory that holds MURVENDI.LOG.
-Without either: the run log of the configuration that murvendi beside
-murvendi-tool reads (its LOGPATH), or the log beside murvendi when the
-nights went there.
+RUNLOG or LOGDIR names the run log as for last-night: the file, or the
+directory that holds MURVENDI.LOG; without either, the one that murvendi's
+configuration names (see murvendi-tool last-night --help).
 
 Options:
   --csv FILE  write the rows to FILE, comma-separated with a header line;

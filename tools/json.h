@@ -71,17 +71,17 @@ class JsonWriter {
 // key: an array of objects, one a line; fields(item) writes the keys and
 // values of an item's object.
 template <class Items, class Fields>
-void object_lines(JsonWriter& w, std::string_view key, const Items& items, Fields&& fields) {
-  w.key(key);
-  w.begin_array();
+void object_lines(JsonWriter& json, std::string_view key, const Items& items, Fields&& fields) {
+  json.key(key);
+  json.begin_array();
   for (const auto& item : items) {
-    w.newline();
-    w.begin_object();
+    json.newline();
+    json.begin_object();
     fields(item);
-    w.end_object();
+    json.end_object();
   }
-  w.newline();
-  w.end_array();
+  json.newline();
+  json.end_array();
 }
 
 }  // namespace murvendi::tools

@@ -116,6 +116,16 @@ NightArgs night_arguments(const std::vector<std::string>& args) {
   return night;
 }
 
+std::optional<int> take_night_arguments(const CommandLine& command_line, const std::vector<std::string>& args,
+                                        NightArgs& night, std::ostream& err) {
+  try {
+    night = night_arguments(args);
+  } catch (const UsageError& e) {
+    return command_line.usage_failure(err, e.message);
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> later_night_arguments(const NightArgs& first) {
   std::vector<std::string> later;
   // The rules of GET_PARAMETER for "!" and an extension; whatever else
@@ -206,8 +216,8 @@ std::vector<Warning> night_warnings(const std::string& game_dir, const Settings&
 }
 
 bool any_stops(const std::vector<Warning>& warnings) {
-  for (const Warning& w : warnings) {
-    if (w.stops_night) return true;
+  for (const Warning& warning : warnings) {
+    if (warning.stops_night) return true;
   }
   return false;
 }
@@ -217,10 +227,10 @@ void print_warnings(const std::vector<Warning>& warnings, std::ostream& out) {
   if (!warnings.empty()) out << "\n";
 }
 
-void warnings_json(JsonWriter& w, const std::vector<Warning>& warnings) {
-  object_lines(w, "warnings", warnings, [&](const Warning& warning) {
-    w.field("text", warning.text);
-    w.field("stops_night", warning.stops_night);
+void warnings_json(JsonWriter& json, const std::vector<Warning>& warnings) {
+  object_lines(json, "warnings", warnings, [&](const Warning& warning) {
+    json.field("text", warning.text);
+    json.field("stops_night", warning.stops_night);
   });
 }
 

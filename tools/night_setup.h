@@ -26,6 +26,12 @@ struct NightArgs {
 // Throws UsageError with the night's own two lines on a bad argument.
 NightArgs night_arguments(const std::vector<std::string>& args);
 
+class CommandLine;
+// night_arguments for a command's ARGS: nullopt when they are good, else
+// the exit code 2 after the night's own two lines were told on err.
+std::optional<int> take_night_arguments(const CommandLine& command_line, const std::vector<std::string>& args,
+                                        NightArgs& night, std::ostream& err);
+
 // The arguments that still count after the first night: "!" and ".ext";
 // the announcement and the move of the home world are requests for once.
 std::vector<std::string> later_night_arguments(const NightArgs& first);
@@ -79,6 +85,6 @@ bool any_stops(const std::vector<Warning>& warnings);
 void print_warnings(const std::vector<Warning>& warnings, std::ostream& out);
 class JsonWriter;
 // "warnings": [{"text": ..., "stops_night": ...}, ...]
-void warnings_json(JsonWriter& w, const std::vector<Warning>& warnings);
+void warnings_json(JsonWriter& json, const std::vector<Warning>& warnings);
 
 }  // namespace murvendi::tools

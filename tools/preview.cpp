@@ -72,9 +72,9 @@ bool posted_to(const Change& change, const char* file) {
   return change.kind == Change::RECORD_ADDED && change.info && std::string_view(change.info->file) == file;
 }
 
-std::string command_line(const Preview& p) {
+std::string command_line(const Preview& preview) {
   std::string s = "murvendi";
-  for (const std::string& a : p.args) s += " " + a;
+  for (const std::string& a : preview.args) s += " " + a;
   return s;
 }
 
@@ -89,18 +89,18 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 Preview run_preview(const PreviewOptions& options) {
-  Preview p;
-  p.options = options;
-  p.args = options.night.args;
-  if (options.force && !options.night.FORCE) p.args.push_back("!");
+  Preview preview;
+  preview.options = options;
+  preview.args = options.night.args;
+  if (options.force && !options.night.FORCE) preview.args.push_back("!");
   const std::string dir = options.game_dir.string();
   check_game_directory(dir);
-  p.warnings = night_warnings(dir, options.settings, options.night);
+  preview.warnings = night_warnings(dir, options.settings, options.night);
   ScratchGame game(options.game_dir, options.settings.text, options.scratch_at,
                    OperatorNames{dir, options.settings.config_file.value_or("(the built-in defaults)")});
   ScratchEnv env;
   env.clock = options.clock;
-  p.night = run_scratch_night(game, env, options.seed, p.args);
+  preview.night = run_scratch_night(game, env, options.seed, preview.args);
   std::vector<Change> changes;
   try {
     changes = diff_game_dirs(options.game_dir, game.game());
@@ -110,178 +110,178 @@ Preview run_preview(const PreviewOptions& options) {
   std::string last_record;
   for (Change& change : changes) {
     if (posted_to(change, QXOPENG_DAT)) {
-      p.news.push_back(std::move(change));
+      preview.news.push_back(std::move(change));
     } else if (posted_to(change, QXSMF_DAT)) {
-      p.messages.push_back(std::move(change));
+      preview.messages.push_back(std::move(change));
     } else {
       if (change.kind == Change::FIELD) {
-        ++p.changed_fields;
+        ++preview.changed_fields;
         std::string record = change.file + "#" + std::to_string(change.record);
-        if (record != last_record) ++p.changed_records;
+        if (record != last_record) ++preview.changed_records;
         last_record = record;
       }
-      p.changes.push_back(std::move(change));
+      preview.changes.push_back(std::move(change));
     }
   }
-  return p;
+  return preview;
 }
 
-bool preview_stopped(const Preview& p) { return p.night.exit_code != 0 || any_stops(p.warnings); }
+bool preview_stopped(const Preview& preview) { return preview.night.exit_code != 0 || any_stops(preview.warnings); }
 
-void print_preview(const Preview& p, std::ostream& out) {
-  const PreviewOptions& o = p.options;
-  print_warnings(p.warnings, out);
-  out << "Preview of tonight's run on a scratch copy of " << o.game_dir.string() << "\n";
-  out << "  configuration: " << o.settings.source << "\n";
-  out << "  clock:         " << clock_text(o.clock) << "\n";
-  out << "  seed:          " << p.night.seed;
-  if (o.seed) {
+void print_preview(const Preview& preview, std::ostream& out) {
+  const PreviewOptions& options = preview.options;
+  print_warnings(preview.warnings, out);
+  out << "Preview of tonight's run on a scratch copy of " << options.game_dir.string() << "\n";
+  out << "  configuration: " << options.settings.source << "\n";
+  out << "  clock:         " << clock_text(options.clock) << "\n";
+  out << "  seed:          " << preview.night.seed;
+  if (options.seed) {
     out << " (--seed)\n";
   } else {
-    out << " (from the clock, as the nightly run seeds it; repeat this preview with --seed " << p.night.seed << ")\n";
+    out << " (from the clock, as the nightly run seeds it; repeat this preview with --seed " << preview.night.seed << ")\n";
   }
-  out << "  command line:  " << command_line(p) << "\n";
+  out << "  command line:  " << command_line(preview) << "\n";
 
   heading(out, "Run log");
-  for (const std::string& line : p.night.log) out << printable_text(line, false) << "\n";
-  if (p.night.exit_code != 0) {
+  for (const std::string& line : preview.night.log) out << printable_text(line, false) << "\n";
+  if (preview.night.exit_code != 0) {
     heading(out, "Console");
-    for (const std::string& line : p.night.console) out << printable_text(line, false) << "\n";
+    for (const std::string& line : preview.night.console) out << printable_text(line, false) << "\n";
   }
 
-  heading(out, "Changes (" + count_of(p.changed_fields, "field", "fields") + " in " +
-                   count_of(p.changed_records, "record", "records") + ", news and messages below)");
-  for (const Change& c : p.changes) {
-    std::string where = c.file + " record " + std::to_string(c.record);
-    switch (c.kind) {
+  heading(out, "Changes (" + count_of(preview.changed_fields, "field", "fields") + " in " +
+                   count_of(preview.changed_records, "record", "records") + ", news and messages below)");
+  for (const Change& change : preview.changes) {
+    std::string where = change.file + " record " + std::to_string(change.record);
+    switch (change.kind) {
       case Change::FIELD:
-        out << where << "  " << c.field->name << ": " << field_display(*c.info, *c.field, bytes(c.before)) << " -> "
-            << field_display(*c.info, *c.field, bytes(c.after)) << "\n";
+        out << where << "  " << change.field->name << ": " << field_display(*change.info, *change.field, bytes(change.before)) << " -> "
+            << field_display(*change.info, *change.field, bytes(change.after)) << "\n";
         break;
       case Change::RECORD_ADDED:
         out << where << " added:\n";
-        for (const FieldInfo& f : c.info->fields) out << "    " << f.name << "  " << field_display(*c.info, f, bytes(c.after)) << "\n";
+        for (const FieldInfo& f : change.info->fields) out << "    " << f.name << "  " << field_display(*change.info, f, bytes(change.after)) << "\n";
         break;
       case Change::RECORD_REMOVED: out << where << " removed\n"; break;
       case Change::LINES_ADDED:
-        out << c.file << ": " << count_of(c.lines.size(), "line", "lines") << " added\n";
-        for (const std::string& line : c.lines) out << "    " << printable_text(line, false) << "\n";
+        out << change.file << ": " << count_of(change.lines.size(), "line", "lines") << " added\n";
+        for (const std::string& line : change.lines) out << "    " << printable_text(line, false) << "\n";
         break;
-      case Change::FILE_CHANGED: out << c.file << ": changed\n"; break;
-      case Change::FILE_ADDED: out << c.file << ": created\n"; break;
-      case Change::FILE_REMOVED: out << c.file << ": removed\n"; break;
+      case Change::FILE_CHANGED: out << change.file << ": changed\n"; break;
+      case Change::FILE_ADDED: out << change.file << ": created\n"; break;
+      case Change::FILE_REMOVED: out << change.file << ": removed\n"; break;
     }
   }
-  if (p.changes.empty()) out << "(none)\n";
+  if (preview.changes.empty()) out << "(none)\n";
 
-  for (const auto& [lines, title, file] : {std::tuple{&p.news, "News posted", QXOPENG_DAT},
-                                           std::tuple{&p.messages, "Personal messages posted", QXSMF_DAT}}) {
+  for (const auto& [lines, title, file] : {std::tuple{&preview.news, "News posted", QXOPENG_DAT},
+                                           std::tuple{&preview.messages, "Personal messages posted", QXSMF_DAT}}) {
     heading(out, std::string(title) + " (" + count_of(lines->size(), "line", "lines") + ", " + file + ")");
     if (lines->empty()) out << "(none)\n";
     for (const Change& line : *lines) out << message_line_text(*line.info, line.record, bytes(line.after)) << "\n";
   }
 
   out << "\n";
-  if (p.night.exit_code == 0) {
-    out << "The night ran to its end (exit code 0). " << o.game_dir.string() << " was only read.\n";
+  if (preview.night.exit_code == 0) {
+    out << "The night ran to its end (exit code 0). " << options.game_dir.string() << " was only read.\n";
   } else {
-    out << "The night stopped early with exit code " << p.night.exit_code << " (see the console above). "
-        << o.game_dir.string() << " was only read.\n";
+    out << "The night stopped early with exit code " << preview.night.exit_code << " (see the console above). "
+        << options.game_dir.string() << " was only read.\n";
   }
-  if (any_stops(p.warnings)) out << "The real night would stop: see the warnings at the top.\n";
+  if (any_stops(preview.warnings)) out << "The real night would stop: see the warnings at the top.\n";
 }
 
-void print_preview_json(const Preview& p, std::ostream& out) {
-  const PreviewOptions& o = p.options;
-  JsonWriter w(out);
-  w.begin_object();
-  w.field("game", o.game_dir.string());
-  w.key("configuration");
-  if (o.settings.config_file) {
-    w.string(*o.settings.config_file);
+void print_preview_json(const Preview& preview, std::ostream& out) {
+  const PreviewOptions& options = preview.options;
+  JsonWriter json(out);
+  json.begin_object();
+  json.field("game", options.game_dir.string());
+  json.key("configuration");
+  if (options.settings.config_file) {
+    json.string(*options.settings.config_file);
   } else {
-    w.null();
+    json.null();
   }
-  w.field("configuration_source", o.settings.source);
-  warnings_json(w, p.warnings);
-  w.field("clock", clock_text(o.clock));
-  w.field("seed", p.night.seed);
-  w.field("seed_from", o.seed ? "option" : "clock");
-  w.key("arguments");
-  w.begin_array();
-  for (const std::string& a : p.args) w.string(a);
-  w.end_array();
-  w.field("exit_code", p.night.exit_code);
-  w.key("run_log");
-  w.begin_array();
-  for (const std::string& line : p.night.log) {
-    w.newline();
-    w.string(line);
+  json.field("configuration_source", options.settings.source);
+  warnings_json(json, preview.warnings);
+  json.field("clock", clock_text(options.clock));
+  json.field("seed", preview.night.seed);
+  json.field("seed_from", options.seed ? "option" : "clock");
+  json.key("arguments");
+  json.begin_array();
+  for (const std::string& a : preview.args) json.string(a);
+  json.end_array();
+  json.field("exit_code", preview.night.exit_code);
+  json.key("run_log");
+  json.begin_array();
+  for (const std::string& line : preview.night.log) {
+    json.newline();
+    json.string(line);
   }
-  w.end_array();
+  json.end_array();
   // The console repeats the run log, but for a night that stopped early
   // it holds the reason (the paths named there are the scratch copy's).
-  if (p.night.exit_code != 0) {
-    w.key("console");
-    w.begin_array();
-    for (const std::string& line : p.night.console) {
-      w.newline();
-      w.string(line);
+  if (preview.night.exit_code != 0) {
+    json.key("console");
+    json.begin_array();
+    for (const std::string& line : preview.night.console) {
+      json.newline();
+      json.string(line);
     }
-    w.end_array();
+    json.end_array();
   }
-  w.key("changes");
-  w.begin_array();
-  for (const Change& c : p.changes) {
-    w.newline();
-    w.begin_object();
-    w.field("file", c.file);
-    switch (c.kind) {
+  json.key("changes");
+  json.begin_array();
+  for (const Change& change : preview.changes) {
+    json.newline();
+    json.begin_object();
+    json.field("file", change.file);
+    switch (change.kind) {
       case Change::FIELD: {
-        w.field("record", static_cast<std::int64_t>(c.record));
-        w.field("field", c.field->name);
-        w.key("old");
-        field_json(w, *c.field, bytes(c.before));
-        w.key("new");
-        field_json(w, *c.field, bytes(c.after));
-        std::string old_code = code_text(*c.info, *c.field, bytes(c.before));
+        json.field("record", static_cast<std::int64_t>(change.record));
+        json.field("field", change.field->name);
+        json.key("old");
+        field_json(json, *change.field, bytes(change.before));
+        json.key("new");
+        field_json(json, *change.field, bytes(change.after));
+        std::string old_code = code_text(*change.info, *change.field, bytes(change.before));
         if (!old_code.empty()) {
-          w.field("old_explain", old_code);
-          w.field("new_explain", code_text(*c.info, *c.field, bytes(c.after)));
+          json.field("old_explain", old_code);
+          json.field("new_explain", code_text(*change.info, *change.field, bytes(change.after)));
         }
         break;
       }
       case Change::RECORD_ADDED:
-        w.key("added");
-        record_json(w, *c.info, c.record, bytes(c.after));
+        json.key("added");
+        record_json(json, *change.info, change.record, bytes(change.after));
         break;
       case Change::RECORD_REMOVED:
-        w.field("removed", static_cast<std::int64_t>(c.record));
+        json.field("removed", static_cast<std::int64_t>(change.record));
         break;
       case Change::LINES_ADDED:
-        w.key("lines_added");
-        w.begin_array();
-        for (const std::string& line : c.lines) w.string(line);
-        w.end_array();
+        json.key("lines_added");
+        json.begin_array();
+        for (const std::string& line : change.lines) json.string(line);
+        json.end_array();
         break;
       case Change::FILE_CHANGED:
       case Change::FILE_ADDED:
       case Change::FILE_REMOVED:
-        w.field("file_change", c.kind == Change::FILE_CHANGED ? "changed" : c.kind == Change::FILE_ADDED ? "created" : "removed");
+        json.field("file_change", change.kind == Change::FILE_CHANGED ? "changed" : change.kind == Change::FILE_ADDED ? "created" : "removed");
         break;
     }
-    w.end_object();
+    json.end_object();
   }
-  w.newline();
-  w.end_array();
-  for (const auto& [lines, key] : {std::pair{&p.news, "news"}, std::pair{&p.messages, "messages"}}) {
-    object_lines(w, key, *lines, [&](const Change& line) {
-      w.field("text", message_line_text(*line.info, line.record, bytes(line.after)));
-      w.key("line");
-      record_json(w, *line.info, line.record, bytes(line.after));
+  json.newline();
+  json.end_array();
+  for (const auto& [lines, key] : {std::pair{&preview.news, "news"}, std::pair{&preview.messages, "messages"}}) {
+    object_lines(json, key, *lines, [&](const Change& line) {
+      json.field("text", message_line_text(*line.info, line.record, bytes(line.after)));
+      json.key("line");
+      record_json(json, *line.info, line.record, bytes(line.after));
     });
   }
-  w.end_object();
+  json.end_object();
   out << "\n";
 }
 
@@ -299,11 +299,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
   PreviewOptions options;
-  try {
-    options.night = night_arguments(night_args);
-  } catch (const UsageError& e) {
-    return command_line.usage_failure(err, e.message);
-  }
+  if (auto code = take_night_arguments(command_line, night_args, options.night, err)) return *code;
   return run_night_command("preview", err, [&] {
     options.game_dir = *dir;
     options.settings = settings_for(config, options.night.CFG_EXT);

@@ -109,13 +109,13 @@ std::uint32_t record_number(const std::string& text, const std::string& records)
 // WHAT and RECORDS, once the command line has been read.
 Request request_for(const std::string& dir, const std::string& what_name, const std::optional<std::string>& records,
                     bool json) {
-  Request r;
-  r.dir = dir;
-  r.json = json;
-  for (const What& w : kWhats) {
-    if (what_name == w.name) r.what = &w;
+  Request request;
+  request.dir = dir;
+  request.json = json;
+  for (const What& what : kWhats) {
+    if (what_name == what.name) request.what = &what;
   }
-  if (!r.what) {
+  if (!request.what) {
     throw UsageError{"WHAT must be one of users, ships, sectors, planets, race-ships, config, news, messages, not '" +
                      what_name + "'"};
   }
@@ -123,14 +123,14 @@ Request request_for(const std::string& dir, const std::string& what_name, const 
     const std::string& rec = *records;
     std::size_t dash = rec.find('-');
     if (dash == std::string::npos) {
-      r.from = r.to = record_number(rec, rec);
+      request.from = request.to = record_number(rec, rec);
     } else {
-      r.from = record_number(rec.substr(0, dash), rec);
-      r.to = record_number(rec.substr(dash + 1), rec);
-      if (*r.from > *r.to) throw UsageError{"the range " + rec + " runs backwards"};
+      request.from = record_number(rec.substr(0, dash), rec);
+      request.to = record_number(rec.substr(dash + 1), rec);
+      if (*request.from > *request.to) throw UsageError{"the range " + rec + " runs backwards"};
     }
   }
-  return r;
+  return request;
 }
 
 // The records of one file, read in blocks.
@@ -188,45 +188,45 @@ void show_record_text(std::ostream& out, const RecordInfo& info, std::uint64_t n
   }
 }
 
-void show(const Request& r, std::ostream& out) {
-  const What& what = *r.what;
+void show(const Request& request, std::ostream& out) {
+  const What& what = *request.what;
   const RecordInfo* info = record_info_for_file(what.file);
   if (!info) throw ToolError{std::string("no layout for ") + what.file};
-  check_game_directory(r.dir);
-  std::string name = operator_path(r.dir, what.file);
+  check_game_directory(request.dir);
+  std::string name = operator_path(request.dir, what.file);
   Records records(name, *info);
   std::uint64_t count = records.count();
 
   std::uint64_t from = what.first, to = count == 0 ? 0 : count - 1;
   bool none = count <= what.first;
-  if (r.from) {
+  if (request.from) {
     if (count == 0) throw ToolError{name + " holds no records"};
-    if (*r.to >= count) {
+    if (*request.to >= count) {
       throw ToolError{name + " holds records 0 to " + std::to_string(count - 1) + "; there is no record " +
-                      std::to_string(*r.to)};
+                      std::to_string(*request.to)};
     }
-    from = *r.from;
-    to = *r.to;
+    from = *request.from;
+    to = *request.to;
     none = false;
   } else if (count == 0 && !what.lines) {
     throw ToolError{name + " is empty: it has not even a record 0"};
   }
 
-  if (r.json) {
-    JsonWriter w(out);
-    w.begin_object();
-    w.field("file", what.file);
-    w.field("type", info->type);
-    w.field("record_size", static_cast<std::int64_t>(info->size));
-    w.field("records_in_file", static_cast<std::int64_t>(count));
-    w.key("records");
-    w.begin_array();
+  if (request.json) {
+    JsonWriter json(out);
+    json.begin_object();
+    json.field("file", what.file);
+    json.field("type", info->type);
+    json.field("record_size", static_cast<std::int64_t>(info->size));
+    json.field("records_in_file", static_cast<std::int64_t>(count));
+    json.key("records");
+    json.begin_array();
     if (!none) {
-      for (std::uint64_t n = from; n <= to; ++n) record_json(w, *info, n, records.get(n));
-      w.newline();
+      for (std::uint64_t n = from; n <= to; ++n) record_json(json, *info, n, records.get(n));
+      json.newline();
     }
-    w.end_array();
-    w.end_object();
+    json.end_array();
+    json.end_object();
     out << "\n";
     return;
   }
@@ -264,14 +264,14 @@ int show_command(const std::vector<std::string>& args, std::ostream& out, std::o
   command_line.positional("RECORDS", records, nullptr);
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
-  Request r;
+  Request request;
   try {
-    r = request_for(*dir, *what, records, json);
+    request = request_for(*dir, *what, records, json);
   } catch (const UsageError& e) {
     return command_line.usage_failure(err, e.message);
   }
   try {
-    show(r, out);
+    show(request, out);
   } catch (const ToolError& e) {
     out.flush();
     err << "murvendi-tool show: " << e.message << "\n";

@@ -89,9 +89,9 @@ void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
     RecFile sectf(env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
     std::uint32_t count = sectf.count();
     if (row.home_sector >= 1 && row.home_sector < count) {
-      SECTDATA s = sectf.get<SECTDATA>(row.home_sector);
-      row.home_navhaz = s.NAVHAZ;
-      row.home_sector_fighters = s.FIGHTERS;
+      SECTDATA simulation = sectf.get<SECTDATA>(row.home_sector);
+      row.home_navhaz = simulation.NAVHAZ;
+      row.home_sector_fighters = simulation.FIGHTERS;
     }
     sectf.close();
   }
@@ -115,19 +115,19 @@ void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
   planf.close();
 }
 
-void add_to_totals(SimulationTotals& t, const NightRow& r) {
-  ++t.nights;
-  if (r.raided) ++t.raids;
-  if (r.target_kind != T_NONE) {
-    ++t.thefts;
-    (is_fighters(r.target_kind) ? t.fighters_stolen : t.credits_stolen) += r.amount;
+void add_to_totals(SimulationTotals& totals, const NightRow& row) {
+  ++totals.nights;
+  if (row.raided) ++totals.raids;
+  if (row.target_kind != T_NONE) {
+    ++totals.thefts;
+    (is_fighters(row.target_kind) ? totals.fighters_stolen : totals.credits_stolen) += row.amount;
   }
-  if (r.deserted) {
-    ++t.desertions;
-    t.deserted_fighters += r.deserted_fighters;
+  if (row.deserted) {
+    ++totals.desertions;
+    totals.deserted_fighters += row.deserted_fighters;
   }
-  t.news_lines += r.news_lines;
-  t.message_lines += r.message_lines;
+  totals.news_lines += row.news_lines;
+  totals.message_lines += row.message_lines;
 }
 
 std::string date_text(const ClockReading& c) {
@@ -208,51 +208,51 @@ Simulation run_simulation(const SimulateOptions& options) {
   return sim;
 }
 
-void print_simulation(const Simulation& s, std::ostream& out) {
-  const SimulateOptions& o = s.options;
-  out << "Simulation of " << o.days << (o.days == 1 ? " night" : " nights") << " on a scratch copy of "
-      << o.game_dir.string() << "\n";
-  out << "  configuration: " << o.settings.source << "\n";
-  out << "  first night:   " << clock_text(o.start) << "\n";
-  std::vector<std::string> later = later_night_arguments(o.night);
+void print_simulation(const Simulation& simulation, std::ostream& out) {
+  const SimulateOptions& options = simulation.options;
+  out << "Simulation of " << options.days << (options.days == 1 ? " night" : " nights") << " on a scratch copy of "
+      << options.game_dir.string() << "\n";
+  out << "  configuration: " << options.settings.source << "\n";
+  out << "  first night:   " << clock_text(options.start) << "\n";
+  std::vector<std::string> later = later_night_arguments(options.night);
   auto command = [](const std::vector<std::string>& args) {
     std::string text = "murvendi";
     for (const std::string& arg : args) text += " " + arg;
     return text;
   };
-  out << "  command line:  " << command(o.night.args);
-  if (later != o.night.args && o.days > 1) out << " (first night), " << command(later) << " (the others)";
+  out << "  command line:  " << command(options.night.args);
+  if (later != options.night.args && options.days > 1) out << " (first night), " << command(later) << " (the others)";
   out << "\n";
   out << "  seeds:         "
-      << (o.seed ? "derived from --seed " + std::to_string(*o.seed) : std::string("from each night's clock")) << "\n\n";
+      << (options.seed ? "derived from --seed " + std::to_string(*options.seed) : std::string("from each night's clock")) << "\n\n";
 
   out << "night  date        raid  stolen                    sector        amount  deserted (sector)   "
          "planet fi.  shields     planet credits  hazard  sector fi.  news  msgs\n";
-  for (const NightRow& r : s.nights) {
-    std::string stolen = r.target_kind != T_NONE ? target_kind_name(r.target_kind) : (r.raided ? "nothing" : "-");
-    std::string deserted = r.deserted ? std::to_string(r.deserted_fighters) + " (" + std::to_string(r.desertion_sector) + ")"
+  for (const NightRow& row : simulation.nights) {
+    std::string stolen = row.target_kind != T_NONE ? target_kind_name(row.target_kind) : (row.raided ? "nothing" : "-");
+    std::string deserted = row.deserted ? std::to_string(row.deserted_fighters) + " (" + std::to_string(row.desertion_sector) + ")"
                                       : "-";
-    out << pad_left(std::to_string(r.night), 5) << "  " << date_text(r.clock) << "  " << pad_right(r.raided ? "yes" : "no", 4)
-        << "  " << pad_right(stolen, 22) << pad_left(r.sector ? std::to_string(r.sector) : "-", 9)
-        << pad_left(r.target_kind != T_NONE ? whole_number(r.amount) : "-", 14) << "  " << pad_right(deserted, 18)
-        << pad_left(r.home_planet_found ? std::to_string(r.home_fighters) : "-", 12)
-        << pad_left(r.home_planet_found ? std::to_string(r.home_shields) : "-", 9)
-        << pad_left(r.home_planet_found ? whole_number(r.home_credits) : "-", 19) << pad_left(std::to_string(r.home_navhaz), 8)
-        << pad_left(std::to_string(r.home_sector_fighters), 12) << pad_left(std::to_string(r.news_lines), 6)
-        << pad_left(std::to_string(r.message_lines), 6) << "\n";
+    out << pad_left(std::to_string(row.night), 5) << "  " << date_text(row.clock) << "  " << pad_right(row.raided ? "yes" : "no", 4)
+        << "  " << pad_right(stolen, 22) << pad_left(row.sector ? std::to_string(row.sector) : "-", 9)
+        << pad_left(row.target_kind != T_NONE ? whole_number(row.amount) : "-", 14) << "  " << pad_right(deserted, 18)
+        << pad_left(row.home_planet_found ? std::to_string(row.home_fighters) : "-", 12)
+        << pad_left(row.home_planet_found ? std::to_string(row.home_shields) : "-", 9)
+        << pad_left(row.home_planet_found ? whole_number(row.home_credits) : "-", 19) << pad_left(std::to_string(row.home_navhaz), 8)
+        << pad_left(std::to_string(row.home_sector_fighters), 12) << pad_left(std::to_string(row.news_lines), 6)
+        << pad_left(std::to_string(row.message_lines), 6) << "\n";
   }
 
-  const SimulationTotals& t = s.totals;
-  out << "\nTotals over " << t.nights << (t.nights == 1 ? " night" : " nights") << ":\n";
-  out << "  raids set out:          " << t.raids << "\n";
-  out << "  thefts:                 " << t.thefts << "\n";
-  out << "  fighters stolen:        " << whole_number(t.fighters_stolen) << "\n";
-  out << "  credits stolen:         " << whole_number(t.credits_stolen) << "\n";
-  out << "  desertions:             " << t.desertions << " (" << t.deserted_fighters << " fighters)\n";
-  out << "  news lines posted:      " << t.news_lines << "\n";
-  out << "  personal message lines: " << t.message_lines << "\n";
-  if (!s.nights.empty()) {
-    const NightRow& last = s.nights.back();
+  const SimulationTotals& totals = simulation.totals;
+  out << "\nTotals over " << totals.nights << (totals.nights == 1 ? " night" : " nights") << ":\n";
+  out << "  raids set out:          " << totals.raids << "\n";
+  out << "  thefts:                 " << totals.thefts << "\n";
+  out << "  fighters stolen:        " << whole_number(totals.fighters_stolen) << "\n";
+  out << "  credits stolen:         " << whole_number(totals.credits_stolen) << "\n";
+  out << "  desertions:             " << totals.desertions << " (" << totals.deserted_fighters << " fighters)\n";
+  out << "  news lines posted:      " << totals.news_lines << "\n";
+  out << "  personal message lines: " << totals.message_lines << "\n";
+  if (!simulation.nights.empty()) {
+    const NightRow& last = simulation.nights.back();
     out << "After the last night: home sector " << last.home_sector << " (hazard " << last.home_navhaz << ", "
         << last.home_sector_fighters << " fighters); ";
     if (last.home_planet_found) {
@@ -262,43 +262,43 @@ void print_simulation(const Simulation& s, std::ostream& out) {
       out << "no home planet found.\n";
     }
   }
-  if (!s.stopped_console.empty() || (!s.nights.empty() && s.nights.back().exit_code != 0)) {
-    out << "\nNight " << s.nights.back().night << " stopped early with exit code " << s.nights.back().exit_code
+  if (!simulation.stopped_console.empty() || (!simulation.nights.empty() && simulation.nights.back().exit_code != 0)) {
+    out << "\nNight " << simulation.nights.back().night << " stopped early with exit code " << simulation.nights.back().exit_code
         << "; the simulation ends there. Its console:\n";
-    for (const std::string& line : s.stopped_console) out << "  " << printable_text(line, false) << "\n";
+    for (const std::string& line : simulation.stopped_console) out << "  " << printable_text(line, false) << "\n";
   }
 }
 
-void write_simulation_csv(const Simulation& s, std::ostream& out) {
+void write_simulation_csv(const Simulation& simulation, std::ostream& out) {
   out << "night,date,seed,exit_code,raided,target_kind,sector,amount,thief,deserted,desertion_sector,"
          "deserted_fighters,home_planet,home_planet_fighters,home_planet_shields,home_planet_credits,home_sector,"
          "home_sector_navhaz,home_sector_fighters,news_lines,message_lines\n";
-  for (const NightRow& r : s.nights) {
-    out << r.night << "," << date_text(r.clock) << "," << r.seed << "," << r.exit_code << "," << (r.raided ? 1 : 0) << ","
-        << target_kind_name(r.target_kind) << "," << r.sector << "," << real_text(r.amount) << ","
-        << csv_field(r.thief) << "," << (r.deserted ? 1 : 0) << "," << r.desertion_sector << "," << r.deserted_fighters
+  for (const NightRow& row : simulation.nights) {
+    out << row.night << "," << date_text(row.clock) << "," << row.seed << "," << row.exit_code << "," << (row.raided ? 1 : 0) << ","
+        << target_kind_name(row.target_kind) << "," << row.sector << "," << real_text(row.amount) << ","
+        << csv_field(row.thief) << "," << (row.deserted ? 1 : 0) << "," << row.desertion_sector << "," << row.deserted_fighters
         << ",";
-    if (r.home_planet_found) {
-      out << r.home_planet << "," << r.home_fighters << "," << r.home_shields << "," << real_text(r.home_credits);
+    if (row.home_planet_found) {
+      out << row.home_planet << "," << row.home_fighters << "," << row.home_shields << "," << real_text(row.home_credits);
     } else {
       out << ",,,";
     }
-    out << "," << r.home_sector << "," << r.home_navhaz << "," << r.home_sector_fighters << "," << r.news_lines << ","
-        << r.message_lines << "\n";
+    out << "," << row.home_sector << "," << row.home_navhaz << "," << row.home_sector_fighters << "," << row.news_lines << ","
+        << row.message_lines << "\n";
   }
 }
 
-std::string simulation_svg(const Simulation& s) {
+std::string simulation_svg(const Simulation& simulation) {
   Chart chart;
-  chart.title = "MURVENDI: " + std::to_string(s.nights.size()) + (s.nights.size() == 1 ? " night" : " nights") +
-                " simulated on " + s.options.game_dir.filename().string();
-  if (chart.title.back() == ' ') chart.title += s.options.game_dir.string();
+  chart.title = "MURVENDI: " + std::to_string(simulation.nights.size()) + (simulation.nights.size() == 1 ? " night" : " nights") +
+                " simulated on " + simulation.options.game_dir.filename().string();
+  if (chart.title.back() == ' ') chart.title += simulation.options.game_dir.string();
   chart.subtitle = "Each figure after each night, on its own axis. " +
-                   (s.options.seed ? "Seeds from --seed " + std::to_string(*s.options.seed) + "."
+                   (simulation.options.seed ? "Seeds from --seed " + std::to_string(*simulation.options.seed) + "."
                                    : std::string("Seeds from the clock."));
   chart.x_label = "night, and its date";
-  if (!s.nights.empty()) {
-    const ClockReading& first = s.nights.front().clock;
+  if (!simulation.nights.empty()) {
+    const ClockReading& first = simulation.nights.front().clock;
     chart.first_day = chart_day(first.year, first.month, first.day);
   }
   ChartSeries credits{"home planet credits", {}}, fighters{"home planet fighters", {}},
@@ -308,7 +308,7 @@ std::string simulation_svg(const Simulation& s) {
   ChartEvents fighter_raids{"nights with fighters stolen", {}}, credit_raids{"nights with credits stolen", {}},
       desertions{"nights with a desertion", {}};
   double fighters_so_far = 0.0, credits_so_far = 0.0;
-  for (const NightRow& row : s.nights) {
+  for (const NightRow& row : simulation.nights) {
     chart.x.push_back(static_cast<int>(row.night));
     credits.values.push_back(row.home_credits);
     fighters.values.push_back(static_cast<double>(row.home_fighters));
@@ -347,11 +347,7 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
   if (std::string problem = output_names_problem(csv, svg); !problem.empty()) {
     return command_line.usage_failure(err, problem);
   }
-  try {
-    options.night = night_arguments(night_args);
-  } catch (const UsageError& e) {
-    return command_line.usage_failure(err, e.message);
-  }
+  if (auto code = take_night_arguments(command_line, night_args, options.night, err)) return *code;
   return run_night_command("simulate", err, [&] {
     options.game_dir = *dir;
     options.settings = settings_for(config, options.night.CFG_EXT);

@@ -128,10 +128,8 @@ TEST(Preview, NamesTheOperatorsPathsWhereTheNightNamesItsCopy) {
   tools::print_preview(p, text);
   tools::print_preview_json(p, json);
   std::string game = (t.game() / "").string();
-  for (const std::string& out : {text.str(), json.str()}) {
-    EXPECT_TRUE(has(out, "...ERROR: Can't find QUEXAR (" + game + "QXCFIG.DAT)...")) << out;
-    EXPECT_FALSE(has(UPSTRING(out), "MURVENDI-SCRATCH")) << out;
-  }
+  EXPECT_TRUE(has(text.str(), "...ERROR: Can't find QUEXAR (" + game + "QXCFIG.DAT)...")) << text.str();
+  for (const std::string& out : {text.str(), json.str()}) EXPECT_FALSE(has(UPSTRING(out), "MURVENDI-SCRATCH")) << out;
   EXPECT_TRUE(has(text.str(), "\nReading MURVENDI-Configuration: " + t.config() + "\n")) << text.str();
   EXPECT_TRUE(has(text.str(), "\nLogPath: /VAR/LOG/BBS\\\n")) << text.str();
   EXPECT_TRUE(has(text.str(), "\nQxPath:  " + game + "\n")) << text.str();

@@ -75,17 +75,7 @@ TEST(NightToolsExecutable, ABareGameDirectoryTheOneTimeNightsAndTheWarnings) {
   fs::path lone = dir.path() / "bin" / fs::path(MURVENDI_TOOL_EXE).filename();
   fs::create_directories(lone.parent_path());
   fs::copy_file(MURVENDI_TOOL_EXE, lone);
-  auto lone_tool = [&](const std::vector<std::string>& args) {
-    std::string cmd = quoted(lone.string());
-    for (const std::string& a : args) {
-      cmd += ' ';
-      cmd += quoted(a);
-    }
-    fs::path out = dir.path() / "lone-out.txt", err = dir.path() / "lone-err.txt";
-    cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
-    int code = run_shell(cmd);
-    return Ran{code, read_file(out), read_file(err)};
-  };
+  auto lone_tool = [&](const std::vector<std::string>& args) { return run_program(lone, dir, args); };
   const std::string defaults =
       "  configuration: the built-in defaults (no murvendi beside murvendi-tool, and no --config FILE)\n";
   Ran preview = lone_tool({"preview", game, "--seed", "4"});
@@ -171,15 +161,7 @@ TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
   fs::path lone = bin / fs::path(MURVENDI_TOOL_EXE).filename();
   fs::copy_file(MURVENDI_TOOL_EXE, lone);
   auto run_in_bin = [&](const fs::path& program, const std::vector<std::string>& args) {
-    std::string cmd = quoted(program.string());
-    for (const std::string& a : args) {
-      cmd += ' ';
-      cmd += quoted(a);
-    }
-    fs::path out = dir.path() / "out.txt", err = dir.path() / "err.txt";
-    cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
-    int code = run_shell(cmd);
-    return Ran{code, read_file(out), read_file(err)};
+    return run_program(program, dir, args);
   };
   Ran no_log = run_in_bin(lone, {"last-night"});
   EXPECT_EQ(no_log.exit_code, 1);
