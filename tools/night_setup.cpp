@@ -234,4 +234,14 @@ void warnings_json(JsonWriter& json, const std::vector<Warning>& warnings) {
   });
 }
 
+void configuration_json(JsonWriter& json, const Settings& settings) {
+  json.key("configuration");
+  if (settings.config_file) {
+    json.string(*settings.config_file);
+  } else {
+    json.null();
+  }
+  json.field("configuration_source", settings.source);
+}
+
 }  // namespace murvendi::tools

@@ -86,5 +86,7 @@ void print_warnings(const std::vector<Warning>& warnings, std::ostream& out);
 class JsonWriter;
 // "warnings": [{"text": ..., "stops_night": ...}, ...]
 void warnings_json(JsonWriter& json, const std::vector<Warning>& warnings);
+// "configuration": the file or null, "configuration_source": where the settings came from.
+void configuration_json(JsonWriter& json, const Settings& settings);
 
 }  // namespace murvendi::tools

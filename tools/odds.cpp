@@ -219,20 +219,20 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir) {
   return odds;
 }
 
-void print_no_odds(const std::string& game_dir, const std::string& config_source, const std::vector<Warning>& warnings,
+void print_no_odds(const std::string& game_dir, const Settings& settings, const std::vector<Warning>& warnings,
                    std::ostream& out) {
   print_warnings(warnings, out);
   out << "Odds for tonight's run on " << game_dir << "\n";
-  out << "  configuration: " << config_source << "\n\n";
+  out << "  configuration: " << settings.source << "\n\n";
   out << "No odds: tonight's run would stop (see the warnings above), so it neither raids nor lets fighters desert.\n";
 }
 
-void print_no_odds_json(const std::string& game_dir, const std::string& config_source,
-                        const std::vector<Warning>& warnings, std::ostream& out) {
+void print_no_odds_json(const std::string& game_dir, const Settings& settings, const std::vector<Warning>& warnings,
+                        std::ostream& out) {
   JsonWriter json(out);
   json.begin_object();
   json.field("game", game_dir);
-  json.field("configuration", config_source);
+  configuration_json(json, settings);
   warnings_json(json, warnings);
   json.field("stops", true);
   json.end_object();
@@ -243,7 +243,7 @@ void print_odds(const Odds& odds, std::ostream& out) {
   const Config& cfg = odds.cfg;
   print_warnings(odds.warnings, out);
   out << "Odds for tonight's run on " << odds.game_dir << "\n";
-  out << "  configuration: " << odds.config_source << "\n";
+  out << "  configuration: " << odds.settings.source << "\n";
 
   out << "\nRaid\n----\n";
   out << "The race raids on " << percent(odds.raid) << " of the nights (ACTIVATIONRATE " << real_text(cfg.ACTIVATIONRATE)
@@ -316,7 +316,7 @@ void print_odds_json(const Odds& odds, std::ostream& out) {
   };
   json.begin_object();
   json.field("game", odds.game_dir);
-  json.field("configuration", odds.config_source);
+  configuration_json(json, odds.settings);
   warnings_json(json, odds.warnings);
   json.field("stops", false);
   json.key("raid");
@@ -386,9 +386,9 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
     std::vector<Warning> warnings = night_warnings(*dir, settings, NightArgs{});
     if (any_stops(warnings)) {
       if (json) {
-        print_no_odds_json(*dir, settings.source, warnings, out);
+        print_no_odds_json(*dir, settings, warnings, out);
       } else {
-        print_no_odds(*dir, settings.source, warnings, out);
+        print_no_odds(*dir, settings, warnings, out);
       }
       return 3;
     }
@@ -403,7 +403,7 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
       if (at != std::string::npos) said.replace(at, program_form.size(), operator_path(*dir, ""));
       throw ToolError{said};
     }
-    odds.config_source = settings.source;
+    odds.settings = settings;
     odds.warnings = warnings;
     if (json) {
       print_odds_json(odds, out);

@@ -55,7 +55,8 @@ struct DesertionCandidate {
 
 struct Odds {
   Config cfg;
-  std::string config_source, game_dir;
+  Settings settings;  // where the configuration came from
+  std::string game_dir;
   std::vector<Warning> warnings;
 
   double raid = 0.0;  // chance of a raid tonight without "!"
@@ -85,10 +86,10 @@ void print_odds(const Odds& o, std::ostream& out);
 void print_odds_json(const Odds& o, std::ostream& out);
 
 // The warnings and why no odds are shown, when tonight's run would stop.
-void print_no_odds(const std::string& game_dir, const std::string& config_source, const std::vector<Warning>& warnings,
+void print_no_odds(const std::string& game_dir, const Settings& settings, const std::vector<Warning>& warnings,
                    std::ostream& out);
-void print_no_odds_json(const std::string& game_dir, const std::string& config_source,
-                        const std::vector<Warning>& warnings, std::ostream& out);
+void print_no_odds_json(const std::string& game_dir, const Settings& settings, const std::vector<Warning>& warnings,
+                        std::ostream& out);
 
 // The size-class labels of the run log.
 const char* size_class_label(int size_class);

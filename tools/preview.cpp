@@ -196,13 +196,7 @@ void print_preview_json(const Preview& preview, std::ostream& out) {
   JsonWriter json(out);
   json.begin_object();
   json.field("game", options.game_dir.string());
-  json.key("configuration");
-  if (options.settings.config_file) {
-    json.string(*options.settings.config_file);
-  } else {
-    json.null();
-  }
-  json.field("configuration_source", options.settings.source);
+  configuration_json(json, options.settings);
   warnings_json(json, preview.warnings);
   json.field("clock", clock_text(options.clock));
   json.field("seed", preview.night.seed);

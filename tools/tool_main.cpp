@@ -63,8 +63,8 @@ murvendi-tool COMMAND --help tells everything about a command.
 
 Exit codes: 0 done; 1 a file could not be read or written (the message
 names it); 2 a wrong command line (the message says what is wrong); 3 the
-night that preview or simulate ran stopped early, or a warning of preview
-or odds says that the real night would stop.
+night that preview or simulate ran stopped early, a warning of preview or
+odds says that the real night would stop, or last-night's night stopped.
 
 Try a night on a sample game:
   murvendi-tool sample ./game
