@@ -139,7 +139,7 @@ windows() {
   crlf packaging/windows/NIGHTLY.BAT "$dir/NIGHTLY.BAT"
   crlf docs/operator-guide.md "$dir/GUIDE.TXT"
   crlf README.md "$dir/README.TXT"
-  cp docs/simulation-chart.svg "$dir/simulation-chart.svg"
+  cp docs/simulation-chart.svg docs/history-chart.svg "$dir/"
 
   rm -f "$zip"
   (cd "$build/zip" && zip -q -X -r "$zip" "$name")

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Checks the build prerequisites; as root on a Debian-like system installs
 # what is missing, otherwise stops with the exact install line.
-# Usage: scripts/prereqs.sh [--no-tests] [extra-debian-package ...]
+# Usage: scripts/prereqs.sh [--no-tests] [--no-tools] [extra-debian-package ...]
 #   --no-tests  for a build with -DMURVENDI_TESTS=OFF: no test libraries
+#   --no-tools  for a build with -DMURVENDI_TOOLS=OFF: no CLI11, which only
+#               murvendi-tool's command lines need
 set -euo pipefail
 
 tests=1
-if [ "${1:-}" = --no-tests ]; then
-  tests=0
+tools=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --no-tests) tests=0 ;;
+    --no-tools) tools=0 ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -20,6 +27,9 @@ check() {  # check <debian-package> <test...>
 check cmake command -v cmake
 check g++ command -v g++
 check make command -v make
+if [ "$tools" = 1 ]; then
+  check libcli11-dev test -f /usr/include/CLI/CLI.hpp
+fi
 if [ "$tests" = 1 ]; then
   check libgtest-dev test -f /usr/include/gtest/gtest.h
 fi

@@ -5,6 +5,7 @@
 #   scripts/windows-test.sh            build in build-windows/ beside this folder
 #   MURVENDI_WINDOWS_BUILD=/abs/dir    build there instead
 #   MURVENDI_CTEST_JOBS=N              tests run at once (default: all CPUs)
+#   MURVENDI_JOBS=N                    compile jobs (default: all CPUs)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,6 +22,8 @@ command -v wine >/dev/null || need+=(wine)
 command -v cmake >/dev/null || need+=(cmake)
 # GoogleTest is built from source for the cross build.
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+# CLI11 is header-only: the tools' build copies its headers.
+[ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
 if [ "${#need[@]}" -gt 0 ]; then
   install=(apt-get install -y --no-install-recommends "${need[@]}")
   if [ "$(id -u)" -ne 0 ]; then
@@ -47,7 +50,7 @@ cmake -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DMURVENDI_TOOLS=ON -DMURVENDI_TESTS=ON -DMURVENDI_WERROR=ON \
   -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${MURVENDI_JOBS:-$(nproc)}"
 echo "windows-test: built in $((SECONDS - started)) s"
 
 # --- tests -------------------------------------------------------------------

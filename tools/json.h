@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace murvendi::tools {
@@ -37,6 +38,21 @@ class JsonWriter {
   void integer(std::int64_t v);
   void boolean(bool v);
   void null();
+  // "key":value in one call: a text as a string, true or false as a
+  // boolean, a whole number as an integer, any other number as a number.
+  template <class T>
+  void field(std::string_view k, const T& v) {
+    key(k);
+    if constexpr (std::is_same_v<T, bool>) {
+      boolean(v);
+    } else if constexpr (std::is_integral_v<T>) {
+      integer(static_cast<std::int64_t>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      number(v);
+    } else {
+      string(v);
+    }
+  }
   // A line break before the next value or closing bracket (after its comma),
   // to keep one record to a line.
   void newline() { newline_ = true; }
@@ -55,17 +71,17 @@ class JsonWriter {
 // key: an array of objects, one a line; fields(item) writes the keys and
 // values of an item's object.
 template <class Items, class Fields>
-void object_lines(JsonWriter& w, std::string_view key, const Items& items, Fields&& fields) {
-  w.key(key);
-  w.begin_array();
+void object_lines(JsonWriter& json, std::string_view key, const Items& items, Fields&& fields) {
+  json.key(key);
+  json.begin_array();
   for (const auto& item : items) {
-    w.newline();
-    w.begin_object();
+    json.newline();
+    json.begin_object();
     fields(item);
-    w.end_object();
+    json.end_object();
   }
-  w.newline();
-  w.end_array();
+  json.newline();
+  json.end_array();
 }
 
 }  // namespace murvendi::tools

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "night_setup.h"
 
 namespace murvendi::tools {
 
@@ -21,7 +22,8 @@ struct SectorOdds {
   double value = 0.0;   // credits
   int size_class = 0;   // 0 to 5: "1", "2-3", "4-7", "8-15", "16-31", ">=32"
   double weight = 0.0;
-  double chance = 0.0;  // of being drawn in a raid
+  double chance = 0.0;   // of being drawn in a raid
+  double tonight = 0.0;  // of being raided tonight: the raid's chance x chance
 };
 
 // A planet that shields sectors from desertion.
@@ -53,7 +55,9 @@ struct DesertionCandidate {
 
 struct Odds {
   Config cfg;
-  std::string config_file, game_dir;
+  Settings settings;  // where the configuration came from
+  std::string game_dir;
+  std::vector<Warning> warnings;
 
   double raid = 0.0;  // chance of a raid tonight without "!"
   double ALLCRED = 0.0, ALLFIGH = 0.0, MAXCRED = 1.0, MAXFIGH = 1.0;
@@ -70,6 +74,7 @@ struct Odds {
   double no_candidate = 1.0;
   double desertion = 0.0;  // chance that a group deserts tonight
   std::vector<ShieldedSector> shielded;
+  std::size_t shielded_with_targets = 0;  // of them, those that hold players' fighters
 };
 
 // The odds for the game directory game_dir (the program's own form, ending
@@ -80,11 +85,18 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir);
 void print_odds(const Odds& o, std::ostream& out);
 void print_odds_json(const Odds& o, std::ostream& out);
 
+// The warnings and why no odds are shown, when tonight's run would stop.
+void print_no_odds(const std::string& game_dir, const Settings& settings, const std::vector<Warning>& warnings,
+                   std::ostream& out);
+void print_no_odds_json(const std::string& game_dir, const Settings& settings, const std::vector<Warning>& warnings,
+                        std::ostream& out);
+
 // The size-class labels of the run log.
 const char* size_class_label(int size_class);
 
 // args are the arguments after "odds". Returns the exit code: 0 shown,
-// 1 a file or the configuration could not be read, 2 a wrong command line.
+// 1 a file or the configuration could not be read, 2 a wrong command line,
+// 3 tonight's run would stop (the warnings say why; no odds).
 int odds_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace murvendi::tools

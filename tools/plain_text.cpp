@@ -1,5 +1,8 @@
 #include "plain_text.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace murvendi::tools {
 
 std::vector<std::string> text_lines(const std::string& text) {
@@ -23,6 +26,20 @@ std::string pad_left(const std::string& s, std::size_t width) {
 std::string pad_right(std::string s, std::size_t width) {
   if (s.size() < width) s.resize(width, ' ');
   return s;
+}
+
+std::string grouped(double v) {
+  if (!std::isfinite(v)) return "?";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", std::trunc(v));
+  std::string digits = buf, out;
+  std::size_t start = digits[0] == '-' ? 1 : 0;
+  out = digits.substr(0, start);
+  for (std::size_t i = start; i < digits.size(); ++i) {
+    if (i > start && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 }  // namespace murvendi::tools

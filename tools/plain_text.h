@@ -17,4 +17,8 @@ std::vector<std::string> text_lines(const std::string& text);
 std::string pad_left(const std::string& s, std::size_t width);
 std::string pad_right(std::string s, std::size_t width);
 
+// A count or amount for reading, truncated to a whole number, its digits
+// in groups of three: 1234567.8 -> "1,234,567"; "?" when not finite.
+std::string grouped(double v);
+
 }  // namespace murvendi::tools

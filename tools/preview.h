@@ -1,5 +1,5 @@
 #pragma once
-// murvendi-tool preview DIR [--config FILE] [--force] [--seed S] [--json]:
+// murvendi-tool preview DIR [ARGS] [--config FILE] [--force] [--seed S] [--json]:
 // tonight's whole run, exactly the nightly program's, on a scratch copy of
 // the game directory, with every change it made.
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_diff.h"
+#include "night_setup.h"
 #include "platform/env.h"
 #include "scratch_game.h"
 
@@ -20,7 +21,8 @@ extern const char* const kPreviewHelp;
 
 struct PreviewOptions {
   std::filesystem::path game_dir;
-  std::string config_file;  // the operator's configuration
+  Settings settings;        // the operator's configuration
+  NightArgs night;          // the nightly program's own arguments
   bool force = false;       // raid as "!" does
   std::optional<std::uint32_t> seed;
   ClockReading clock;       // when the night runs
@@ -31,9 +33,12 @@ struct PreviewOptions {
 
 struct Preview {
   PreviewOptions options;
+  std::vector<Warning> warnings;  // of what would make the real night stop or lose something
   std::vector<std::string> args;  // the night's command line
   NightOutcome night;
-  std::vector<Change> changes;
+  std::vector<Change> changes;         // every change but the lines posted
+  std::vector<Change> news, messages;  // the lines posted, in order
+  std::size_t changed_fields = 0, changed_records = 0;
 };
 
 // Throws ToolError when the copy cannot be made or the configuration read.
@@ -42,9 +47,13 @@ Preview run_preview(const PreviewOptions& options);
 void print_preview(const Preview& p, std::ostream& out);
 void print_preview_json(const Preview& p, std::ostream& out);
 
+// Was the night itself or would the real one be cut short?
+bool preview_stopped(const Preview& p);
+
 // args are the arguments after "preview". Returns the exit code: 0 the
-// night ran to its end, 3 it stopped (its exit code is shown), 1 the
-// preview itself failed, 2 a wrong command line.
+// night ran to its end, 3 it stopped (its exit code is shown) or a warning
+// says the real night would, 1 the preview itself failed, 2 a wrong
+// command line.
 int preview_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace murvendi::tools

@@ -131,38 +131,36 @@ std::string field_display(const RecordInfo& record, const FieldInfo& field, cons
   return s;
 }
 
-void field_json(JsonWriter& w, const FieldInfo& field, const unsigned char* bytes) {
+void field_json(JsonWriter& json, const FieldInfo& field, const unsigned char* bytes) {
   switch (field.kind) {
     case FieldKind::TEXT:
-    case FieldKind::BLOCK: w.string(field_text(field, bytes)); return;
+    case FieldKind::BLOCK: json.string(field_text(field, bytes)); return;
     case FieldKind::F64:
-    case FieldKind::REAL48: w.number(field_number(field, bytes)); return;
-    default: w.integer(static_cast<std::int64_t>(field_number(field, bytes))); return;
+    case FieldKind::REAL48: json.number(field_number(field, bytes)); return;
+    default: json.integer(static_cast<std::int64_t>(field_number(field, bytes))); return;
   }
 }
 
-void record_json(JsonWriter& w, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
-  w.newline();
-  w.begin_object();
-  w.key("record");
-  w.integer(static_cast<std::int64_t>(n));
-  w.key("fields");
-  w.begin_object();
+void record_json(JsonWriter& json, const RecordInfo& info, std::uint64_t n, const unsigned char* rec) {
+  json.newline();
+  json.begin_object();
+  json.field("record", static_cast<std::int64_t>(n));
+  json.key("fields");
+  json.begin_object();
   for (const FieldInfo& f : info.fields) {
-    w.key(f.name);
-    field_json(w, f, rec);
+    json.key(f.name);
+    field_json(json, f, rec);
   }
-  w.end_object();
-  w.key("explain");
-  w.begin_object();
+  json.end_object();
+  json.key("explain");
+  json.begin_object();
   for (const FieldInfo& f : info.fields) {
     std::string text = code_text(info, f, rec);
     if (text.empty()) continue;
-    w.key(f.name);
-    w.string(text);
+    json.field(f.name, text);
   }
-  w.end_object();
-  w.end_object();
+  json.end_object();
+  json.end_object();
 }
 
 }  // namespace murvendi::tools

@@ -52,10 +52,10 @@ std::string message_line_text(const RecordInfo& record, std::uint64_t n, const u
 
 // The field's value as a JSON value: texts as strings, numbers as numbers,
 // blocks as strings of hex digits.
-void field_json(JsonWriter& w, const FieldInfo& field, const unsigned char* bytes);
+void field_json(JsonWriter& json, const FieldInfo& field, const unsigned char* bytes);
 
 // One record as show --json prints it, on a line of its own:
 // {"record":n,"fields":{...},"explain":{...}}.
-void record_json(JsonWriter& w, const RecordInfo& record, std::uint64_t n, const unsigned char* bytes);
+void record_json(JsonWriter& json, const RecordInfo& record, std::uint64_t n, const unsigned char* bytes);
 
 }  // namespace murvendi::tools

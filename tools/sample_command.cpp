@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
-#include "args.h"
+#include "command_line.h"
 #include "sample_game.h"
 
 namespace murvendi::tools {
@@ -65,104 +66,53 @@ Example:
   murvendi-tool sample /tmp/game --sectors 5000 --players 400 --seed 7
 )HELP";
 
-namespace {
-
-struct Parsed {
-  SampleOptions options;
-  std::string dir;
-  bool force = false;
-  bool help = false;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-  Parsed p;
-  bool have_dir = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (wants_help(a)) {
-      p.help = true;
-      return p;
-    }
-    if (a == "--force") {
-      p.force = true;
-      continue;
-    }
-    if (is_option(a, "seed")) {
-      p.options.seed = whole_option(args, i, "seed", 0, std::numeric_limits<std::uint64_t>::max());
-      continue;
-    }
-    bool matched = false;
-    for (const SampleLimit& limit : sample_limits()) {
-      std::string_view name = std::string_view(limit.option).substr(2);
-      if (!is_option(a, name)) continue;
-      std::string v = option_value(args, i, name);
-      auto n = parse_whole(v);
-      if (!n) {
-        throw UsageError{std::string(limit.option) + " must be a whole number from " + std::to_string(limit.lo) +
-                         " to " + std::to_string(limit.hi) + ", not '" + v + "'"};
-      }
-      if (std::string problem = sample_limit_problem(limit, *n); !problem.empty()) throw UsageError{problem};
-      p.options.*limit.field = static_cast<std::uint32_t>(*n);
-      matched = true;
-      break;
-    }
-    if (matched) continue;
-    if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option '" + a + "'"};
-    if (have_dir) throw UsageError{"one directory only: '" + p.dir + "' and '" + a + "'"};
-    p.dir = a;
-    have_dir = true;
-  }
-  if (!have_dir) throw UsageError{"no directory given"};
-  return p;
-}
-
-}  // namespace
-
 int sample_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Parsed p;
-  try {
-    p = parse(args);
-  } catch (const UsageError& e) {
-    return usage_failure(err, "sample", e);
+  SampleOptions options;
+  std::optional<std::string> dir_arg;
+  bool force = false;
+  CommandLine command_line("sample", kSampleHelp);
+  command_line.positional("DIR", dir_arg, "DIR, the game directory, is needed");
+  command_line.flag("force", force);
+  command_line.whole("seed", 0, std::numeric_limits<std::uint64_t>::max(), [&](std::uint64_t v) { options.seed = v; });
+  for (const SampleLimit& limit : sample_limits()) {
+    command_line.whole(std::string(limit.option).substr(2), limit.lo, limit.hi,
+                       [&options, &limit](std::uint64_t v) { options.*limit.field = static_cast<std::uint32_t>(v); });
   }
-  if (p.help) {
-    out << kSampleHelp;
-    return 0;
-  }
+  if (auto code = command_line.parse(args, out, err)) return *code;
+  const std::string& dir_name = *dir_arg;
 
-  fs::path dir = p.dir;
+  fs::path dir = dir_name;
   std::error_code ec;
   fs::file_status st = fs::status(dir, ec);
   if (fs::exists(st)) {
     if (!fs::is_directory(st)) {
-      err << "murvendi-tool sample: " << p.dir << " exists and is not a directory\n";
+      err << "murvendi-tool sample: " << dir_name << " exists and is not a directory\n";
       return 2;
     }
     bool empty = fs::directory_iterator(dir, ec) == fs::directory_iterator();
     if (ec) {
-      err << "murvendi-tool sample: cannot read the directory " << p.dir << ": " << ec.message() << "\n";
+      err << "murvendi-tool sample: cannot read the directory " << dir_name << ": " << ec.message() << "\n";
       return 1;
     }
-    if (!empty && !p.force) {
-      err << "murvendi-tool sample: " << p.dir << " is not empty; nothing was written.\n"
+    if (!empty && !force) {
+      err << "murvendi-tool sample: " << dir_name << " is not empty; nothing was written.\n"
           << "Give --force to replace the game files in it (other files are left alone).\n";
       return 2;
     }
   } else {
     fs::create_directories(dir, ec);
     if (ec) {
-      err << "murvendi-tool sample: cannot create the directory " << p.dir << ": " << ec.message() << "\n";
+      err << "murvendi-tool sample: cannot create the directory " << dir_name << ": " << ec.message() << "\n";
       return 1;
     }
   }
 
   try {
-    SampleGame game = make_sample_game(p.options);
+    SampleGame game = make_sample_game(options);
     write_sample_game(dir, game);
-    const SampleOptions& o = p.options;
-    out << "Sample game written to " << p.dir << ": " << o.sectors << " sectors, " << o.players << " players, "
-        << o.planets << " planets, " << o.ships << " ships, " << o.race_ships << " race ships, " << o.corporations
-        << " corporations, seed " << o.seed << ".\n"
+    out << "Sample game written to " << dir_name << ": " << options.sectors << " sectors, " << options.players
+        << " players, " << options.planets << " planets, " << options.ships << " ships, " << options.race_ships
+        << " race ships, " << options.corporations << " corporations, seed " << options.seed << ".\n"
         << "The race's home sector is " << game.config.MURVENDAL << ", with Murvendal as planet " << game.home_planet
         << ".\n";
   } catch (const std::exception& e) {

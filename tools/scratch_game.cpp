@@ -28,22 +28,7 @@ namespace murvendi::tools {
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kProgramName = "murvendi.exe";
-#else
-constexpr const char* kProgramName = "murvendi";
-#endif
-
 constexpr std::size_t kChunk = 65536;  // bytes a read
-
-std::string error_text(int number) {
-  switch (number) {
-    case E_FILE_NOT_FOUND: return "no such file";
-    case E_PATH_NOT_FOUND: return "no such directory";
-    case E_ACCESS_DENIED: return "access denied, or it is a directory";
-    default: return "error " + std::to_string(number);
-  }
-}
 
 // The run log grows night by night: the lines from byte offset on, and
 // the offset moved past them.
@@ -59,10 +44,13 @@ std::vector<std::string> lines_from(const fs::path& file, std::uint64_t* offset)
 }
 
 void copy_game(const fs::path& from, const fs::path& to) {
+  check_game_directory(from.string());
   std::error_code ec;
-  if (!fs::is_directory(from, ec)) throw ToolError{from.string() + " is not a game directory (no such directory)"};
   fs::copy(from, to, fs::copy_options::recursive, ec);
-  if (ec) throw ToolError{"cannot copy " + from.string() + " to " + to.string() + ": " + ec.message()};
+  if (ec) {
+    throw ToolError{"cannot copy " + from.string() + " into the temporary directory " +
+                    to.parent_path().parent_path().string() + ": " + ec.message()};
+  }
   // A read-only game copies into read-only files, which the night could not
   // rewrite; the copy is ours to write.
   for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
@@ -88,36 +76,13 @@ void check_nameable(const std::string& value) {
 
 }  // namespace
 
-std::string default_config_file(const std::string& tool_path) {
-  fs::path dir = fs::path(tool_path).parent_path();
-  std::vector<fs::path> tried;
-  for (const fs::path& where : {dir, dir.parent_path()}) {
-    fs::path program = where / kProgramName;
-    tried.push_back(program);
-    std::error_code ec;
-    if (!fs::is_regular_file(program, ec)) continue;
-    // The nightly program names its configuration after its real path.
-    fs::path real = fs::canonical(program, ec);
-    return name_beside_program((ec ? program : real).string(), "CFG");
-  }
-  std::string looked;
-  for (const fs::path& p : tried) looked += (looked.empty() ? "" : " and ") + p.string();
-  throw ToolError{"no " + std::string(kProgramName) + " beside murvendi-tool (looked for " + looked +
-                  "), so no configuration file to read; name one with --config FILE"};
-}
-
-std::string config_file_for(const std::optional<std::string>& config_option) {
-  if (config_option) return *config_option;
-  return default_config_file(Env::Default()->program_path());
-}
-
 std::string read_whole_file(const std::string& name) {
   std::unique_ptr<File> f;
   int e = Env::Default()->open(name, OpenMode::ReadOnly, &f);
-  if (e != 0) throw ToolError{"cannot open " + name + ": " + error_text(e)};
+  if (e != 0) throw ToolError{"cannot open " + name + ": " + error_words(e)};
   std::string text;
   e = read_to_end(*f, 0, kChunk, text);
-  if (e != 0) throw ToolError{"cannot read " + name + ": " + error_text(e)};
+  if (e != 0) throw ToolError{"cannot read " + name + ": " + error_words(e)};
   f->close();
   return text;
 }
@@ -131,7 +96,8 @@ std::string scratch_config_text(const std::string& operator_text, const std::str
   return text + "QXPATH=" + qxpath + "\r\nLOGPATH=" + logpath + "\r\n";
 }
 
-ScratchGame::ScratchGame(const fs::path& game_dir, const std::string& operator_config, std::optional<fs::path> at) {
+ScratchGame::ScratchGame(const fs::path& game_dir, const std::string& operator_config, std::optional<fs::path> at,
+                         OperatorNames names) {
   std::error_code ec;
   if (at) {
     if (fs::exists(*at, ec)) throw ToolError{"the scratch directory " + at->string() + " exists already"};
@@ -159,11 +125,34 @@ ScratchGame::ScratchGame(const fs::path& game_dir, const std::string& operator_c
     int e = Env::Default()->open(config_name(), OpenMode::Create, &f);
     if (e == 0) e = f->write_at(0, cfg.data(), cfg.size());
     if (e == 0) e = f->close();
-    if (e != 0) throw ToolError{"cannot write " + config_name() + ": " + error_text(e)};
+    if (e != 0) throw ToolError{"cannot write " + config_name() + ": " + error_words(e)};
   } catch (...) {
     if (remove_) fs::remove_all(root_, ec);
     throw;
   }
+  // The night upper-cases the paths of its configuration.
+  std::string game_shown = operator_path(names.game_dir.empty() ? game_dir.string() : names.game_dir, "");
+  Config operator_cfg;
+  parse_config_text(operator_config, operator_cfg);
+  std::string root_dir = ADD_BACKSLASH(root_.string());
+  renames_ = {{UPSTRING(qxpath()), game_shown},
+              {qxpath(), game_shown},
+              {config_name(), names.config.empty() ? "the operator's configuration" : names.config},
+              {program(), "murvendi"},
+              {UPSTRING(root_dir), operator_cfg.LOGPATH},
+              {root_dir, operator_cfg.LOGPATH},
+              {UPSTRING(root_.string()), "(scratch copy)"},
+              {root_.string(), "(scratch copy)"}};
+}
+
+std::string ScratchGame::operator_named(const std::string& line) const {
+  std::string named = line;
+  for (const auto& [from, to] : renames_) {
+    for (std::size_t at = named.find(from); at != std::string::npos; at = named.find(from, at + to.size())) {
+      named.replace(at, from.size(), to);
+    }
+  }
+  return named;
 }
 
 ScratchGame::~ScratchGame() {
@@ -198,10 +187,13 @@ NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::op
   o.exit_code = run_night(run, args);
   o.log = lines_from(game.run_log(), &offset);
   o.console = env.console;
+  for (std::string& line : o.log) line = game.operator_named(line);
+  for (std::string& line : o.console) line = game.operator_named(line);
   o.cfg = run.cfg;
   o.STEAL_TYPE = run.STEAL_TYPE;
   o.STEAL_AMOUNT = run.STEAL_AMOUNT;
   o.STEAL_MURVENDI = run.STEAL_MURVENDI;
+  o.report = run.report;
   return o;
 }
 

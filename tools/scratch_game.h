@@ -11,27 +11,13 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/context.h"
 #include "platform/scratch_env.h"
+#include "tool_files.h"
 
 namespace murvendi::tools {
 
 namespace fs = std::filesystem;
-
-// A failure of the tool itself, not of the night: the message names what
-// failed; murvendi-tool exits with 1.
-struct ToolError {
-  std::string message;
-};
-
-// The configuration file that the nightly program beside this tool reads:
-// murvendi (murvendi.exe on Windows) in the tool's own directory, or in its
-// parent as the build tree places it, followed to its real path and named
-// as murvendi names its configuration. tool_path is the tool's own path.
-// Throws ToolError when no murvendi is there.
-std::string default_config_file(const std::string& tool_path);
-
-// --config FILE, or the default above for this process.
-std::string config_file_for(const std::optional<std::string>& config_option);
 
 // The bytes of a text file, found as the nightly program finds files.
 std::string read_whole_file(const std::string& name);
@@ -41,6 +27,12 @@ std::string read_whole_file(const std::string& name);
 std::string scratch_config_text(const std::string& operator_text, const std::string& qxpath,
                                 const std::string& logpath);
 
+// What the real night would name where a scratch night names its copy.
+struct OperatorNames {
+  std::string game_dir;  // DIR as the operator gave it
+  std::string config;    // the operator's configuration file, or how the settings were chosen
+};
+
 // Every file of a game directory copied into a fresh scratch directory,
 // writable, with the configuration beside it. Removed with everything in
 // it when destroyed, unless it was given by the caller.
@@ -49,7 +41,8 @@ class ScratchGame {
   // at: where to build the scratch directory (must not exist yet); unset
   // for a new directory in the system's temporary directory. Throws
   // ToolError.
-  ScratchGame(const fs::path& game_dir, const std::string& operator_config, std::optional<fs::path> at = std::nullopt);
+  ScratchGame(const fs::path& game_dir, const std::string& operator_config, std::optional<fs::path> at = std::nullopt,
+              OperatorNames names = {});
   ~ScratchGame();
   ScratchGame(const ScratchGame&) = delete;
   ScratchGame& operator=(const ScratchGame&) = delete;
@@ -63,9 +56,15 @@ class ScratchGame {
   std::string qxpath() const;
   std::string program() const { return (root_ / "MURVENDI.EXE").string(); }
 
+  // line with every name of the copy (the game directory, the run log's
+  // directory, the configuration), as the night spells them, replaced by
+  // the name the operator knows.
+  std::string operator_named(const std::string& line) const;
+
  private:
   fs::path root_;
   bool remove_ = true;
+  std::vector<std::pair<std::string, std::string>> renames_;  // longest first
 };
 
 // What one night did, as the run itself tells it.
@@ -78,11 +77,13 @@ struct NightOutcome {
   std::uint8_t STEAL_TYPE = 0;
   double STEAL_AMOUNT = 0.0;
   std::string STEAL_MURVENDI;
+  Run::Report report;  // the raid's sector, the desertion
 };
 
 // One whole night on the scratch copy, as `murvendi ARGS` would run it at
 // env.clock; seed replaces the seed from the clock. env must wrap the real
-// file system.
+// file system. The lines of its run log and console name the operator's
+// paths, not the copy's.
 NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::optional<std::uint32_t> seed,
                                const std::vector<std::string>& args);
 

@@ -4,13 +4,14 @@
 #include <memory>
 #include <optional>
 
-#include "args.h"
+#include "command_line.h"
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "record_text.h"
+#include "tool_files.h"
 
 namespace murvendi::tools {
 
@@ -95,12 +96,6 @@ struct Request {
   const What* what = nullptr;
   std::optional<std::uint32_t> from, to;  // unset: all
   bool json = false;
-  bool help = false;
-};
-
-// A file problem: message printed, exit code 1.
-struct ShowError {
-  std::string message;
 };
 
 std::uint32_t record_number(const std::string& text, const std::string& records) {
@@ -111,66 +106,31 @@ std::uint32_t record_number(const std::string& text, const std::string& records)
   return static_cast<std::uint32_t>(*n);
 }
 
-Request parse(const std::vector<std::string>& args) {
-  Request r;
-  std::vector<std::string> positional;
-  for (const std::string& a : args) {
-    if (wants_help(a)) {
-      r.help = true;
-      return r;
-    }
-    if (a == "--json") {
-      r.json = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "'"};
-    } else {
-      positional.push_back(a);
-    }
+// WHAT and RECORDS, once the command line has been read.
+Request request_for(const std::string& dir, const std::string& what_name, const std::optional<std::string>& records,
+                    bool json) {
+  Request request;
+  request.dir = dir;
+  request.json = json;
+  for (const What& what : kWhats) {
+    if (what_name == what.name) request.what = &what;
   }
-  if (positional.size() < 2) throw UsageError{"DIR and WHAT are needed"};
-  if (positional.size() > 3) throw UsageError{"too many arguments: '" + positional[3] + "'"};
-  r.dir = positional[0];
-  for (const What& w : kWhats) {
-    if (positional[1] == w.name) r.what = &w;
-  }
-  if (!r.what) {
+  if (!request.what) {
     throw UsageError{"WHAT must be one of users, ships, sectors, planets, race-ships, config, news, messages, not '" +
-                     positional[1] + "'"};
+                     what_name + "'"};
   }
-  if (positional.size() == 3 && positional[2] != "all") {
-    const std::string& rec = positional[2];
+  if (records && *records != "all") {
+    const std::string& rec = *records;
     std::size_t dash = rec.find('-');
     if (dash == std::string::npos) {
-      r.from = r.to = record_number(rec, rec);
+      request.from = request.to = record_number(rec, rec);
     } else {
-      r.from = record_number(rec.substr(0, dash), rec);
-      r.to = record_number(rec.substr(dash + 1), rec);
-      if (*r.from > *r.to) throw UsageError{"the range " + rec + " runs backwards"};
+      request.from = record_number(rec.substr(0, dash), rec);
+      request.to = record_number(rec.substr(dash + 1), rec);
+      if (*request.from > *request.to) throw UsageError{"the range " + rec + " runs backwards"};
     }
   }
-  return r;
-}
-
-std::string join(const std::string& dir, const std::string& file) {
-  if (dir.empty()) return file;
-  char last = dir.back();
-  if (last == '/' || last == '\\') return dir + file;
-#ifdef _WIN32
-  return dir + "\\" + file;
-#else
-  return dir + "/" + file;
-#endif
-}
-
-std::string error_words(int number) {
-  switch (number) {
-    case E_FILE_NOT_FOUND: return "no such file";
-    case E_PATH_NOT_FOUND: return "no such directory";
-    case E_TOO_MANY_OPEN: return "too many open files";
-    case E_ACCESS_DENIED: return "access denied, or it is a directory";
-    case E_OUT_OF_MEMORY: return "out of memory";
-    default: return "read error " + std::to_string(number);
-  }
+  return request;
 }
 
 // The records of one file, read in blocks.
@@ -178,12 +138,12 @@ class Records {
  public:
   Records(const std::string& name, const RecordInfo& info) : name_(name), info_(info) {
     int e = Env::Default()->open(name, OpenMode::ReadOnly, &file_);
-    if (e != 0) throw ShowError{"cannot open " + name + ": " + error_words(e)};
+    if (e != 0) throw ToolError{"cannot open " + name + ": " + error_words(e)};
     std::uint64_t bytes = 0;
     e = file_->size(&bytes);
-    if (e != 0) throw ShowError{"cannot get the size of " + name + ": " + error_words(e)};
+    if (e != 0) throw ToolError{"cannot get the size of " + name + ": " + error_words(e)};
     if (bytes % info.size != 0) {
-      throw ShowError{name + " is truncated or not a " + info.type + " file: its " + std::to_string(bytes) +
+      throw ToolError{name + " is truncated or not a " + info.type + " file: its " + std::to_string(bytes) +
                       " bytes are not a whole number of " + std::to_string(info.size) + "-byte records"};
     }
     count_ = bytes / info.size;
@@ -200,7 +160,7 @@ class Records {
       int e = file_->read_at(n * info_.size, buf_.data(), buf_.size(), &got);
       if (e != 0 || got != buf_.size()) {
         held_ = 0;
-        throw ShowError{"cannot read record " + std::to_string(n) + " of " + name_ + ": " +
+        throw ToolError{"cannot read record " + std::to_string(n) + " of " + name_ + ": " +
                         (e != 0 ? error_words(e) : std::string("the file got shorter"))};
       }
       first_ = n;
@@ -228,48 +188,45 @@ void show_record_text(std::ostream& out, const RecordInfo& info, std::uint64_t n
   }
 }
 
-void show(const Request& r, std::ostream& out) {
-  const What& what = *r.what;
+void show(const Request& request, std::ostream& out) {
+  const What& what = *request.what;
   const RecordInfo* info = record_info_for_file(what.file);
-  if (!info) throw ShowError{std::string("no layout for ") + what.file};
-  std::string name = join(r.dir, what.file);
+  if (!info) throw ToolError{std::string("no layout for ") + what.file};
+  check_game_directory(request.dir);
+  std::string name = operator_path(request.dir, what.file);
   Records records(name, *info);
   std::uint64_t count = records.count();
 
   std::uint64_t from = what.first, to = count == 0 ? 0 : count - 1;
   bool none = count <= what.first;
-  if (r.from) {
-    if (count == 0) throw ShowError{name + " holds no records"};
-    if (*r.to >= count) {
-      throw ShowError{name + " holds records 0 to " + std::to_string(count - 1) + "; there is no record " +
-                      std::to_string(*r.to)};
+  if (request.from) {
+    if (count == 0) throw ToolError{name + " holds no records"};
+    if (*request.to >= count) {
+      throw ToolError{name + " holds records 0 to " + std::to_string(count - 1) + "; there is no record " +
+                      std::to_string(*request.to)};
     }
-    from = *r.from;
-    to = *r.to;
+    from = *request.from;
+    to = *request.to;
     none = false;
   } else if (count == 0 && !what.lines) {
-    throw ShowError{name + " is empty: it has not even a record 0"};
+    throw ToolError{name + " is empty: it has not even a record 0"};
   }
 
-  if (r.json) {
-    JsonWriter w(out);
-    w.begin_object();
-    w.key("file");
-    w.string(what.file);
-    w.key("type");
-    w.string(info->type);
-    w.key("record_size");
-    w.integer(static_cast<std::int64_t>(info->size));
-    w.key("records_in_file");
-    w.integer(static_cast<std::int64_t>(count));
-    w.key("records");
-    w.begin_array();
+  if (request.json) {
+    JsonWriter json(out);
+    json.begin_object();
+    json.field("file", what.file);
+    json.field("type", info->type);
+    json.field("record_size", static_cast<std::int64_t>(info->size));
+    json.field("records_in_file", static_cast<std::int64_t>(count));
+    json.key("records");
+    json.begin_array();
     if (!none) {
-      for (std::uint64_t n = from; n <= to; ++n) record_json(w, *info, n, records.get(n));
-      w.newline();
+      for (std::uint64_t n = from; n <= to; ++n) record_json(json, *info, n, records.get(n));
+      json.newline();
     }
-    w.end_array();
-    w.end_object();
+    json.end_array();
+    json.end_object();
     out << "\n";
     return;
   }
@@ -299,19 +256,23 @@ void show(const Request& r, std::ostream& out) {
 }  // namespace
 
 int show_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Request r;
+  std::optional<std::string> dir, what, records;
+  bool json = false;
+  CommandLine command_line("show", kShowHelp);
+  command_line.positional("DIR", dir, "DIR, the game directory, is needed");
+  command_line.positional("WHAT", what, "WHAT, the file to show, is needed");
+  command_line.positional("RECORDS", records, nullptr);
+  command_line.flag("json", json);
+  if (auto code = command_line.parse(args, out, err)) return *code;
+  Request request;
   try {
-    r = parse(args);
+    request = request_for(*dir, *what, records, json);
   } catch (const UsageError& e) {
-    return usage_failure(err, "show", e);
-  }
-  if (r.help) {
-    out << kShowHelp;
-    return 0;
+    return command_line.usage_failure(err, e.message);
   }
   try {
-    show(r, out);
-  } catch (const ShowError& e) {
+    show(request, out);
+  } catch (const ToolError& e) {
     out.flush();
     err << "murvendi-tool show: " << e.message << "\n";
     return 1;

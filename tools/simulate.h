@@ -1,5 +1,5 @@
 #pragma once
-// murvendi-tool simulate DIR --days N [--config FILE] [--seed S]
+// murvendi-tool simulate DIR [ARGS] --days N [--config FILE] [--seed S]
 // [--csv FILE] [--svg FILE]: N nights of the nightly program in a row on a
 // scratch copy of the game, the clock one day further each night, with
 // what each night did and where the home world stands.
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "night_setup.h"
 #include "platform/env.h"
 
 namespace murvendi::tools {
@@ -19,7 +20,10 @@ extern const char* const kSimulateHelp;
 
 struct SimulateOptions {
   std::filesystem::path game_dir;
-  std::string config_file;
+  Settings settings;
+  // The nightly program's own arguments: all of them for the first night,
+  // "!" and ".ext" for the later ones.
+  NightArgs night;
   std::uint32_t days = 1;
   // Night i's seed derived from S and i; unset: seeded from the clock.
   std::optional<std::uint64_t> seed;

@@ -1,18 +1,25 @@
 #pragma once
-// A plain SVG line chart of several series over the same nights: each
-// series on its own scale (0 to its largest value = the full height), so
-// that figures of very different sizes can be read side by side, with axes,
-// labels, a legend naming each series' largest value, and strips of marks
-// for events (a raid, a desertion) below the plot.
+// A plain SVG chart of several series over the same nights, one panel a
+// series, so that no series hides another and each is read on its own
+// axis in its own units; strips below the panels mark the nights of
+// events (a raid, a desertion, a stopped night), and the nights axis
+// names night numbers and dates.
 
 #include <string>
 #include <vector>
 
 namespace murvendi::tools {
 
+enum class SeriesStyle {
+  Line,    // a level from night to night (the home planet's fighters)
+  Bars,    // what one night did (credits stolen that night)
+  Points,  // a value only some nights have (NaN on the others)
+};
+
 struct ChartSeries {
   std::string name;
-  std::vector<double> values;  // one per night
+  std::vector<double> values;  // one per night; NaN: no value that night
+  SeriesStyle style = SeriesStyle::Line;
 };
 
 struct ChartEvents {
@@ -23,11 +30,18 @@ struct ChartEvents {
 struct Chart {
   std::string title;
   std::string subtitle;
-  std::string x_label;      // "night"
-  std::vector<int> x;       // the number of each night, ascending
+  std::string x_label;  // "night", "date"
+  // The nights, ascending: night numbers, or with x_dates days since
+  // 1 January 1970.
+  std::vector<int> x;
+  bool x_dates = false;
+  int first_day = 0;  // for night numbers: the day of night x.front(); 0: no dates
   std::vector<ChartSeries> series;
   std::vector<ChartEvents> events;
 };
+
+// Days since 1 January 1970 of a calendar date, for Chart::x.
+int chart_day(int year, int month, int day);
 
 // A complete SVG document (XML, UTF-8, texts escaped).
 std::string chart_svg(const Chart& chart);

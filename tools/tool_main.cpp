@@ -2,8 +2,10 @@
 
 #include <string_view>
 
-#include "args.h"
+#include "command_line.h"
 #include "base/context.h"
+#include "history.h"
+#include "last_night.h"
 #include "odds.h"
 #include "preview.h"
 #include "sample_command.h"
@@ -25,6 +27,8 @@ const Command kCommands[] = {
     {"preview", kPreviewHelp, preview_command},
     {"odds", kOddsHelp, odds_command},
     {"simulate", kSimulateHelp, simulate_command},
+    {"last-night", kLastNightHelp, last_night_command},
+    {"history", kHistoryHelp, history_command},
 };
 
 const char* const kHelp =
@@ -40,23 +44,31 @@ Commands:
   show DIR WHAT [RECORDS] [--json]  print the records of one of the game's
                                     files (users, ships, sectors, planets,
                                     race-ships, config, news, messages)
-  preview DIR [options]             tonight's whole run on a scratch copy:
+  preview DIR [ARGS] [options]      tonight's whole run on a scratch copy:
                                     its run log, every field it changes,
-                                    the news and messages it posts
+                                    the news and messages it posts; ARGS
+                                    are murvendi's own (+, a sector, !)
   odds DIR [options]                tonight's chances: the raid, each
                                     sector's, the desertion's
-  simulate DIR --days N [options]   N nights in a row on a scratch copy,
+  simulate DIR [ARGS] --days N [options]
+                                    N nights in a row on a scratch copy,
                                     with a table, CSV and an SVG chart
+  last-night [RUNLOG|LOGDIR]        last night in plain words, from the
+                                    run log
+  history [RUNLOG|LOGDIR] [options] every night of the run log, a row
+                                    each, with CSV and an SVG chart
   help [COMMAND]                    this text, or a command's own help
 
 murvendi-tool COMMAND --help tells everything about a command.
 
 Exit codes: 0 done; 1 a file could not be read or written (the message
 names it); 2 a wrong command line (the message says what is wrong); 3 the
-night that preview or simulate ran stopped early.
+night that preview or simulate ran stopped early, a warning of preview or
+odds says that the real night would stop, or last-night's night stopped.
 
 Try a night on a sample game:
   murvendi-tool sample ./game
+  murvendi-tool preview ./game !
   (put QXPATH=./game into the configuration file beside murvendi)
   murvendi !
   murvendi-tool show ./game news

@@ -55,6 +55,15 @@ struct Run {
   double MAXCRED = 1.0;
   double MAXFIGH = 1.0;
 
+  // What the night did, for the operator's tools; the night never reads
+  // these back.
+  struct Report {
+    bool raid_set_out = false;           // the roll (or "!") sent the race out
+    std::uint16_t raid_sector = 0;       // the sector drawn for the raid
+    std::uint16_t desertion_sector = 0;  // the sector whose fighters deserted
+    std::int32_t deserted_fighters = 0;  // how many they were
+  } report;
+
   // Overrides for the operator's tools; the nightly program sets neither.
   std::optional<std::uint32_t> seed_override;
   std::optional<std::string> config_name_override;

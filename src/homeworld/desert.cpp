@@ -153,6 +153,8 @@ void DESERT(Run& run) {
   SECTD.FTYPE = cfg.MURVENDALFISTYP;
   sectf.put(sector, SECTD);
   sectf.close();
+  run.report.desertion_sector = sector;
+  run.report.deserted_fighters = SECTD.FIGHTERS;
 }
 
 }  // namespace murvendi

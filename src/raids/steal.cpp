@@ -30,6 +30,7 @@ double take_loot(Run& run, std::uint8_t kind, std::uint16_t sector, std::uint16_
 
 void STEAL(Run& run) {
   std::uint16_t sector = SELECT_SECTOR(run);
+  run.report.raid_sector = sector;
   if (sector == 0) {
     WRITE_FLOG(run, "...no target-sector selected...", ECHO);
     return;

@@ -47,7 +47,8 @@ static void night(Run& run, const std::vector<std::string>& args) {
   CHECK_PATHES(run);
   if (run.MURVSEK != 0) CHECK_MURVSEK(run);
   if (run.INSTMSG) INSTMESSAGE(run);
-  if (raid_today(run)) {
+  run.report.raid_set_out = raid_today(run);
+  if (run.report.raid_set_out) {
     STEAL(run);
   } else {
     WRITE_FLOG(run, "...nothing to steal today...", ECHO);

@@ -215,8 +215,11 @@ TEST(Odds, TheCommandPrintsTextOrJsonAndReportsWhatItCannotRead) {
 
   fs::remove(t.game() / "QXUSER.DAT");
   Ran missing = odds({t.game().string(), "--config", t.config()});
-  EXPECT_EQ(missing.code, 1);
-  EXPECT_TRUE(has(missing.err, "Runtime error 002")) << missing.err;
+  EXPECT_EQ(missing.code, 3);
+  EXPECT_TRUE(has(missing.out, "WARNING: " + (t.game() / "QXUSER.DAT").string() +
+                                   " does not exist: tonight's run stops with Runtime error 002 when it reads it.\n"))
+      << missing.out;
+  EXPECT_TRUE(has(missing.out, "No odds: tonight's run would stop")) << missing.out;
 
   EXPECT_EQ(odds({}).code, 2);
   EXPECT_EQ(odds({"a", "b"}).code, 2);

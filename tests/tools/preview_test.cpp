@@ -25,7 +25,7 @@ const char* const kOperatorConfig =
 PreviewOptions options_for(const ToolGame& t, std::uint32_t seed) {
   PreviewOptions o;
   o.game_dir = t.game();
-  o.config_file = t.config();
+  o.settings = tools::settings_for(t.config(), "CFG");
   o.force = true;
   o.seed = seed;
   o.clock = kNightClock;
@@ -74,7 +74,11 @@ TEST(Preview, ListsEveryChangeOfTheCopyAndLeavesTheGameByteForByte) {
   EXPECT_EQ(snapshot_files(t.game()), before);
   std::vector<std::string> diff = changed_fields(read_game(t.game()), read_game(*o.scratch_at / "game"));
   ASSERT_GT(diff.size(), 3u);
-  EXPECT_EQ(sorted(builder_words(p.changes)), sorted(diff));
+  std::vector<std::string> changes = builder_words(p.changes);
+  for (const auto& lines : {p.news, p.messages}) {
+    for (const std::string& words : builder_words(lines)) changes.push_back(words);
+  }
+  EXPECT_EQ(sorted(changes), sorted(diff));
 }
 
 TEST(Preview, IsTheNightThatMurvendiRunsWithTheSameSeedAndClock) {
@@ -189,13 +193,15 @@ TEST(Preview, WrongCommandLinesAndUnreadableInputs) {
   };
   const Case cases[] = {
       {{}, 2, "DIR, the game directory, is needed"},
+      {{dir, "x"}, 2, "Parameter-Error: Not a sectornumber - x\nSyntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]\n"},
+      {{dir, "5001"}, 2, "Parameter-Error: Not a sectornumber - 5001\n"},
+      {{dir, ".conf"}, 2, "Parameter-Error: Not a sectornumber - .conf\n"},
       {{dir, "--seed", "x"}, 2, "--seed must be a whole number"},
       {{dir, "--seed", "4294967296"}, 2, "--seed must be a whole number"},
       {{dir, "--seed"}, 2, "--seed needs a value"},
       {{dir, "--bogus"}, 2, "unknown option '--bogus'"},
-      {{dir, dir}, 2, "too many arguments"},
       {{dir, "--config", (t.root.path() / "missing.cfg").string()}, 1, "cannot open"},
-      {{(t.root.path() / "no-game").string(), "--config", cfg}, 1, "is not a game directory"},
+      {{(t.root.path() / "no-game").string(), "--config", cfg}, 1, "no-game: no such directory"},
   };
   for (const Case& c : cases) {
     Ran r = preview(c.args);
@@ -219,11 +225,11 @@ TEST(Preview, TheDefaultConfigurationIsTheOneOfMurvendiBesideTheTool) {
   const char* config = "murvendi.CFG";
 #endif
   std::string tool = (bin / "tools" / "murvendi-tool").string();
-  EXPECT_THROW(tools::default_config_file(tool), tools::ToolError);
+  EXPECT_FALSE(tools::default_config_file(tool));
   write_file(bin / program, "");  // the build tree: murvendi one level up
-  EXPECT_EQ(fs::path(tools::default_config_file(tool)), fs::canonical(bin) / config);
+  EXPECT_EQ(fs::path(tools::default_config_file(tool).value()), fs::canonical(bin) / config);
   write_file(bin / "tools" / program, "");  // installed side by side
-  EXPECT_EQ(fs::path(tools::default_config_file(tool)), fs::canonical(bin / "tools") / config);
+  EXPECT_EQ(fs::path(tools::default_config_file(tool).value()), fs::canonical(bin / "tools") / config);
 #ifndef _WIN32
   // A link is followed, as the nightly program names its file after its
   // real path.
@@ -231,7 +237,7 @@ TEST(Preview, TheDefaultConfigurationIsTheOneOfMurvendiBesideTheTool) {
   write_file(d.path() / "opt" / "murvendi", "");
   fs::remove(bin / "tools" / program);
   fs::create_symlink(d.path() / "opt" / "murvendi", bin / "tools" / program);
-  EXPECT_EQ(fs::path(tools::default_config_file(tool)), fs::canonical(d.path() / "opt") / config);
+  EXPECT_EQ(fs::path(tools::default_config_file(tool).value()), fs::canonical(d.path() / "opt") / config);
 #endif
 }
 

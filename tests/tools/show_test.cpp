@@ -315,7 +315,7 @@ TEST(Show, MissingOrTruncatedFileNamesIt) {
   const Case cases[] = {
       {{d, "planets"}, {"QXPLAN.DAT", "no such file"}},
       {{d, "planets", "--json"}, {"QXPLAN.DAT", "no such file"}},
-      {{(dir.path() / "nowhere").string(), "sectors"}, {"QXSECT.DAT", "no such directory"}},
+      {{(dir.path() / "nowhere").string(), "sectors"}, {"nowhere: no such directory"}},
       {{d, "sectors"}, {"QXSECT.DAT", "truncated", "389 bytes"}},
       {{d, "sectors", "1"}, {"QXSECT.DAT", "truncated"}},
       {{d, "users"}, {"QXUSER.DAT", "empty"}},
@@ -340,8 +340,8 @@ TEST(Show, WrongCommandLineExits2) {
     const char* said;
   };
   const Case cases[] = {
-      {{}, "DIR and WHAT"},
-      {{d}, "DIR and WHAT"},
+      {{}, "DIR, the game directory, is needed"},
+      {{d}, "WHAT, the file to show, is needed"},
       {{d, "planet"}, "WHAT must be one of"},
       {{d, "sectors", "x"}, "RECORDS must be"},
       {{d, "sectors", "5-2"}, "runs backwards"},

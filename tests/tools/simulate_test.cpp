@@ -22,7 +22,7 @@ using tools::SimulateOptions;
 SimulateOptions options_for(const ToolGame& t, std::uint32_t days, std::uint64_t seed) {
   SimulateOptions o;
   o.game_dir = t.game();
-  o.config_file = t.config();
+  o.settings = tools::settings_for(t.config(), "CFG");
   o.days = days;
   o.seed = seed;
   o.start = kNightClock;
@@ -238,7 +238,7 @@ TEST(Simulate, TheChartIsWellFormedSvg) {
     write_file(file, svg);
     EXPECT_NE(xml::python_check(file), -1) << days;
     EXPECT_TRUE(has(svg, "home planet fighters"));
-    EXPECT_TRUE(has(svg, "desertions ("));
+    EXPECT_TRUE(has(svg, "nights with a desertion"));
   }
   // The checker itself finds the faults it is there for.
   for (const char* bad : {"<svg><g></svg>", "<svg a=1/>", "<svg>&nbsp;</svg>", "<svg/><svg/>", "<svg a='1' a='2'/>",

@@ -54,25 +54,54 @@ TEST(ToolExecutable, SampleRefusesBadArgumentsWithExit2) {
     const char* said;
   };
   const Case cases[] = {
-      {{"sample"}, "no directory given"},
-      {{"sample", game, "--sectors", "0"}, "--sectors must be from 1 to 5000, not 0"},
-      {{"sample", game, "--sectors=5001"}, "--sectors must be from 1 to 5000, not 5001"},
+      {{"sample"}, "DIR, the game directory, is needed"},
+      {{"sample", game, "--sectors", "0"}, "--sectors must be a whole number from 1 to 5000, not '0'"},
+      {{"sample", game, "--sectors=5001"}, "--sectors must be a whole number from 1 to 5000, not '5001'"},
       {{"sample", game, "--sectors", "1e3"}, "--sectors must be a whole number"},
-      {{"sample", game, "--players", "65270"}, "--players must be from 1 to 65269"},
-      {{"sample", game, "--planets", "70000"}, "--planets must be from 1 to 65535"},
-      {{"sample", game, "--corporations", "256"}, "--corporations must be from 0 to 255"},
+      {{"sample", game, "--players", "65270"}, "--players must be a whole number from 1 to 65269"},
+      {{"sample", game, "--planets", "70000"}, "--planets must be a whole number from 1 to 65535"},
+      {{"sample", game, "--corporations", "256"}, "--corporations must be a whole number from 0 to 255"},
       {{"sample", game, "--race-ships", "-1"}, "--race-ships must be a whole number"},
       {{"sample", game, "--seed", "-1"}, "--seed must be a whole number"},
       {{"sample", game, "--seed", "18446744073709551616"}, "--seed must be a whole number"},
       {{"sample", game, "--ships"}, "--ships needs a value"},
       {{"sample", game, "--colour"}, "unknown option '--colour'"},
-      {{"sample", game, "other"}, "one directory only"},
+      {{"sample", game, "other"}, "too many arguments: 'other'"},
   };
   for (const Case& c : cases) {
     Ran r = tool(dir, c.args);
     EXPECT_EQ(r.exit_code, 2) << c.said;
     EXPECT_TRUE(has(r.err, c.said)) << r.err;
     EXPECT_FALSE(testing::fs::exists(game)) << c.said;
+  }
+}
+
+// Every command reads its command line alike: the same mistake, the same
+// words and exit code 2.
+TEST(ToolExecutable, TheSameMistakeGetsTheSameMessageInEveryCommand) {
+  TempDir dir;
+  std::string game = (dir.path() / "game").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  std::vector<Case> cases;
+  for (std::string command : {"sample", "show", "preview", "odds", "simulate"}) {
+    std::string says = "murvendi-tool " + command + ": ";
+    std::string try_help = "\nTry 'murvendi-tool " + command + " --help'.\n";
+    cases.push_back({{command}, says + "DIR, the game directory, is needed" + try_help});
+    cases.push_back({{command, game, "--colour"}, says + "unknown option '--colour'" + try_help});
+  }
+  for (std::string command : {"sample", "preview", "simulate"}) {
+    std::string says = "murvendi-tool " + command + ": ";
+    cases.push_back({{command, game, "--seed"}, says + "--seed needs a value\n"});
+    cases.push_back({{command, game, "--seed", "x"}, says + "--seed must be a whole number from 0 to "});
+  }
+  for (const Case& c : cases) {
+    Ran r = tool(dir, c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args[0];
+    EXPECT_TRUE(has(r.err, c.said)) << r.err;
+    EXPECT_EQ(r.out, "") << c.args[0];
   }
 }
 
@@ -121,9 +150,19 @@ TEST(ToolExecutable, ShowOnASampleGame) {
   Ran text = tool(dir, {"show", game, "config"});
   EXPECT_EQ(text.exit_code, 0);
   EXPECT_TRUE(has(text.out, "MURVENDAL")) << text.out;
-  Ran missing = tool(dir, {"show", (dir.path() / "nothing").string(), "sectors"});
-  EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_TRUE(has(missing.err, "QXSECT.DAT")) << missing.err;
+  // A missing directory and a missing file, told as every command tells them.
+  std::string nothing = (dir.path() / "nothing").string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show", nothing, "sectors"}, {"odds", nothing}, {"preview", nothing}, {"simulate", nothing, "--days", "1"}}) {
+    Ran missing = tool(dir, args);
+    EXPECT_EQ(missing.exit_code, 1) << args[0];
+    EXPECT_EQ(missing.err, "murvendi-tool " + args[0] + ": " + nothing + ": no such directory\n");
+  }
+  testing::fs::remove(testing::fs::path(game) / "QXUSER.DAT");
+  Ran no_file = tool(dir, {"show", game, "users"});
+  EXPECT_EQ(no_file.exit_code, 1);
+  EXPECT_EQ(no_file.err, "murvendi-tool show: cannot open " + (testing::fs::path(game) / "QXUSER.DAT").string() +
+                             ": no such file\n");
 }
 
 }  // namespace

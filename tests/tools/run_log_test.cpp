@@ -1,0 +1,265 @@
+// last-night and history read murvendi's run log back night by night: the
+// nights the program itself wrote, a stopped one, a damaged log, and the
+// lines of each kind in words.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "history.h"
+#include "last_night.h"
+#include "mini_json.h"
+#include "night_tools_fixture.h"
+#include "plain_text.h"
+#include "support/raid_night.h"
+#include "run_log.h"
+#include "xml_check.h"
+
+namespace murvendi::testing {
+namespace {
+
+using tools::LoggedNight;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string story_of(const LoggedNight& night, const std::string& label) {
+  for (const auto& [l, words] : tools::night_story(night)) {
+    if (l == label) return words;
+  }
+  ADD_FAILURE() << "no " << label;
+  return "";
+}
+
+ClockReading day(int d) { return ClockReading{2026, 12, d, 4, 30, 0, 0}; }
+
+// Seven nights of murvendi on one run log: the announcement, raids on the
+// one rich player, a move of the home world, and one night that stops
+// because the planet file cannot be written.
+struct SevenNights {
+  TempDir root;
+  std::vector<double> credits;  // player 1's credits after each night
+  SevenNights() {
+    Game g = home_game();
+    player(g, 1, 4, 500000000.0);
+    write_game(game_dir(root.path()), g);
+    const std::string cfg = "LOWERLIMIT=1000\r\nACTIVATIONRATE=100\r\nDESERTMINRATFIG=100000000\r\n";
+    const std::vector<std::vector<std::string>> args = {{"+"}, {}, {}, {"7"}, {}, {}, {}};
+    for (int n = 0; n < 7; ++n) {
+      fs::path plan = game_dir(root.path()) / QXPLAN_DAT;
+      if (n == 5) fs::permissions(plan, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                  fs::perm_options::remove);
+      NightResult r = run_night_in(root.path(), NightSetup{args[static_cast<std::size_t>(n)], cfg, day(10 + n),
+                                                           static_cast<std::uint32_t>(n + 1)});
+      fs::permissions(plan, fs::perms::owner_write, fs::perm_options::add);
+      EXPECT_EQ(r.exit_code, n == 5 ? 5 : 0) << "night " << n + 1;
+      credits.push_back(read_game(game_dir(root.path())).users[1].CREDITS.get());
+    }
+  }
+  fs::path log() const { return root.path() / "MURVENDI.LOG"; }
+};
+
+TEST(RunLog, ReadsTheNightsThatMurvendiWrote) {
+  SevenNights seven;
+  tools::RunLog log = tools::read_run_log_text(read_file(seven.log()));
+  ASSERT_EQ(log.nights.size(), 7u);
+  EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+  double before = 500000000.0;
+  for (std::size_t n = 0; n < 7; ++n) {
+    const LoggedNight& night = log.nights[n];
+    SCOPED_TRACE(n + 1);
+    EXPECT_EQ(tools::night_time(night), "2026-12-" + std::to_string(10 + n) + " 04:30:00");
+    EXPECT_EQ(night.config_ext, "CFG");
+    EXPECT_EQ(night.finished, n != 5);
+    if (n == 5) {
+      // The raid takes the player's credits, then the home world's upkeep
+      // cannot open the planet file.
+      EXPECT_EQ(night.stopped_during, "the home world's upkeep");
+      EXPECT_TRUE(has(story_of(night, "finished"), "no: it stopped during the home world's upkeep, after \"")) << story_of(night, "finished");
+    }
+    EXPECT_EQ(night.raid, LoggedNight::Raid::Stole);
+    EXPECT_EQ(night.kind, T_USRCR);
+    EXPECT_EQ(night.raid_sector, 4);
+    ASSERT_EQ(night.thefts.size(), 1u);
+    EXPECT_EQ(night.thefts[0].from, "the player Alice");
+    // What the log says was taken is what the player lost.
+    EXPECT_NEAR(night.amount, before - seven.credits[n], 1.0);
+    before = seven.credits[n];
+    EXPECT_EQ(night.victims_told, std::vector<std::uint16_t>{1});
+    EXPECT_EQ(night.announced, n == 0);
+    EXPECT_EQ(night.desertion, n == 5 ? LoggedNight::Desertion::NotReached : LoggedNight::Desertion::TooFew);
+  }
+  EXPECT_EQ(log.nights[0].home, LoggedNight::Home::Found);
+  EXPECT_EQ(log.nights[0].home_planet, 1u);
+  EXPECT_TRUE(log.nights[0].loot_stored);
+  EXPECT_EQ(log.nights[3].moved_from, 1);
+  EXPECT_EQ(log.nights[3].moved_to, 7);
+  EXPECT_TRUE(has(story_of(log.nights[3], "home world"), "the home world moved from sector 1 to sector 7"));
+  EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), "announcement"));
+  EXPECT_EQ(story_of(log.nights[6], "finished"), "yes, to its end (\"...done.\")");
+  EXPECT_TRUE(has(story_of(log.nights[6], "raid"), " stole ")) << story_of(log.nights[6], "raid");
+  EXPECT_TRUE(has(story_of(log.nights[6], "raid"), " credits from the player Alice in sector 4")) << story_of(log.nights[6], "raid");
+}
+
+TEST(RunLog, ADamagedOrCutLogIsReadAsFarAsItGoes) {
+  SevenNights seven;
+  std::string text = read_file(seven.log());
+  // Garbage in the third night, and the log cut in the middle of the last.
+  std::size_t third = text.find("04:30:00 AM 12/12/38:");
+  std::size_t into_third = text.find("\n", text.find("\n", third) + 1) + 1;
+  text.insert(into_third, "\x01\x02garbage \xff\r\n");
+  std::size_t last = text.find("04:30:00 AM 12/16/38:");
+  text.resize(last + 200);
+  tools::RunLog log = tools::read_run_log_text("junk before the first night\r\n" + text);
+  ASSERT_EQ(log.nights.size(), 7u);
+  EXPECT_EQ(log.nights[2].unknown_lines, 1u);
+  EXPECT_EQ(log.nights[2].raid, LoggedNight::Raid::Stole);
+  EXPECT_FALSE(log.nights[6].finished);
+  ASSERT_EQ(log.warnings.size(), 3u);
+  EXPECT_EQ(log.warnings[0], "1 line before the first night's start line were passed over");
+  EXPECT_TRUE(has(log.warnings[1], "1 line that murvendi does not write were passed over")) << log.warnings[1];
+  EXPECT_TRUE(has(log.warnings[2], "the last night has no \"...done.\" line")) << log.warnings[2];
+
+  EXPECT_EQ(tools::read_run_log_text("").warnings.back(), "no night's start line was found: this is no run log of murvendi");
+}
+
+struct Snippet {
+  const char* name;
+  std::vector<std::string> lines;  // after the two start lines
+  const char* label;
+  const char* says;
+};
+
+TEST(RunLog, EachKindOfLineInWords) {
+  const Snippet cases[] = {
+      {"no raid", {"...nothing to steal today..."}, "raid", "none: the daily roll said no raid tonight"},
+      {"no sector", {"...-Target-Sectors-Analyse:...", "...no target-sector selected..."}, "raid", "no sector was worth a raid"},
+      {"no target", {"...-Target-Sectors-Analyse:...", "...target-sector: 14...", "...no target selected..."}, "raid",
+       "set out for sector 14, but found no target"},
+      {"ships", {"...-Target-Sectors-Analyse:...", "...target-sector: 9...", "...Kzar steals 30 fighters from Ship 4 in 9...",
+                 "...Kzar steals 12 fighters from Ship 7 in 9..."},
+       "raid", "Kzar stole 42 fighters from the ships (ship 4: 30, ship 7: 12) in sector 9"},
+      {"planet", {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...",
+                  "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", "...PersMsg (from 0 to 7): \"x\"..."},
+       "raid", "Kzar stole 5,000 credits from planet 12 in sector 3; told: player 7"},
+      {"a player whose name holds ' in '", {"...-Target-Sectors-Analyse:...", "...Kzar robs 10 credits from Sun in Rain in 5..."},
+       "raid", "credits from the player Sun in Rain in sector 5"},
+      {"rebuilt", {"...nothing to steal today...", "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
+                   "...Murvendal destroyed, creating new one (planet 9)...", "...resetting Murvendal-defense..."},
+       "home world", "Murvendal had been destroyed and was built anew as planet 9"},
+      {"returned", {"...nothing to steal today...", "...returning Murvendal (3) from 8 to the Murvendi-sector 1...",
+                    "...Murvendal was invaded, reinvading..."},
+       "home world", "Murvendal (planet 3) was brought back from sector 8 to the home sector; it had been invaded and was taken back"},
+      {"no room", {"...nothing to steal today...", "...Murvendal destroyed, currently no free RECORD to create a new one..."},
+       "home world", "could not be built anew"},
+      {"deserted", {"...nothing to steal today...", "...-deployed-fighters-analyse (targets, 255000 fighters):...",
+                    "...-random-range: 40, random selected: 3...", "...target-sector: 230...",
+                    "...-dynamic desertation-rate: 60%...", "...fighters deserted to the Murvendi...",
+                    "...PersMsg (from 65532 to 47): \"~5Your deployed fighters in ~2230~5 deserted to the Murvendi!\"..."},
+       "desertion", "the fighters in sector 230 deserted to the race (rate 60%); told: player 47"},
+      {"held", {"...-deployed-fighters-analyse (targets, 255000 fighters):...", "...target-sector: 230...",
+                "...-dynamic desertation-rate: 60%...", "...fighters did not desert to the Murvendi..."},
+       "desertion", "the fighters in sector 230 were drawn but held (rate 60%)"},
+      {"fallback log", {"...ERROR: Can't open/create /var/log/x/MURVENDI.LOG..."}, "unusual",
+       "the configured run log /var/log/x/MURVENDI.LOG could not be used"},
+      {"refused move", {"...new Murvendi-sectornumber invalid, sector not changed..."}, "unusual", "nothing moved"},
+      {"no game", {"...ERROR: Can't find QUEXAR (/srv/game\\QXCFIG.DAT)..."}, "finished",
+       "no: it stopped at its start, because the game's configuration /srv/game\\QXCFIG.DAT was not found"},
+  };
+  for (const Snippet& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "04:30:31 AM 12/22/38:\r\nRunning MURVENDI v1.01  (C)  (Config: MURVENDI.CFG)...\r\n";
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    tools::RunLog log = tools::read_run_log_text(text);
+    ASSERT_EQ(log.nights.size(), 1u);
+    EXPECT_EQ(log.nights[0].unknown_lines, 0u);
+    EXPECT_TRUE(has(story_of(log.nights[0], c.label), c.says)) << story_of(log.nights[0], c.label);
+  }
+  // The journal's lines, in whatever words the table holds.
+  for (const tools::JournalText& journal : tools::kJournalTexts) {
+    std::string text = std::string("04:30:31 AM 12/22/38:\r\n...") + journal.text + "...\r\n";
+    tools::RunLog log = tools::read_run_log_text(text);
+    ASSERT_EQ(log.nights.size(), 1u);
+    EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), journal.words)) << journal.text;
+  }
+}
+
+struct Ran {
+  int code;
+  std::string out, err;
+};
+
+template <class Command>
+Ran run(Command command, const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  int code = command(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
+  SevenNights seven;
+  Ran told = run(tools::last_night_command, {seven.log().string()});
+  EXPECT_EQ(told.code, 0) << told.err;
+  EXPECT_TRUE(has(told.out, "Last night, from " + seven.log().string() + " (lines ")) << told.out;
+  EXPECT_TRUE(has(told.out, "  ran:        2026-12-16 04:30:00 (configuration MURVENDI.CFG).\n")) << told.out;
+  EXPECT_TRUE(has(told.out, "  finished:   yes, to its end")) << told.out;
+  Ran by_dir = run(tools::last_night_command, {seven.root.path().string(), "--json"});
+  ASSERT_EQ(by_dir.code, 0) << by_dir.err;
+  json::Value doc = json::parse(by_dir.out);
+  EXPECT_EQ(doc["nights_in_log"].number, 7);
+  EXPECT_EQ(doc["raid"]["result"].text, "stole");
+  EXPECT_EQ(doc["raid"]["sector"].number, 4);
+  EXPECT_EQ(doc["raid"]["told"].items.size(), 1u);
+
+  // The log of the stopped night as the last one.
+  std::string text = read_file(seven.log());
+  text.resize(text.find("04:30:00 AM 12/16/38:"));
+  write_file(seven.root.path() / "cut.log", text);
+  Ran stopped = run(tools::last_night_command, {(seven.root.path() / "cut.log").string()});
+  EXPECT_EQ(stopped.code, 3);
+  EXPECT_TRUE(has(stopped.out, "WARNING: ")) << stopped.out;
+  EXPECT_TRUE(has(stopped.out, "  finished:   no: it stopped during the home world's upkeep")) << stopped.out;
+
+  Ran missing = run(tools::last_night_command, {(seven.root.path() / "none.log").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "none.log").string() +
+                             ": no such file\n");
+  write_file(seven.root.path() / "empty.log", "");
+  EXPECT_EQ(run(tools::last_night_command, {(seven.root.path() / "empty.log").string()}).code, 1);
+}
+
+TEST(History, ARowANightAndTheFilesAsked) {
+  SevenNights seven;
+  fs::path csv = seven.root.path() / "nights.csv", svg = seven.root.path() / "nights.svg";
+  Ran shown = run(tools::history_command, {seven.log().string(), "--csv", csv.string(), "--svg", svg.string()});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_TRUE(has(shown.out, "Nights in " + seven.log().string() + ": 7\n")) << shown.out;
+  EXPECT_TRUE(has(shown.out, "\n2026-12-15  04:30:00  yes   player-credits")) << shown.out;
+  EXPECT_TRUE(has(shown.out, "stopped during the home world's upkeep\n")) << shown.out;
+  EXPECT_TRUE(has(shown.out, "7 nights: 7 raids set out, 0 fighters and ")) << shown.out;
+  std::vector<std::string> rows = tools::text_lines(read_file(csv));
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[0].rfind("date,time,first_line,finished,", 0), 0u);
+  EXPECT_EQ(rows[6].rfind("2026-12-15,04:30:00,", 0), 0u) << rows[6];
+  EXPECT_EQ(xml::root_of(read_file(svg)), "svg");
+  EXPECT_NE(xml::python_check(svg), -1);
+
+  Ran refused = run(tools::history_command, {seven.log().string(), "--svg", "nights.png"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_TRUE(has(refused.err, "--svg writes an SVG picture: name the file .svg, not 'nights.png'")) << refused.err;
+}
+
+TEST(History, TheChartIsWellFormedForOneNightAndForADamagedLog) {
+  SevenNights seven;
+  std::string text = read_file(seven.log());
+  for (const std::string& part : {text.substr(0, text.find("04:30:00 AM 12/11/38:")), text + "\xff\xfe garbage\r\n"}) {
+    tools::RunLog log = tools::read_run_log_text(part);
+    log.name = "a & b <log>";
+    std::string svg = tools::history_svg(log);
+    EXPECT_EQ(xml::root_of(svg), "svg");
+    EXPECT_TRUE(has(svg, "a &amp; b &lt;log&gt;"));
+    EXPECT_TRUE(has(svg, "stopped early"));
+  }
+}
+
+}  // namespace
+}  // namespace murvendi::testing

@@ -1,0 +1,171 @@
+#include "history.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/context.h"
+#include "command_line.h"
+#include "night_command.h"
+#include "output_file.h"
+#include "plain_text.h"
+#include "record_text.h"
+#include "simulate.h"
+#include "svg_chart.h"
+#include "text/format.h"
+#include "tool_files.h"
+
+namespace murvendi::tools {
+
+const char* const kHistoryHelp =
+    R"HELP(Usage: murvendi-tool history [RUNLOG|LOGDIR] [--csv FILE] [--svg FILE]
+
+Shows every night of MURVENDI's run log, one row a night: when it ran,
+whether the race raided, what and how much it stole and in which sector,
+which sector's fighters deserted, and whether the night stopped early. The
+run log stays as it is; a damaged or cut one is read as far as it goes,
+with a warning.
+
+RUNLOG or LOGDIR names the run log as for last-night: the file, or the
+directory that holds MURVENDI.LOG; without either, the one that murvendi's
+configuration names (see murvendi-tool last-night --help).
+
+Options:
+  --csv FILE  write the rows to FILE, comma-separated with a header line;
+              FILE ends in .csv (or has no extension)
+  --svg FILE  write a chart of the nights over time to FILE, a plain SVG
+              picture for any web browser: what was stolen and what
+              deserted night by night, with the nights that stopped early
+              marked; FILE ends in .svg (or has no extension)
+  --help      this text
+
+Exit codes:
+  0  shown
+  1  no run log could be read, or an output file could not be written
+     (the message says)
+  2  a wrong command line
+
+Examples:
+  murvendi-tool history
+  murvendi-tool history /var/log/murvendi/MURVENDI.LOG --svg nights.svg
+)HELP";
+
+namespace {
+
+const char* raid_column(const LoggedNight& night) {
+  switch (night.raid) {
+    case LoggedNight::Raid::NotReached: return "-";
+    case LoggedNight::Raid::NoRaid: return "no";
+    default: return "yes";
+  }
+}
+
+const char* kind_column(const LoggedNight& night) {
+  switch (night.raid) {
+    case LoggedNight::Raid::NotReached:
+    case LoggedNight::Raid::NoRaid: return "-";
+    case LoggedNight::Raid::SetOut: return "(stopped)";
+    case LoggedNight::Raid::Stole: return target_kind_name(night.kind);
+    default: return "nothing";
+  }
+}
+
+std::string stop_column(const LoggedNight& night) {
+  if (night.finished) return "";
+  if (!night.game_not_found.empty()) return "stopped: no game";
+  return "stopped during " + night.stopped_during;
+}
+
+bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
+
+}  // namespace
+
+void print_history(const RunLog& log, std::ostream& out) {
+  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
+  if (!log.warnings.empty()) out << "\n";
+  out << "Nights in " << log.name << ": " << log.nights.size() << "\n\n";
+  out << "date        time      raid  stolen                   amount  sector  deserted (sector)  stop\n";
+  std::size_t raids = 0, stopped = 0, desertions = 0;
+  double fighters = 0, credits = 0;
+  for (const LoggedNight& night : log.nights) {
+    std::string when = night_time(night);
+    bool stole = night.raid == LoggedNight::Raid::Stole;
+    out << when.substr(0, 10) << "  " << when.substr(11) << "  " << pad_right(raid_column(night), 4) << "  "
+        << pad_right(kind_column(night), 17) << pad_left(stole ? whole_number(night.amount) : "-", 14)
+        << pad_left(night.raid_sector != 0 ? std::to_string(night.raid_sector) : "-", 8) << "  "
+        << pad_right(night.desertion == LoggedNight::Desertion::Deserted ? std::to_string(night.desertion_sector) : "-",
+                     17)
+        << "  " << stop_column(night) << "\n";
+    if (night.raid != LoggedNight::Raid::NoRaid && night.raid != LoggedNight::Raid::NotReached) ++raids;
+    if (stole) (is_fighters(night.kind) ? fighters : credits) += night.amount;
+    if (night.desertion == LoggedNight::Desertion::Deserted) ++desertions;
+    if (!night.finished) ++stopped;
+  }
+  out << "\n" << log.nights.size() << (log.nights.size() == 1 ? " night: " : " nights: ") << raids << " raids set out, "
+      << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, " << desertions
+      << (desertions == 1 ? " desertion, " : " desertions, ") << stopped << " stopped early.\n";
+}
+
+void write_history_csv(const RunLog& log, std::ostream& out) {
+  out << "date,time,first_line,finished,stopped_during,raided,target_kind,amount,sector,thief,deserted,"
+         "desertion_sector,desertion_rate\n";
+  for (const LoggedNight& night : log.nights) {
+    std::string when = night_time(night);
+    bool stole = night.raid == LoggedNight::Raid::Stole;
+    bool raided = night.raid != LoggedNight::Raid::NoRaid && night.raid != LoggedNight::Raid::NotReached;
+    out << when.substr(0, 10) << "," << when.substr(11) << "," << night.first_line << "," << (night.finished ? 1 : 0)
+        << "," << csv_field(night.finished ? "" : night.stopped_during) << "," << (raided ? 1 : 0) << ","
+        << (stole ? target_kind_name(night.kind) : "none") << "," << (stole ? real_text(night.amount) : "0") << ","
+        << night.raid_sector << "," << csv_field(night.thief) << ","
+        << (night.desertion == LoggedNight::Desertion::Deserted ? 1 : 0) << "," << night.desertion_sector << ","
+        << (night.desertion_rate >= 0 ? std::to_string(night.desertion_rate) : "") << "\n";
+  }
+}
+
+std::string history_svg(const RunLog& log) {
+  Chart chart;
+  chart.title = "MURVENDI: " + std::to_string(log.nights.size()) + (log.nights.size() == 1 ? " night" : " nights") +
+                " of " + log.name;
+  chart.subtitle = "From the run log: what the race stole and what deserted, night by night.";
+  chart.x_label = "date";
+  chart.x_dates = true;
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  ChartSeries credits{"credits stolen", {}, SeriesStyle::Bars}, fighters{"fighters stolen", {}, SeriesStyle::Bars},
+      hazard{"hazard of the raided sector (%)", {}, SeriesStyle::Points};
+  ChartEvents stops{"stopped early", {}}, desertions{"desertions", {}}, raids{"raids that found nothing", {}};
+  for (const LoggedNight& night : log.nights) {
+    std::optional<int> day = night_day(night);
+    if (!day) continue;
+    chart.x.push_back(*day);
+    bool stole = night.raid == LoggedNight::Raid::Stole;
+    credits.values.push_back(stole && !is_fighters(night.kind) ? night.amount : 0.0);
+    fighters.values.push_back(stole && is_fighters(night.kind) ? night.amount : 0.0);
+    hazard.values.push_back(stole && night.hazard >= 0 ? night.hazard : none);
+    raids.marks.push_back(night.raid == LoggedNight::Raid::NoSector || night.raid == LoggedNight::Raid::NoTarget);
+    desertions.marks.push_back(night.desertion == LoggedNight::Desertion::Deserted);
+    stops.marks.push_back(!night.finished);
+  }
+  chart.series = {credits, fighters, hazard};
+  chart.events = {stops, desertions, raids};
+  return chart_svg(chart);
+}
+
+int history_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> given, csv, svg;
+  CommandLine command_line("history", kHistoryHelp);
+  command_line.positional("RUNLOG", given, nullptr);
+  command_line.text("csv", csv);
+  command_line.text("svg", svg);
+  if (auto code = command_line.parse(args, out, err)) return *code;
+  if (std::string problem = output_names_problem(csv, svg); !problem.empty()) {
+    return command_line.usage_failure(err, problem);
+  }
+  return run_night_command("history", err, [&] {
+    RunLog log = read_run_log(given);
+    print_history(log, out);
+    if (csv) write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_history_csv(log, f); });
+    if (svg) write_output_file(*svg, "chart", [&](std::ostream& f) { f << history_svg(log); });
+    return 0;
+  });
+}
+
+}  // namespace murvendi::tools

@@ -1,0 +1,305 @@
+#include "last_night.h"
+
+#include "base/context.h"
+#include "command_line.h"
+#include "night_setup.h"
+#include "json.h"
+#include "night_command.h"
+#include "plain_text.h"
+#include "record_text.h"
+#include "text/format.h"
+#include "tool_files.h"
+
+namespace murvendi::tools {
+
+const char* const kLastNightHelp =
+    R"HELP(Usage: murvendi-tool last-night [RUNLOG|LOGDIR] [--json]
+
+Tells in plain words what MURVENDI did last night, from its run log:
+  - when it ran, and whether it finished or where and why it stopped,
+  - the raid: the thief, what was stolen, how much, from whom, in which
+    sector, and which players were told,
+  - the home world: kept, brought back, rebuilt, moved, taken back,
+  - the desertion: which fighters deserted to the race, or why none did,
+  - anything unusual: the run log beside murvendi used in place of the
+    configured one, a refused home sector, the announcement, a stopped
+    night whose changes were not written.
+The run log stays as it is; a damaged or cut one is read as far as it goes,
+with a warning.
+
+RUNLOG is the run log, LOGDIR the directory that holds MURVENDI.LOG.
+Without either: the run log of the configuration that murvendi beside
+murvendi-tool reads (its LOGPATH), or the log beside murvendi when the
+nights went there.
+
+Options:
+  --json   one JSON document instead of text, for scripts
+  --help   this text
+
+Exit codes:
+  0  last night ran to its end
+  1  no run log could be read, or it holds no night (the message says)
+  2  a wrong command line
+  3  last night stopped early
+
+Examples:
+  murvendi-tool last-night
+  murvendi-tool last-night /var/log/murvendi --json
+)HELP";
+
+namespace {
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return grouped(static_cast<double>(n)) + " " + (n == 1 ? one : many);
+}
+
+std::string players(const std::vector<std::uint16_t>& told) {
+  if (told.empty()) return "nobody";
+  std::string text = told.size() == 1 ? "player " : "players ";
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == told.size() ? " and " : ", ") + std::to_string(told[i]);
+  }
+  return text;
+}
+
+std::string raid_words(const LoggedNight& night) {
+  using Raid = LoggedNight::Raid;
+  switch (night.raid) {
+    case Raid::NotReached: return "not reached";
+    case Raid::NoRaid: return "none: the daily roll said no raid tonight";
+    case Raid::SetOut:
+      return night.raid_sector == 0 ? "the race set out, and the night stopped before it chose a sector"
+                                    : "the race set out for sector " + std::to_string(night.raid_sector) +
+                                          ", and the night stopped before the raid was done";
+    case Raid::NoSector: return "the race set out, but no sector was worth a raid (or the draw found none)";
+    case Raid::NoTarget:
+      return "the race set out for sector " + std::to_string(night.raid_sector) + ", but found no target worth it there";
+    case Raid::Stole: break;
+  }
+  std::string text = printable_text(night.thief, false) + " stole " + grouped(night.amount) + " " +
+                     stolen_words(night.kind);
+  if (night.kind == T_SHPFI) {
+    text += " (";
+    for (std::size_t i = 0; i < night.thefts.size(); ++i) {
+      text += (i ? ", " : "") + night.thefts[i].from + ": " + grouped(night.thefts[i].amount);
+    }
+    text += ")";
+  } else if (night.kind != T_DEPFI && !night.thefts.empty()) {
+    text += " " + printable_text(night.thefts.front().from, false);
+  }
+  text += " in sector " + std::to_string(night.raid_sector);
+  if (night.hazard >= 0) text += " (its navigation hazard is now " + std::to_string(night.hazard) + "%)";
+  text += "; told: " + players(night.victims_told);
+  return text;
+}
+
+std::string home_words(const LoggedNight& night) {
+  using Home = LoggedNight::Home;
+  std::string name = printable_text(night.home_planet_name, false);
+  std::string text;
+  switch (night.home) {
+    case Home::NotReached:
+      if (night.moved_to == 0 && !night.reinvaded) return "not reached";
+      text = "the home planet";
+      break;
+    case Home::Found: text = name + " (planet " + std::to_string(night.home_planet) + ") stood in the home sector"; break;
+    case Home::Returned:
+      text = name + " (planet " + std::to_string(night.home_planet) + ") was brought back from sector " +
+             std::to_string(night.returned_from) + " to the home sector";
+      break;
+    case Home::Rebuilt:
+      text = name + " had been destroyed and was built anew as planet " + std::to_string(night.home_planet);
+      break;
+    case Home::NoRoom:
+      return name + " is destroyed and could not be built anew: the planet file has no free record";
+  }
+  if (night.reinvaded) text += "; it had been invaded and was taken back";
+  if (night.loot_stored) text += "; part of the loot was stored on it";
+  if (night.moved_to != 0) {
+    text += "; the home world moved from sector " + std::to_string(night.moved_from) + " to sector " +
+            std::to_string(night.moved_to);
+  }
+  if (night.confiscated) text += "; players' fighters in the home sector were confiscated";
+  if (night.players_evicted > 0) text += "; " + plural(static_cast<std::size_t>(night.players_evicted), "player", "players") + " sent off the planet";
+  if (night.ships_evicted > 0) text += "; " + plural(static_cast<std::size_t>(night.ships_evicted), "ship", "ships") + " sent off the planet";
+  return text;
+}
+
+std::string desertion_words(const LoggedNight& night) {
+  using Desertion = LoggedNight::Desertion;
+  std::string rate = night.desertion_rate >= 0 ? " (rate " + std::to_string(night.desertion_rate) + "%)" : "";
+  switch (night.desertion) {
+    case Desertion::NotReached: return "not reached";
+    case Desertion::TooFew:
+      return "none: too few players' fighters could desert (" +
+             grouped(static_cast<double>(night.desertion_total)) + ")";
+    case Desertion::NoSector:
+      return "none: the draw among " + grouped(static_cast<double>(night.desertion_total)) +
+             " players' fighters found no sector";
+    case Desertion::Held:
+      return "none: the fighters in sector " + std::to_string(night.desertion_sector) + " were drawn but held" + rate;
+    case Desertion::Deserted:
+      return "the fighters in sector " + std::to_string(night.desertion_sector) + " deserted to the race" + rate +
+             "; told: " + players(night.deserters_told);
+  }
+  return "";
+}
+
+std::vector<std::string> unusual(const LoggedNight& night) {
+  std::vector<std::string> items;
+  if (!night.rejected_log.empty()) {
+    items.push_back("the configured run log " + printable_text(night.rejected_log, false) +
+                    " could not be used: this night went to the log beside murvendi");
+  }
+  if (night.move_refused) items.push_back("the new home sector asked for lies beyond the universe: nothing moved");
+  if (night.announced) items.push_back("the one-time announcement was posted in the daily news");
+  for (JournalEvent event : night.journal) {
+    for (const JournalText& text : kJournalTexts) {
+      if (text.event == event) items.push_back(text.words);
+    }
+  }
+  if (night.unknown_lines > 0) {
+    items.push_back(plural(night.unknown_lines, "line", "lines") + " that murvendi does not write");
+  }
+  return items;
+}
+
+std::string finished_words(const LoggedNight& night) {
+  if (night.finished) return "yes, to its end (\"...done.\")";
+  if (!night.game_not_found.empty()) {
+    return "no: it stopped at its start, because the game's configuration " +
+           printable_text(night.game_not_found, false) + " was not found (exit code 1)";
+  }
+  std::string text = "no: it stopped during " + night.stopped_during;
+  if (!night.last_step.empty()) text += ", after \"" + printable_text(night.last_step, false) + "\"";
+  return text + ". The reason went to the console only: a failed file operation shows there as \"Runtime error NNN\"";
+}
+
+}  // namespace
+
+const char* stolen_words(std::uint8_t kind) {
+  switch (kind) {
+    case T_DEPFI: return "fighters from the deployed fighters";
+    case T_SHPFI: return "fighters from the ships";
+    case T_PLNFI: return "fighters from";
+    case T_USRCR: return "credits from";
+    case T_PLNCR: return "credits from";
+    default: return "";
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> night_story(const LoggedNight& night) {
+  std::vector<std::pair<std::string, std::string>> story;
+  std::string ran = night_time(night);
+  if (!night.config_ext.empty()) ran += " (configuration MURVENDI." + printable_text(night.config_ext, false) + ")";
+  story.push_back({"ran", ran});
+  story.push_back({"finished", finished_words(night)});
+  story.push_back({"raid", raid_words(night)});
+  story.push_back({"home world", home_words(night)});
+  story.push_back({"desertion", desertion_words(night)});
+  std::vector<std::string> items = unusual(night);
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : "; ") + item;
+  story.push_back({"unusual", items.empty() ? "nothing" : text});
+  return story;
+}
+
+void print_last_night(const RunLog& log, std::ostream& out) {
+  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
+  if (!log.warnings.empty()) out << "\n";
+  const LoggedNight& night = log.nights.back();
+  out << "Last night, from " << log.name << " (lines " << night.first_line << " to " << night.last_line << ", night "
+      << log.nights.size() << " of the log):\n";
+  for (const auto& [label, words] : night_story(night)) out << "  " << pad_right(label + ":", 12) << words << ".\n";
+}
+
+void print_last_night_json(const RunLog& log, std::ostream& out) {
+  const LoggedNight& night = log.nights.back();
+  JsonWriter json(out);
+  json.begin_object();
+  json.field("run_log", log.name);
+  json.key("warnings");
+  json.begin_array();
+  for (const std::string& warning : log.warnings) json.string(warning);
+  json.end_array();
+  json.field("nights_in_log", static_cast<std::int64_t>(log.nights.size()));
+  json.field("first_line", static_cast<std::int64_t>(night.first_line));
+  json.field("last_line", static_cast<std::int64_t>(night.last_line));
+  json.field("ran", night_time(night));
+  json.field("configuration_extension", night.config_ext);
+  json.field("finished", night.finished);
+  if (!night.finished) {
+    json.field("stopped_during", night.stopped_during);
+    json.field("last_line_text", night.last_step);
+  }
+  json.newline();
+  json.key("raid");
+  json.begin_object();
+  static const char* const kRaids[] = {"not-reached", "no-raid", "set-out", "no-sector", "no-target", "stole"};
+  json.field("result", kRaids[static_cast<int>(night.raid)]);
+  json.field("sector", night.raid_sector);
+  json.field("thief", night.thief);
+  json.field("kind", static_cast<int>(night.kind));
+  json.field("amount", night.amount);
+  object_lines(json, "thefts", night.thefts, [&](const LoggedTheft& theft) {
+    json.field("from", theft.from);
+    json.field("amount", theft.amount);
+  });
+  json.key("told");
+  json.begin_array();
+  for (std::uint16_t player : night.victims_told) json.integer(player);
+  json.end_array();
+  json.end_object();
+  json.newline();
+  json.key("home_world");
+  json.begin_object();
+  static const char* const kHomes[] = {"not-reached", "found", "returned", "rebuilt", "no-room"};
+  json.field("result", kHomes[static_cast<int>(night.home)]);
+  json.field("planet", night.home_planet);
+  json.field("name", night.home_planet_name);
+  json.field("reinvaded", night.reinvaded);
+  json.field("moved_from", night.moved_from);
+  json.field("moved_to", night.moved_to);
+  json.end_object();
+  json.newline();
+  json.key("desertion");
+  json.begin_object();
+  static const char* const kDesertions[] = {"not-reached", "too-few", "no-sector", "held", "deserted"};
+  json.field("result", kDesertions[static_cast<int>(night.desertion)]);
+  json.field("target_fighters", night.desertion_total);
+  json.field("sector", night.desertion_sector);
+  json.field("rate_percent", night.desertion_rate);
+  json.key("told");
+  json.begin_array();
+  for (std::uint16_t player : night.deserters_told) json.integer(player);
+  json.end_array();
+  json.end_object();
+  json.newline();
+  json.key("story");
+  json.begin_object();
+  for (const auto& [label, words] : night_story(night)) json.field(label, words);
+  json.end_object();
+  json.end_object();
+  out << "\n";
+}
+
+int last_night_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> given;
+  bool json = false;
+  CommandLine command_line("last-night", kLastNightHelp);
+  command_line.positional("RUNLOG", given, nullptr);
+  command_line.flag("json", json);
+  if (auto code = command_line.parse(args, out, err)) return *code;
+  return run_night_command("last-night", err, [&] {
+    RunLog log = read_run_log(given);
+    if (log.nights.empty()) throw ToolError{log.name + " holds no night of murvendi"};
+    if (json) {
+      print_last_night_json(log, out);
+    } else {
+      print_last_night(log, out);
+    }
+    return log.nights.back().finished ? 0 : 3;
+  });
+}
+
+}  // namespace murvendi::tools
