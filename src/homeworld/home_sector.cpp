@@ -16,9 +16,7 @@ constexpr const char* EMPIRE_MARK = "The Murvendi Empire";
 constexpr const char* HOME_BEACON = "No Trespassing Hooman";
 
 void SET_EMPIRE_NEBULA(RecFile& sectf, std::uint16_t sector) {
-  // A warp to a sector that the file does not hold has nothing to mark;
-  // reading it would stop the move half done.
-  if (sector == 0 || sector >= sectf.count()) return;
+  if (sector == 0) return;
   SECTDATA SECTD = sectf.get<SECTDATA>(sector);
   SECTD.NEBULA.set(EMPIRE_MARK);
   sectf.put(sector, SECTD);
