@@ -266,7 +266,9 @@ JournalStatus JournalEnv::commit() {
   }
   JournalStatus s;
   if (!changes.empty()) s = commit_journal(*target(), game_dir_, changes, JournalOptions{durable, &syncs});
-  files_.clear();
+  // After a failure the changes are still the night's, unwritten (or, once
+  // committed, the journal's), until end() drops them.
+  if (s.error == 0) files_.clear();
   return s;
 }
 

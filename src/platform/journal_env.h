@@ -39,7 +39,7 @@ class JournalEnv : public EnvWrapper {
   // Has the night changed anything of the game?
   bool changed() const;
   // Writes the journal and applies it (nothing to do when nothing changed);
-  // the overlay is dropped either way. See commit_journal.
+  // the overlay is dropped when that succeeded. See commit_journal.
   JournalStatus commit();
   // Completes or drops a journal of an interrupted night; only before the
   // night has changed anything.

@@ -187,14 +187,13 @@ int read_commit(Reader& r, bool* io, bool* complete) {
   std::uint64_t count = r.consumed();
   std::uint32_t crc = r.crc();
   unsigned char b[kCommitBytes + 1];
-  if (int e = r.take(b, kCommitBytes, io)) return e == E_READ_PAST_END ? 0 : e;
+  if (int e = r.take(b, kCommitBytes, io)) return *io ? e : 0;
   if (std::memcmp(b, kDone, 8) != 0 || get_le(b + 8, 8) != count || get_le(b + 16, 4) != crc) return 0;
   int e = r.take(b, 1, io);
-  if (e == E_READ_PAST_END) {
-    *complete = true;
-    return 0;
-  }
-  return e;  // a byte behind the commit record: not ours
+  if (*io) return e;
+  // A byte behind the commit record: not a journal of ours.
+  *complete = e == E_READ_PAST_END;
+  return 0;
 }
 
 std::string journal_name(const std::string& dir) { return dir + JOURNAL_NAME; }
