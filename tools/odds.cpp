@@ -182,6 +182,7 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir) {
   Odds o;
   o.cfg = cfg;
   o.game_dir = game_dir;
+  std::unique_ptr<FileLock> held = hold_game(game_dir);
   Run run(*Env::Default());
   run.cfg = cfg;
   run.cfg.QXPATH = ADD_BACKSLASH(game_dir);

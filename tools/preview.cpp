@@ -119,6 +119,8 @@ Preview run_preview(const PreviewOptions& options) {
   p.options = options;
   if (options.force) p.args.push_back("!");
   std::string operator_config = read_whole_file(options.config_file);
+  // The real game is read twice, for the copy and for the comparison.
+  std::unique_ptr<FileLock> held = hold_game(options.game_dir);
   ScratchGame game(options.game_dir, operator_config, options.scratch_at);
   ScratchEnv env;
   env.clock = options.clock;

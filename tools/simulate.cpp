@@ -192,7 +192,9 @@ Simulation run_simulation(const SimulateOptions& options) {
   Simulation sim;
   sim.options = options;
   std::string operator_config = read_whole_file(options.config_file);
+  std::unique_ptr<FileLock> held = hold_game(options.game_dir);
   ScratchGame game(options.game_dir, operator_config, options.scratch_at);
+  held.reset();  // the nights run on the copy
   ScratchEnv env;
   env.clock = options.start;
   SplitMix64 seeds{options.seed.value_or(0)};
