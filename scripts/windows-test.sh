@@ -5,6 +5,7 @@
 #   scripts/windows-test.sh            build in build-windows/ beside this folder
 #   MURVENDI_WINDOWS_BUILD=/abs/dir    build there instead
 #   MURVENDI_CTEST_JOBS=N              tests run at once (default: all CPUs)
+#   MURVENDI_JOBS=N                    compile jobs (default: all CPUs)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,7 +48,7 @@ cmake -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DMURVENDI_TOOLS=ON -DMURVENDI_TESTS=ON -DMURVENDI_WERROR=ON \
   -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${MURVENDI_JOBS:-$(nproc)}"
 echo "windows-test: built in $((SECONDS - started)) s"
 
 # --- tests -------------------------------------------------------------------
