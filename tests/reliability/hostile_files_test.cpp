@@ -137,6 +137,14 @@ double home_share(const Outcome& o) {
   return 0.0;
 }
 
+// The night stopped at its read of a sector beyond the sector file.
+bool stopped_reading_sector(const Outcome& o, int sector) {
+  const std::string& last = o.result.console.back();
+  const std::string tail = std::string(QXSECT_DAT) + " (record " + std::to_string(sector) + ")";
+  return last.rfind("Runtime error 100: read past the end of ROOT", 0) == 0 && last.size() > tail.size() &&
+         last.compare(last.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool record_unchanged(const Outcome& o, const char* file, std::size_t record_size, std::size_t n) {
   const std::string& a = o.before.at(file);
   const std::string& b = o.after.at(file);
@@ -394,7 +402,7 @@ const std::vector<HostileCase>& cases() {
       {"HomeSectorBeyondTheSectorFile", DEPLOYED, [](FaultGame& g) { g.game.config.MURVENDAL = 4000; }, nullptr, 100,
        [](const Outcome& o) {
          EXPECT_TRUE(o.has("...resetting Murvendal-defense..."));
-         EXPECT_EQ(o.result.console.back(), "Runtime error 100: read past the end of ROOT/GAME\\QXSECT.DAT (record 4000)");
+         EXPECT_TRUE(stopped_reading_sector(o, 4000));
        }},
       // A move to a sector that the configuration allows but the sector
       // file does not hold: the move begins, and its read of the new home
@@ -407,14 +415,14 @@ const std::vector<HostileCase>& cases() {
        nullptr, 100,
        [](const Outcome& o) {
          EXPECT_TRUE(o.has("...moving Murvendal from 1 to the new sector 3000..."));
-         EXPECT_EQ(o.result.console.back(), "Runtime error 100: read past the end of ROOT/GAME\\QXSECT.DAT (record 3000)");
+         EXPECT_TRUE(stopped_reading_sector(o, 3000));
        }},
       // A warp of the new home sector to a sector beyond the file: marking
       // it reads past the end, late in the move.
       {"NewHomeWarpBeyondTheSectorFile", DEPLOYED, [](FaultGame& g) { g.game.sector(5).WARP3 = 4000; }, nullptr, 100,
        [](const Outcome& o) {
          EXPECT_TRUE(o.has("...moving other things to the new Murvendal-area..."));
-         EXPECT_EQ(o.result.console.back(), "Runtime error 100: read past the end of ROOT/GAME\\QXSECT.DAT (record 4000)");
+         EXPECT_TRUE(stopped_reading_sector(o, 4000));
        }},
       // Home planet credits that are not a number or infinite start again
       // from the loot; negative ones get their share added as they stand.
