@@ -178,10 +178,12 @@ int main(int argc, char** argv) {
       if (rss) f.peak_rss_kib = peak_rss(*s);
       f.night_passes = describe(floor_of(Kind::Night, d));
       f.night_messages = d.messages[Kind::Night];
+      f.night_syncs = d.syncs.count(Kind::Night) ? d.syncs[Kind::Night] : -1;
     }
     if (reporter.times().count(std::string("corporation_night/") + s->name) != 0) {
       f.corporation_passes = describe(floor_of(Kind::CorporationNight, d));
       f.corporation_messages = d.messages[Kind::CorporationNight];
+      f.corporation_syncs = d.syncs.count(Kind::CorporationNight) ? d.syncs[Kind::CorporationNight] : -1;
     }
     facts.push_back(f);
   }

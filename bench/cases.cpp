@@ -47,6 +47,7 @@ std::string exit_problem(int code) { return code == 0 ? "" : "the night ended wi
 const std::vector<KindInfo>& kinds() {
   static const std::vector<KindInfo> all = {
       {Kind::Night, "night"},
+      {Kind::DurableNight, "durable_night"},
       {Kind::CorporationNight, "corporation_night"},
       {Kind::SelectSector, "SELECT_SECTOR"},
       {Kind::RobSelect, "ROB_SELECT"},
@@ -74,7 +75,9 @@ SizeData& size_data(const Size& size) {
 }
 
 std::unique_ptr<Session> prepare(Kind k, SizeData& d, Env& base) {
-  if (k == Kind::Night || k == Kind::CorporationNight || k == Kind::Relocation) return nullptr;
+  if (k == Kind::Night || k == Kind::DurableNight || k == Kind::CorporationNight || k == Kind::Relocation) {
+    return nullptr;
+  }
   auto s = std::make_unique<Session>(d.universe, base);
   const Prepared& p = d.prepared;
   switch (k) {
@@ -91,12 +94,15 @@ std::string execute(Kind k, SizeData& d, Session* s, Env& base) {
   const Prepared& p = d.prepared;
   switch (k) {
     case Kind::Night:
-      return exit_problem(run_night_on(d.universe, base, {"!"}, 1));
+      return exit_problem(run_night_on(d.universe, base, {"!"}, 1, bench_clock(), false, &d.syncs[k]));
+    case Kind::DurableNight:
+      return exit_problem(run_night_on(d.universe, base, {"!"}, 1, bench_clock(), true, &d.syncs[k]));
     case Kind::CorporationNight:
-      return exit_problem(run_night_on(d.universe, base, {"!"}, p.seed));
+      return exit_problem(run_night_on(d.universe, base, {"!"}, p.seed, bench_clock(), false, &d.syncs[k]));
     case Kind::Relocation:
       if (p.relocation_to == 0) return "no sector to move the home world to";
-      return exit_problem(run_night_on(d.universe, base, {std::to_string(p.relocation_to), "!"}, 1));
+      return exit_problem(
+          run_night_on(d.universe, base, {std::to_string(p.relocation_to), "!"}, 1, bench_clock(), false, &d.syncs[k]));
     case Kind::SelectSector:
       return SELECT_SECTOR(s->run) == p.raid.sector ? "" : "SELECT_SECTOR drew another sector than the night";
     case Kind::RobSelect: {

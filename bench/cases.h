@@ -14,10 +14,12 @@
 
 namespace murvendi::bench {
 
-// Night: a forced night with seed 1, whatever it raids. CorporationNight:
-// a forced night whose raid goes for a corporation, so that every warning
-// goes to each of its members. The procedures run as in that night.
-enum class Kind { Night, CorporationNight, SelectSector, RobSelect, CheckMurvendal, Desert, Relocation };
+// Night: a forced night with seed 1, whatever it raids; its syncs are
+// counted, not made. DurableNight: the same night with its syncs made.
+// CorporationNight: a forced night whose raid goes for a corporation, so
+// that every warning goes to each of its members. The procedures run as in
+// that night.
+enum class Kind { Night, DurableNight, CorporationNight, SelectSector, RobSelect, CheckMurvendal, Desert, Relocation };
 
 struct KindInfo {
   Kind kind;
@@ -48,6 +50,7 @@ struct SizeData {
   Prepared prepared;
   std::map<Kind, std::vector<FloorPass>> floors;
   std::map<Kind, std::uint64_t> messages;  // personal-message records a run writes
+  std::map<Kind, int> syncs;               // syncs a run makes (or counts)
 };
 
 // Built on first use and kept until the process ends.

@@ -53,16 +53,20 @@ std::string summary_table(const std::map<std::string, double>& ms, const std::ve
   std::string out =
       "\nForced nights (\"!\"): seed 1, and a raid on a corporation that warns each of its members.\n"
       "Floor: the same bytes of the same game files read, and nothing else. Growth: time x / size x\n"
-      "against the next smaller size.\n\n";
-  out += pad("size", 9) + pad("game MiB", 10) + pad("night ms", 10) + pad("x floor", 9) + pad("msgs", 6) +
-         pad("corp. night ms", 16) + pad("x floor", 9) + pad("msgs", 6) + pad("peak RSS MiB", 14) + "growth\n";
+      "against the next smaller size. Syncs: those of the night's commit (the journal, its directory,\n"
+      "each changed file, the directory again), counted but not made in these times; durable_night\n"
+      "below makes them.\n\n";
+  out += pad("size", 9) + pad("game MiB", 10) + pad("night ms", 10) + pad("x floor", 9) + pad("syncs", 7) +
+         pad("msgs", 6) + pad("corp. night ms", 16) + pad("x floor", 9) + pad("syncs", 7) + pad("msgs", 6) +
+         pad("peak RSS MiB", 14) + "growth\n";
   const SizeFacts* prev = nullptr;
   for (const SizeFacts& s : sizes) {
     const std::string night = "night/" + s.name;
     const std::string corp = "corporation_night/" + s.name;
+    auto syncs = [](int n) { return n < 0 ? std::string("-") : std::to_string(n); };
     out += pad(s.name, 9) + pad(format("%.2f", s.game_mib), 10) + pad(cell(night, "%.2f"), 10) + pad(ratio(night), 9) +
-           pad(std::to_string(s.night_messages), 6) + pad(cell(corp, "%.2f"), 16) + pad(ratio(corp), 9) +
-           pad(std::to_string(s.corporation_messages), 6) +
+           pad(syncs(s.night_syncs), 7) + pad(std::to_string(s.night_messages), 6) + pad(cell(corp, "%.2f"), 16) +
+           pad(ratio(corp), 9) + pad(syncs(s.corporation_syncs), 7) + pad(std::to_string(s.corporation_messages), 6) +
            pad(s.peak_rss_kib > 0 ? format("%.2f", static_cast<double>(s.peak_rss_kib) / 1024.0) : "-", 14);
     const double* t = find(ms, night);
     const double* pt = prev ? find(ms, "night/" + prev->name) : nullptr;

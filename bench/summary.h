@@ -31,6 +31,7 @@ struct SizeFacts {
   long peak_rss_kib = 0;  // 0: not measured
   std::string night_passes, corporation_passes;  // of the floors
   std::uint64_t night_messages = 0, corporation_messages = 0;
+  int night_syncs = -1, corporation_syncs = -1;  // -1: not run
 };
 
 // sizes from the smallest to the largest.

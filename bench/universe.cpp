@@ -110,13 +110,16 @@ void Universe::write_game_to(const fs::path& dir) const {
 }
 
 int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
-                 ClockReading clock) {
+                 ClockReading clock, bool durable, int* syncs) {
   ScratchEnv scratch(&env);
   scratch.clock = clock;
   scratch.program = (u.root() / "MURVENDI.EXE").string();
   Run run(scratch);
   run.seed_override = seed;
-  return run_night(run, args);
+  run.journal.durable = durable;
+  int code = run_night(run, args);
+  if (syncs) *syncs = run.journal.syncs;
+  return code;
 }
 
 Session::Session(const Universe& u, Env& base) : env(&base), run(env) {

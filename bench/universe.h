@@ -67,9 +67,11 @@ class Universe {
 
 // A night in process on env (a ScratchEnv is put on top of it: the bench
 // clock, the universe's program path, no real waiting). Returns the exit
-// code.
+// code. Its syncs are counted (into *syncs where given) but made only when
+// durable is set: the files lie in the page cache, and what the device
+// takes to make them durable is another machine's figure.
 int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
-                 ClockReading clock = bench_clock());
+                 ClockReading clock = bench_clock(), bool durable = false, int* syncs = nullptr);
 
 // A run context as the night has it after reading its configuration, for
 // benchmarks of one procedure: the bench clock and the universe's program

@@ -54,10 +54,13 @@ cmake --build "$build" -j "${MURVENDI_JOBS:-$(nproc)}"
 echo "windows-test: built in $((SECONDS - started)) s"
 
 # --- tests -------------------------------------------------------------------
-# The long soaks and the fuzzing stay on the native build: under wine file
-# I/O is many times slower.
+# The long soaks, the fuzzing and the crash at every operation of five
+# nights stay on the native build: under wine file I/O is many times slower
+# (the crash test alone would take four minutes of two cores). The Windows
+# side of the journal and the lock (FlushFileBuffers, DeleteFileW,
+# LockFileEx) is run by the fault-injection, journal and lock tests.
 started=$SECONDS
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '(Soak|Fuzz)' || status=$?
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '(Soak|Fuzz|Crash)' || status=$?
 echo "windows-test: tests ran in $((SECONDS - started)) s, ctest status $status"
 exit "$status"

@@ -87,10 +87,13 @@ std::optional<Warning> file_warning(const GameFile& file, const std::string& sho
                      true};
     case Use::Records:
       return Warning{cannot + ": tonight's run stops with " + runtime_error_number(open_error) +
-                         " when it opens it to write",
+                         " when it opens it to write, and changes nothing",
                      true};
     case Use::Messages:
-    case Use::GameLog: return Warning{cannot + ": what tonight's run writes to it is lost", false};
+    case Use::GameLog:
+      return Warning{cannot + ": tonight's run stops with " + runtime_error_number(open_error) +
+                         " when it writes to it, and changes nothing",
+                     true};
   }
   return std::nullopt;
 }

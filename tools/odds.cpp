@@ -12,6 +12,7 @@
 #include "night_command.h"
 #include "plain_text.h"
 #include "record_text.h"
+#include "scratch_game.h"
 #include "run/config_reader.h"
 #include "run/run_main.h"
 #include "base/stop.h"
@@ -381,6 +382,8 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
   if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("odds", err, [&] {
     check_game_directory(*dir);
+    // No night may rewrite the game while its files are read.
+    std::unique_ptr<FileLock> held = hold_game(*dir);
     Settings settings = settings_for(config, "CFG");
     Config cfg = read_settings(settings, *dir);
     std::vector<Warning> warnings = night_warnings(*dir, settings, NightArgs{});

@@ -95,6 +95,9 @@ Preview run_preview(const PreviewOptions& options) {
   if (options.force && !options.night.FORCE) preview.args.push_back("!");
   const std::string dir = options.game_dir.string();
   check_game_directory(dir);
+  // The real game is read three times: for the warnings, the copy and the
+  // comparison; no night may rewrite it in between.
+  std::unique_ptr<FileLock> held = hold_game(options.game_dir);
   preview.warnings = night_warnings(dir, options.settings, options.night);
   ScratchGame game(options.game_dir, options.settings.text, options.scratch_at,
                    OperatorNames{dir, options.settings.config_file.value_or("(the built-in defaults)")});

@@ -151,7 +151,7 @@ const char* phase_words(Phase phase) {
 // One line of a night's body; false when murvendi never writes such a line.
 bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
   for (const JournalText& text : kJournalTexts) {
-    if (line.find(text.text) != std::string::npos) {
+    if (line == text.text) {
       night.journal.push_back(text.event);
       return true;
     }

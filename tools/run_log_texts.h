@@ -1,35 +1,38 @@
 #pragma once
-// The run-log lines of the night's journal that last-night and history
-// recognise: after a stop, that the night's changes were not written; at
-// the start, that the journal of an interrupted night was completed or
-// discarded; and a refusal because another run holds the game. A line
-// counts when it holds the text anywhere, so the table can follow the
-// night's wording by changing one text each.
+// The run-log lines in which a night tells what became of its changes and
+// of an interrupted earlier night's journal, with what last-night says of
+// each. The texts are the nightly program's own (run/night_lines.h).
+
+#include "run/night_lines.h"
 
 namespace murvendi::tools {
 
 enum class JournalEvent {
-  NotWritten,  // a stopped night's changes were not written
-  Completed,   // an interrupted night's changes were completed at the start
-  Discarded,   // an interrupted night's unfinished journal was thrown away
-  Refused,     // another run held the game: this one did nothing
+  NotWritten,     // a stopped night's changes were not written
+  CompletedNext,  // a night stopped while writing: the next run completes it
+  Completed,      // an interrupted night's changes were completed at the start
+  Discarded,      // an interrupted night's unfinished journal was thrown away
+  Outdated,       // an interrupted night's journal no longer fitted the game
 };
 
 struct JournalText {
   JournalEvent event;
-  const char* text;   // what the run-log line holds
+  const char* text;   // the whole run-log line
   const char* words;  // what last-night says of it
 };
 
 inline constexpr JournalText kJournalTexts[] = {
-    {JournalEvent::NotWritten, "changes were not written",
+    {JournalEvent::NotWritten, STOPPED_UNWRITTEN_LINE,
      "the night stopped before its changes were written: the game is as it was before the night"},
-    {JournalEvent::Completed, "journal of an interrupted night completed",
+    {JournalEvent::CompletedNext, STOPPED_COMMITTED_LINE,
+     "the night stopped while writing its changes: the next run completes them from its journal"},
+    {JournalEvent::Completed, JOURNAL_COMPLETED_LINE,
      "an interrupted earlier night was finished first, from its journal"},
-    {JournalEvent::Discarded, "journal of an interrupted night discarded",
+    {JournalEvent::Discarded, JOURNAL_INCOMPLETE_LINE,
      "the unfinished journal of an interrupted earlier night was thrown away: that night changed nothing"},
-    {JournalEvent::Refused, "another run holds",
-     "another run held the game, so this one did nothing"},
+    {JournalEvent::Outdated, JOURNAL_OUTDATED_LINE,
+     "the journal of an interrupted earlier night was thrown away, as the game had changed since: that night "
+     "changed nothing"},
 };
 
 }  // namespace murvendi::tools

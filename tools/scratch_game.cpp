@@ -12,7 +12,9 @@
 #include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/read_to_end.h"
+#include "hostdata/records.h"
 #include "run/config_reader.h"
+#include "run/night_lines.h"
 #include "run/run_main.h"
 #include "text/format.h"
 
@@ -182,6 +184,9 @@ NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::op
   NightOutcome o;
   o.seed = seed ? *seed : seed_from_clock(env.clock);
   Run run(env);
+  // A scratch copy has nothing to lose in a power cut: no syncs (its
+  // journal is written all the same).
+  run.journal.durable = false;
   run.seed_override = seed;
   run.config_name_override = game.config_name();
   o.exit_code = run_night(run, args);
@@ -201,6 +206,17 @@ std::string clock_text(const ClockReading& c) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
   return buf;
+}
+
+std::unique_ptr<FileLock> hold_game(const fs::path& game_dir, unsigned wait_ms) {
+  const std::string name = (game_dir / QXCFIG_DAT).string();
+  constexpr unsigned kPoll = 100;
+  for (unsigned waited = 0;; waited += kPoll) {
+    std::unique_ptr<FileLock> lock;
+    if (Env::Default()->lock(name, &lock) != E_LOCK_HELD) return lock;
+    if (waited >= wait_ms) throw ToolError{game_held_line(game_dir.string())};
+    Env::Default()->sleep_ms(kPoll);
+  }
 }
 
 std::uint64_t scratch_records(const ScratchGame& game, const char* file, std::size_t record_size) {

@@ -161,8 +161,10 @@ Simulation run_simulation(const SimulateOptions& options) {
   sim.options = options;
   const std::string dir = options.game_dir.string();
   check_game_directory(dir);
+  std::unique_ptr<FileLock> held = hold_game(options.game_dir);
   ScratchGame game(options.game_dir, options.settings.text, options.scratch_at,
                    OperatorNames{dir, options.settings.config_file.value_or("(the built-in defaults)")});
+  held.reset();  // the nights run on the copy
   const std::vector<std::string> later_args = later_night_arguments(options.night);
   ScratchEnv env;
   env.clock = options.start;

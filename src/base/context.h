@@ -3,12 +3,14 @@
 // reference, so that a test can run the whole night twice in one process.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/config.h"
 #include "base/rng.h"
 #include "platform/env.h"
+#include "platform/journal_env.h"
 
 namespace murvendi {
 
@@ -27,9 +29,15 @@ constexpr const char* VERSION = "1.01";
 constexpr const char* NOTICE = "(C) 2026 MURVENDI contributors";
 
 struct Run {
-  explicit Run(Env& e) : env(e) {}
+  explicit Run(Env& e) : journal(&e), env(journal) {}
 
+  // Every file operation of the run goes through here; once the night
+  // knows its game directory, its changes to the game are held back until
+  // the commit at its end (run_night). Until then it passes straight on.
+  JournalEnv journal;
   Env& env;
+  // One night (or tool) at a time per game directory.
+  std::unique_ptr<FileLock> game_lock;
   Config cfg;
 
   // Command line.

@@ -19,6 +19,9 @@ struct Stop {
 struct RuntimeError {
   int number;
   std::string description;
+  // The night's changes were being written when it failed: its journal
+  // is complete, and the next run completes them.
+  bool committed = false;
 };
 
 [[noreturn]] void throw_runtime_error(int number, std::string description);

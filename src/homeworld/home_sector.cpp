@@ -16,9 +16,7 @@ constexpr const char* EMPIRE_MARK = "The Murvendi Empire";
 constexpr const char* HOME_BEACON = "No Trespassing Hooman";
 
 void SET_EMPIRE_NEBULA(RecFile& sectf, std::uint16_t sector) {
-  // A warp to a sector that the file does not hold has nothing to mark;
-  // reading it would stop the move half done.
-  if (sector == 0 || sector >= sectf.count()) return;
+  if (sector == 0) return;
   SECTDATA SECTD = sectf.get<SECTDATA>(sector);
   SECTD.NEBULA.set(EMPIRE_MARK);
   sectf.put(sector, SECTD);
@@ -104,8 +102,11 @@ void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t old_sector, SE
 void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sector, const PLANDATA& PLAND) {
   const Config& cfg = run.cfg;
   RecFile userf(run.env, cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::Update);
-  userf.scan<USERDATA>([&](std::uint32_t player, USERDATA& USERD) {
-    if (USERD.ACTIVE != 0 && USERD.LOCATION == home_sector && USERD.ONPLANET == home_planet) {
+  // The records are looked at where they lie, and copied only to be
+  // rewritten.
+  userf.scan<USERDATA>([&](std::uint32_t player, const USERDATA& seen) {
+    if (seen.ACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) {
+      USERDATA USERD = seen;
       WRITE_FLOG(run, "...evicting " + USERD.GAMENAME.str() + " from " + cfg.MURVENDALPLANAM + "...", ECHO);
       USERD.ONPLANET = 0;
       userf.put(player, USERD);
@@ -116,8 +117,9 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
   userf.close();
 
   RecFile shipf(run.env, cfg.QXPATH + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::Update);
-  shipf.scan<SHIPDATA>([&](std::uint32_t ship, SHIPDATA& SHIPD) {
-    if (SHIPD.SHIPACTIVE != 0 && SHIPD.LOCATION == home_sector && SHIPD.ONPLANET == home_planet) {
+  shipf.scan<SHIPDATA>([&](std::uint32_t ship, const SHIPDATA& seen) {
+    if (seen.SHIPACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) {
+      SHIPDATA SHIPD = seen;
       WRITE_FLOG(run,
                  "...evicting ship " + STRNUM(static_cast<std::int32_t>(ship)) + " from " + cfg.MURVENDALPLANAM + "...",
                  ECHO);

@@ -94,23 +94,11 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   conff.close();
   std::uint16_t home_sector = CONFD.MURVENDAL;
 
-  // A home sector, or a new one asked for, that the sector file does not
-  // hold would put the home world nowhere (or into record 0, which is no
-  // sector): the home world is then left alone tonight, and such a move is
-  // refused like any invalid one.
-  std::uint32_t sectors = 0;
-  {
-    RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
-    sectors = sectf.count();
-    sectf.close();
-  }
-  if (home_sector == 0 || home_sector >= sectors) {
+  // Home sector 0 is no sector: its record would be written as one. The
+  // home world is left alone tonight.
+  if (home_sector == 0) {
     WRITE_FLOG(run, "...Murvendi-sector " + STRNUM(home_sector) + " invalid, " + title + " not kept...", ECHO);
     return;
-  }
-  if (run.MURVSEK != 0 && run.MURVSEK >= sectors) {
-    WRITE_FLOG(run, "...new Murvendi-sectornumber invalid, sector not changed...", ECHO);
-    run.MURVSEK = 0;
   }
 
   // The search stops on the home planet in the home sector; on the way it

@@ -95,12 +95,18 @@ void RecFile::close() {
 
 bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size) {
   std::unique_ptr<File> file;
-  if (env.open(name, OpenMode::Update, &file) != 0) return false;
+  int err = env.open(name, OpenMode::Update, &file);
+  if (err == E_FILE_NOT_FOUND) return false;
+  if (err != 0) throw_runtime_error(err, "cannot open " + name + " for update");
   std::uint64_t bytes = 0;
-  bool ok = file->size(&bytes) == 0;
-  if (ok) ok = file->write_at(bytes / record_size * record_size, record, record_size) == 0;
-  int closed = file->close();
-  return ok && closed == 0;
+  err = file->size(&bytes);
+  if (err != 0) throw_runtime_error(err, "cannot get the size of " + name);
+  std::uint64_t number = bytes / record_size;
+  err = file->write_at(number * record_size, record, record_size);
+  if (err != 0) throw_runtime_error(err, "cannot append record " + std::to_string(number) + " to " + name);
+  err = file->close();
+  if (err != 0) throw_runtime_error(err, "cannot close " + name);
+  return true;
 }
 
 }  // namespace murvendi

@@ -2,7 +2,8 @@
 // Fixed-record files of the game. Every operation here is checked: a failure
 // throws the runtime error with the number of the failed operation and a
 // description naming the file. Files are only ever opened, never created,
-// truncated or extended (appends to the message files are in appends.h).
+// truncated or extended, except the message files, which grow by whole
+// records at their end (append_record).
 //
 // Reads go through a read-ahead buffer so that a scan costs one system call
 // per block of records, not per record; a write goes straight to the file and
@@ -125,7 +126,9 @@ class RecFile {
 };
 
 // Appends one record at the end of a message file (behind its last whole
-// record). Unchecked: any failure loses the record and returns false.
+// record). A file that does not exist gets nothing (the game creates its
+// message files; a board without one does not want them): false. Any other
+// failure is checked: the runtime error of the failed operation.
 bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size);
 
 }  // namespace murvendi

@@ -9,30 +9,46 @@
 
 namespace murvendi {
 
-bool append_text_line(Env& env, const std::string& name, const std::string& text) {
+int append_text_line(Env& env, const std::string& name, const std::string& text, std::string* failure) {
+  std::string what;
+  int err = 0;
   std::unique_ptr<File> file;
-  if (env.open(name, OpenMode::Update, &file) != 0) return false;
+  if ((err = env.open(name, OpenMode::Update, &file)) != 0) {
+    if (failure) *failure = "cannot open " + name + " for update";
+    return err;
+  }
   std::uint64_t size = 0;
-  bool ok = file->size(&size) == 0;
-  if (ok) {
+  if ((err = file->size(&size)) != 0) what = "cannot get the size of ";
+  if (err == 0) {
     std::uint64_t tail = size < 128 ? size : 128;
     char buf[128];
     std::size_t got = 0;
-    ok = file->read_at(size - tail, buf, static_cast<std::size_t>(tail), &got) == 0 && got == tail;
-    for (std::size_t i = 0; ok && i < got; ++i) {
+    err = file->read_at(size - tail, buf, static_cast<std::size_t>(tail), &got);
+    if (err == 0 && got != tail) err = E_READ_PAST_END;
+    if (err != 0) what = "cannot read ";
+    for (std::size_t i = 0; err == 0 && i < got; ++i) {
       if (buf[i] == 26) {
         size = size - tail + i;
-        ok = file->truncate(size) == 0;
+        if ((err = file->truncate(size)) != 0) what = "cannot cut the end-of-file mark of ";
         break;
       }
     }
   }
-  if (ok) {
+  if (err == 0) {
     std::string line = text + "\r\n";
-    ok = file->write_at(size, line.data(), line.size()) == 0;
+    if ((err = file->write_at(size, line.data(), line.size())) != 0) {
+      what = "cannot append a line to ";
+      // A line written in part would glue onto the next one.
+      file->truncate(size);
+    }
   }
   int closed = file->close();
-  return ok && closed == 0;
+  if (err == 0 && closed != 0) {
+    err = closed;
+    what = "cannot close ";
+  }
+  if (err != 0 && failure) *failure = what + name;
+  return err;
 }
 
 void console(Run& run, const std::string& text) {
@@ -41,12 +57,19 @@ void console(Run& run, const std::string& text) {
 
 void WRITE_FLOG(Run& run, const std::string& text, Echo echo) {
   std::string line = cut(text);
-  append_text_line(run.env, run.cfg.LOGPATH, line);
+  // The run log is the night's diary, not part of its changes: a line that
+  // cannot be written is lost, and the night goes on.
+  static_cast<void>(append_text_line(run.env, run.cfg.LOGPATH, line));
   if (echo) console(run, line);
 }
 
 void WRITE_LOG(Run& run, const std::string& text) {
-  append_text_line(run.env, run.cfg.QXPATH + QXGAME_LOG, cut(text));
+  // The game's log is the game's file, written with the night's other
+  // changes; a board without one gets none.
+  const std::string name = run.cfg.QXPATH + QXGAME_LOG;
+  std::string failure;
+  int err = append_text_line(run.env, name, cut(text), &failure);
+  if (err != 0 && err != E_FILE_NOT_FOUND) throw_runtime_error(err, failure);
 }
 
 }  // namespace murvendi

@@ -1,7 +1,9 @@
 #pragma once
 // The run log (MURVENDI.LOG) and the game's log (QXGAME.LOG). Neither is held
-// open: every line is opened, appended and closed, and a line that cannot be
-// written is lost without a word; the run goes on.
+// open: every line is opened, appended and closed. A run-log line that
+// cannot be written is lost without a word and the run goes on; the game's
+// log is one of the game's files, and a failure there is a runtime error
+// (a board without a game log gets none).
 
 #include <string>
 
@@ -24,7 +26,9 @@ void console(Run& run, const std::string& text);
 
 // Appends text and CR LF to an existing text file, first cutting the file
 // at an end-of-file mark (character 26) found in its last 128 bytes. Never
-// creates the file. false when anything failed.
-bool append_text_line(Env& env, const std::string& name, const std::string& text);
+// creates the file. 0, or the number of the operation that failed (2: no
+// such file), with *failure naming it and the file where given; a failed
+// write is cut off again, leaving no part of the line.
+int append_text_line(Env& env, const std::string& name, const std::string& text, std::string* failure = nullptr);
 
 }  // namespace murvendi

@@ -1,8 +1,9 @@
 #pragma once
 // The race talks to the players through the game's own message files: the
 // daily news (QXOPENG.DAT) and personal messages (QXSMF.DAT). Each record is
-// also copied into the run log. A message file that is missing or cannot be
-// written loses the record silently.
+// also copied into the run log. A board without a message file gets none of
+// its records (the file is not created); one that cannot be written ends the
+// night with a runtime error, as any game file does.
 
 #include <cstdint>
 #include <string>

@@ -27,6 +27,16 @@ struct ClockReading {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// A lock that this process holds on a file, dropped when the object goes
+// and by the operating system when the process ends, however it ends.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  virtual ~FileLock() = default;
+};
+
 // Every operation returns 0 on success or an error number of
 // platform/errors.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
 class File {
@@ -42,6 +52,8 @@ class File {
   virtual int write_at(std::uint64_t offset, const void* buf, std::size_t n) = 0;
   virtual int size(std::uint64_t* out) = 0;
   virtual int truncate(std::uint64_t size) = 0;
+  // Makes what was written so far durable on the device; 101 on failure.
+  virtual int sync() = 0;
   // After close() every other call returns 103.
   virtual int close() = 0;
 };
@@ -59,6 +71,21 @@ class Env {
   virtual int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) = 0;
   // Does the named file exist (found the same way open() finds it)?
   virtual bool exists(const std::string& name) = 0;
+  // Removes the named file: 2 when there is none, 5 when it may not be
+  // removed (or is a directory).
+  virtual int remove(const std::string& name) = 0;
+  // Makes the names created and removed in a directory (named as the
+  // program names directories, with a trailing backslash) durable, so that
+  // a file synced in it is also found after a power cut. Nothing to do on
+  // Windows, where the file's own flush covers its name.
+  virtual int sync_directory(const std::string& dir) = 0;
+  // Takes an exclusive lock on an existing file for this process, without
+  // touching its bytes: a byte range far beyond any end, which no reader
+  // or writer of the file uses. 0 with *out holding it; E_LOCK_HELD when
+  // another process (or another lock of this one) holds it; otherwise the
+  // number of the open that failed, or 5 where the file system keeps no
+  // locks.
+  virtual int lock(const std::string& name, std::unique_ptr<FileLock>* out) = 0;
   // The executable's full path, in the platform's own form.
   virtual std::string program_path() = 0;
   // Local date and time of day.
@@ -86,6 +113,7 @@ class FileWrapper : public File {
   }
   int size(std::uint64_t* out) override { return target_->size(out); }
   int truncate(std::uint64_t size) override { return target_->truncate(size); }
+  int sync() override { return target_->sync(); }
   int close() override { return target_->close(); }
 
  private:
@@ -103,6 +131,9 @@ class EnvWrapper : public Env {
     return target_->open(name, mode, out);
   }
   bool exists(const std::string& name) override { return target_->exists(name); }
+  int remove(const std::string& name) override { return target_->remove(name); }
+  int sync_directory(const std::string& dir) override { return target_->sync_directory(dir); }
+  int lock(const std::string& name, std::unique_ptr<FileLock>* out) override { return target_->lock(name, out); }
   std::string program_path() override { return target_->program_path(); }
   ClockReading now() override { return target_->now(); }
   void sleep_ms(unsigned ms) override { target_->sleep_ms(ms); }

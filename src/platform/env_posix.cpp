@@ -1,6 +1,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,6 +67,65 @@ int check_opened(int fd, int flags, OpenMode mode, bool created) {
   return 0;
 }
 
+// The data of fd and what is needed to find it again (its size) on the
+// device. 0 or the errno.
+int sync_fd(int fd) {
+  int r;
+#if defined(__linux__)
+  while ((r = ::fdatasync(fd)) != 0 && errno == EINTR) {
+  }
+#else
+  while ((r = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+#endif
+  return r == 0 ? 0 : errno;
+}
+
+// Where the lock lies: far beyond the end of any game file, where no reader
+// or writer of the file (nor a DOS emulator's share locks) ever comes.
+constexpr off_t kLockOffset = off_t{1} << 62;
+
+class PosixLock final : public FileLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  // Closing the descriptor drops the lock.
+  ~PosixLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Takes the lock on fd: 0, E_LOCK_HELD, or 5 where the file system keeps
+// none. An exclusive open-file-description lock where the file could be
+// opened for writing; where it could only be read, a shared one of those
+// and an exclusive flock. Any two such locks exclude each other: two
+// exclusive range locks, an exclusive and a shared range lock, two flocks.
+// Range locks of the open file description, unlike classic fcntl locks,
+// stay when the process closes another descriptor of the same file, as the
+// night does many times. Where they do not exist, flock alone.
+int lock_fd(int fd, bool writable) {
+  auto held = [](int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; };
+#ifdef F_OFD_SETLK
+  struct flock range = {};
+  range.l_type = writable ? F_WRLCK : F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = kLockOffset;
+  range.l_len = 1;
+  int r;
+  while ((r = ::fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
+  }
+  if (r != 0) return held(errno) ? E_LOCK_HELD : E_ACCESS_DENIED;
+  if (writable) return 0;
+#else
+  static_cast<void>(writable);
+#endif
+  int f;
+  while ((f = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (f != 0) return held(errno) ? E_LOCK_HELD : E_ACCESS_DENIED;
+  return 0;
+}
+
 class PosixFile final : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -119,6 +179,11 @@ class PosixFile final : public File {
     return 0;
   }
 
+  int sync() override {
+    if (fd_ < 0) return E_NOT_OPEN;
+    return sync_fd(fd_) == 0 ? 0 : E_WRITE_FAILED;
+  }
+
   int close() override {
     if (fd_ < 0) return E_NOT_OPEN;
     int r = close_fd(fd_);
@@ -168,6 +233,50 @@ class PosixEnv final : public Env {
   bool exists(const std::string& name) override {
     struct stat st;
     return ::stat(resolve_posix_path(name).c_str(), &st) == 0;
+  }
+
+  int remove(const std::string& name) override {
+    std::string path = resolve_posix_path(name);
+    if (::unlink(path.c_str()) == 0) return 0;
+    int err = errno;
+    if (err == EISDIR) return E_ACCESS_DENIED;
+    return open_error_number(err, OpenMode::Update, err != ENOENT || parent_exists(path));
+  }
+
+  int sync_directory(const std::string& dir) override {
+    std::string path = resolve_posix_path(dir);
+    int fd = -1;
+    int err = open_fd(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY | O_NOCTTY, &fd);
+    if (err != 0) return open_error_number(err, OpenMode::ReadOnly, err != ENOENT || parent_exists(path));
+    err = sync_fd(fd);
+    ::close(fd);
+    // A file system that cannot sync a directory has nothing to sync there.
+    if (err == 0 || err == EINVAL || err == EROFS) return 0;
+    return E_WRITE_FAILED;
+  }
+
+  int lock(const std::string& name, std::unique_ptr<FileLock>* out) override {
+    out->reset();
+    std::string path = resolve_posix_path(name);
+    const int flags = O_NONBLOCK | O_NOCTTY;
+    int fd = -1;
+    int err = open_fd(path, O_RDWR | flags, &fd);
+    bool writable = err == 0;
+    if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) err = open_fd(path, O_RDONLY | flags, &fd);
+    if (err != 0) return open_error_number(err, OpenMode::ReadOnly, err != ENOENT || parent_exists(path));
+    // Read-only for us when it has no write permission, as open() holds it.
+    struct stat st;
+    int refused = ::fstat(fd, &st) != 0 ? E_READ_PAST_END : (S_ISREG(st.st_mode) ? 0 : E_ACCESS_DENIED);
+    if (refused == 0) {
+      if ((st.st_mode & 0222) == 0) writable = false;
+      refused = lock_fd(fd, writable);
+    }
+    if (refused != 0) {
+      ::close(fd);
+      return refused;
+    }
+    *out = std::make_unique<PosixLock>(fd);
+    return 0;
   }
 
   std::string program_path() override {

@@ -181,12 +181,32 @@ class WindowsFile final : public File {
     return 0;
   }
 
+  int sync() override {
+    if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
+    return ::FlushFileBuffers(h_) ? 0 : E_WRITE_FAILED;
+  }
+
   int close() override {
     if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
     BOOL ok = ::CloseHandle(h_);
     h_ = INVALID_HANDLE_VALUE;
     return ok ? 0 : E_WRITE_FAILED;
   }
+
+ private:
+  HANDLE h_;
+};
+
+// Where the lock lies: far beyond the end of any game file. Windows' locks
+// are mandatory, so a lock on bytes the game reads would fail its reads;
+// nothing reads or writes up here.
+constexpr DWORD kLockOffsetHigh = 0x40000000u;  // 2^62
+
+class WindowsLock final : public FileLock {
+ public:
+  explicit WindowsLock(HANDLE h) : h_(h) {}
+  // Closing the handle drops the lock.
+  ~WindowsLock() override { ::CloseHandle(h_); }
 
  private:
   HANDLE h_;
@@ -234,6 +254,43 @@ class WindowsEnv final : public Env {
     std::wstring path;
     if (!to_native(name, &path)) return false;
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  int remove(const std::string& name) override {
+    std::wstring path;
+    if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
+    DWORD attr = ::GetFileAttributesW(path.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return E_ACCESS_DENIED;
+    if (::DeleteFileW(path.c_str())) return 0;
+    return open_error(::GetLastError(), OpenMode::Update);
+  }
+
+  int sync_directory(const std::string&) override { return 0; }
+
+  int lock(const std::string& name, std::unique_ptr<FileLock>* out) override {
+    out->reset();
+    std::wstring path;
+    if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
+    DWORD attr = ::GetFileAttributesW(path.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return E_ACCESS_DENIED;
+    // Read access is enough for an exclusive lock, so a read-only game
+    // configuration is locked all the same.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError(), OpenMode::ReadOnly);
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+      ::CloseHandle(h);
+      return E_ACCESS_DENIED;
+    }
+    OVERLAPPED ov{};
+    ov.OffsetHigh = kLockOffsetHigh;
+    if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) {
+      DWORD err = ::GetLastError();
+      ::CloseHandle(h);
+      return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? E_LOCK_HELD : E_ACCESS_DENIED;
+    }
+    *out = std::make_unique<WindowsLock>(h);
+    return 0;
   }
 
   std::string program_path() override {

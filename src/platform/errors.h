@@ -16,6 +16,8 @@ enum ErrorNumber : int {
   E_NOT_OPEN = 103,       // operation on a file that is not open
   E_OUT_OF_MEMORY = 203,  // out of memory
   E_REAL_OVERFLOW = 205,  // a number too large for the game's 6-byte real
+  // Not a failure and never an exit code: Env::lock found the lock taken.
+  E_LOCK_HELD = 1000,
 };
 
 }  // namespace murvendi

@@ -12,6 +12,7 @@
 #include "raids/steal.h"
 #include "run/command_line.h"
 #include "run/config_reader.h"
+#include "run/night_lines.h"
 #include "run/startup.h"
 
 namespace murvendi {
@@ -41,6 +42,10 @@ static void night(Run& run, const std::vector<std::string>& args) {
   if (run.seed_override) run.rng.state = *run.seed_override;
   GET_PARAMETER(run, args);
   READ_CONFIG(run);
+  // From here the night's changes to the game are held back until they can
+  // be written together; the run log, wherever it ends up, is written as
+  // the night goes.
+  run.journal.begin(run.cfg.QXPATH, &run.cfg.LOGPATH);
   run.STEAL_MURVENDI.clear();
   run.STEAL_TYPE = T_NONE;
   run.STEAL_AMOUNT = 0.0;
@@ -55,26 +60,52 @@ static void night(Run& run, const std::vector<std::string>& args) {
   }
   CHECK_MURVENDAL(run, run.STEAL_AMOUNT, run.STEAL_TYPE, run.STEAL_MURVENDI);
   DESERT(run);
+  JournalStatus written = run.journal.commit();
+  if (written.error != 0) throw RuntimeError{written.error, written.what, written.committed};
   WRITE_FLOG(run, "...done.", ECHO);
   WRITE_FLOG(run, "", NOECHO);
+}
+
+// After a stop the game is as the night found it; the run log says so
+// (the console has already said why), or, when the stop came while the
+// changes were being written, that the next run completes them.
+static void note_stop(Run& run, bool committed) {
+  bool changed = run.journal.changed();
+  run.journal.end();
+  try {
+    if (committed) {
+      WRITE_FLOG(run, STOPPED_COMMITTED_LINE, NOECHO);
+    } else if (changed) {
+      WRITE_FLOG(run, STOPPED_UNWRITTEN_LINE, NOECHO);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory again: the console line is all there is.
+  }
 }
 
 int run_night(Run& run, const std::vector<std::string>& args) {
   // The night's directories are found once, not again for every line of
   // its logs and messages.
   DirectoryCacheScope directories;
+  int code = 0;
+  bool committed = false;
   try {
     night(run, args);
-    return 0;
   } catch (const Stop& stop) {
-    return stop.code;
+    code = stop.code;
   } catch (const RuntimeError& error) {
     run.env.console_line(runtime_error_line(error));
-    return error.number;
+    code = error.number;
+    committed = error.committed;
   } catch (const std::bad_alloc&) {
     run.env.console_line(runtime_error_line(RuntimeError{E_OUT_OF_MEMORY, "out of memory"}));
-    return E_OUT_OF_MEMORY;
+    code = E_OUT_OF_MEMORY;
   }
+  if (code != 0) note_stop(run, committed);
+  run.journal.end();
+  // Held until the changes are durable and the journal is gone.
+  run.game_lock.reset();
+  return code;
 }
 
 int run_main(int argc, char** argv) {

@@ -7,7 +7,9 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "platform/errors.h"
 #include "platform/path.h"
+#include "run/night_lines.h"
 #include "text/clock.h"
 
 namespace murvendi {
@@ -20,7 +22,33 @@ static bool log_usable(Env& env, const std::string& name) {
   return true;
 }
 
+// One night at a time: a second one leaves at once, before it writes a
+// line that could fall between the other night's. Where the game is
+// missing, or its file system keeps no locks, the checks below tell.
+static void lock_game(Run& run) {
+  int r = run.env.lock(run.cfg.QXPATH + QXCFIG_DAT, &run.game_lock);
+  if (r == E_LOCK_HELD) {
+    console(run, game_held_line(run.cfg.QXPATH));
+    throw Stop{1};
+  }
+}
+
+// A journal that a killed night left behind is completed or dropped before
+// anything reads the game.
+static void recover_interrupted_night(Run& run) {
+  Recovery outcome = Recovery::None;
+  JournalStatus s = run.journal.recover(&outcome);
+  if (s.error != 0) throw RuntimeError{s.error, s.what, s.committed};
+  switch (outcome) {
+    case Recovery::None: break;
+    case Recovery::Completed: WRITE_FLOG(run, JOURNAL_COMPLETED_LINE, ECHO); break;
+    case Recovery::Incomplete: WRITE_FLOG(run, JOURNAL_INCOMPLETE_LINE, ECHO); break;
+    case Recovery::Outdated: WRITE_FLOG(run, JOURNAL_OUTDATED_LINE, ECHO); break;
+  }
+}
+
 void CHECK_PATHES(Run& run) {
+  lock_game(run);
   std::string rejected;
   if (!log_usable(run.env, run.cfg.LOGPATH)) {
     rejected = run.cfg.LOGPATH;
@@ -47,6 +75,7 @@ void CHECK_PATHES(Run& run) {
   }
   int err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + game_cfg);
+  recover_interrupted_night(run);
 
   const std::string esc(1, '\x1b');
   WRITE_LOG(run, esc + "[0;32m");

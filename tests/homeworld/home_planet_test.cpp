@@ -228,7 +228,8 @@ TEST(HomePlanet, FileWithoutPlanetsEndsTheRunWithReadError) {
   ASSERT_FALSE(r.console.empty());
   EXPECT_EQ(r.console.back().rfind("Runtime error 100", 0), 0u) << r.console.back();
   EXPECT_FALSE(has_line(r.log, DONE));
-  EXPECT_EQ(changed_fields(g, read_game(game_dir(root.path()))), night_changes({}));
+  // A stopped night writes nothing of the game, its game-log lines neither.
+  EXPECT_EQ(changed_fields(g, read_game(game_dir(root.path()))), std::vector<std::string>{});
 }
 
 // ---- The defence reset ----

@@ -245,7 +245,9 @@ TEST(AppendRecord, WritesBehindTheLastWholeRecord) {
   }
 }
 
-TEST(AppendRecord, FailuresLoseTheRecordQuietly) {
+// A board without the message file gets no record and no file; any other
+// failure is the runtime error of the operation that failed, naming the file.
+TEST(AppendRecord, AMissingFileGetsNothingAndOtherFailuresAreRuntimeErrors) {
   TempDir dir;
   Rec r = rec('n');
   const std::string missing = (dir.path() / "NONE.DAT").string();
@@ -254,11 +256,13 @@ TEST(AppendRecord, FailuresLoseTheRecordQuietly) {
   const auto ro = dir.path() / "RO.DAT";
   write_file(ro, bytes('a'));
   testing::fs::permissions(ro, testing::fs::perms::owner_read);
-  EXPECT_FALSE(append_record(*Env::Default(), ro.string(), &r, sizeof r));
+  std::string description;
+  EXPECT_EQ(error_of([&] { append_record(*Env::Default(), ro.string(), &r, sizeof r); }, &description), 5);
+  EXPECT_EQ(description, "cannot open " + ro.string() + " for update");
   EXPECT_EQ(read_file(ro), bytes('a'));
 #ifndef _WIN32
   if (testing::fs::exists("/dev/full")) {
-    EXPECT_FALSE(append_record(*Env::Default(), "/dev/full", &r, sizeof r));
+    EXPECT_EQ(error_of([&] { append_record(*Env::Default(), "/dev/full", &r, sizeof r); }), 5) << "not a file";
   }
 #endif
 }

@@ -105,7 +105,9 @@ TEST(PersMsg, SenderCodesAreLoggedUnsigned) {
                      }));
 }
 
-TEST(Message, MissingOrReadOnlyFilesLoseTheRecordOnly) {
+// A board without a message file gets none of its records, and no file; a
+// message file that cannot be written stops the night like any game file.
+TEST(Message, MissingFilesGetNothingReadOnlyOnesAreRuntimeErrors) {
   Messages m;
   m.write();
   const auto dir = m.game();
@@ -113,10 +115,16 @@ TEST(Message, MissingOrReadOnlyFilesLoseTheRecordOnly) {
   write_file(dir / QXSMF_DAT, "old");
   testing::fs::permissions(dir / QXSMF_DAT, testing::fs::perms::owner_read);
   MESSAGE(m.run, "news", TDNEW);
-  PERS_MSG(m.run, 65535, 3, "pm", TDOLD);
   EXPECT_FALSE(testing::fs::exists(dir / QXOPENG_DAT));
+  try {
+    PERS_MSG(m.run, 65535, 3, "pm", TDOLD);
+    ADD_FAILURE() << "a read-only message file passed as written";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, 5);
+    EXPECT_NE(e.description.find(QXSMF_DAT), std::string::npos) << e.description;
+  }
   EXPECT_EQ(read_file(dir / QXSMF_DAT), "old");
-  EXPECT_EQ(m.log(), (std::vector<std::string>{"...Daily-Log: \"news\"...", "...PersMsg (from 65535 to 3): \"pm\"..."}));
+  EXPECT_EQ(m.log(), (std::vector<std::string>{"...Daily-Log: \"news\"..."}));
 }
 
 TEST(CorpMsg, OtherCodesGoToOneRecipient) {

@@ -1,9 +1,11 @@
 // Every file operation of a forced night, failed in turn. A checked failure
-// (the configuration file, the game's data files) must stop the run with the
-// operation's number and leave every file exactly as the fault-free night
-// had written it up to that operation; an unchecked one (run log, game log,
-// news, personal messages) must cost its own line or record and nothing
-// else.
+// (the configuration file, any file of the game) must stop the run with the
+// operation's number and leave the game exactly as it was before the night,
+// or, when it comes after the night's journal was committed, leave that
+// journal for the next run, which completes the night. The run log, which
+// is no part of the night's changes, loses at most the line whose operation
+// failed; when the stopped night had changed anything, it ends with the one
+// line that says so.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "hostdata/records.h"
+#include "platform/journal_file.h"
+#include "run/night_lines.h"
 #include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
@@ -35,36 +39,36 @@ std::string base_name(const std::string& name) {
   return sep == std::string::npos ? name : name.substr(sep + 1);
 }
 
-enum class FileClass { Config, GameData, RunLog, GameLog, News, PersMsg };
+bool is_run_log(const std::string& name) { return base_name(name) == "MURVENDI.LOG"; }
 
-FileClass classify(const std::string& name) {
+// Files that the night appends to, where "no such file" means "none wanted".
+bool is_appended(const std::string& name) {
   std::string b = base_name(name);
-  if (b == "MURVENDI.LOG") return FileClass::RunLog;
-  if (b == QXGAME_LOG) return FileClass::GameLog;
-  if (b == QXOPENG_DAT) return FileClass::News;
-  if (b == QXSMF_DAT) return FileClass::PersMsg;
-  if (b == "MURVENDI.CFG") return FileClass::Config;
-  return FileClass::GameData;
+  return b == QXGAME_LOG || b == QXOPENG_DAT || b == QXSMF_DAT;
 }
 
-bool is_checked(FileClass c) { return c == FileClass::Config || c == FileClass::GameData; }
-
 // The error a failed operation of each kind reports; opens vary over the
-// numbers an open can give.
-int error_for(FileOp op, std::uint64_t k) {
+// numbers an open can give (a file that is appended to is never "missing"
+// here: that is a board without it, not a failure).
+int error_for(FileOp op, std::uint64_t k, const std::string& name) {
   switch (op) {
     case FileOp::Open: {
       static const int open_errors[] = {2, 3, 4, 5};
-      return open_errors[k % 4];
+      int e = open_errors[k % 4];
+      return e == 2 && is_appended(name) ? 3 : e;
     }
     case FileOp::Read:
     case FileOp::Size: return 100;
+    case FileOp::Remove:
+    case FileOp::Lock: return 5;
     default: return 101;
   }
 }
 
 struct Night {
   NightResult result;
+  Recovery recovery = Recovery::None;  // of the run after it, where asked for
+  Files recovered;                     // the files after that run's recovery
   std::vector<std::string> console;  // relative to the night's directory
   std::vector<OpRecord> journal;  // names relative to the night's directory
   std::vector<std::string> raw_names;  // the names as the program gave them
@@ -100,7 +104,8 @@ struct Fault {
   int error;
 };
 
-Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr) {
+Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr,
+            bool recover = false) {
   TempDir dir;
   lay_out(dir.path(), g);
   Night n;
@@ -122,13 +127,22 @@ Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSet
   for (std::size_t i = 0; i < FILE_OP_KINDS; ++i) n.counts[i] = env.count(static_cast<FileOp>(i));
   n.fired = env.fired();
   n.after = game_files(dir.path());
+  if (recover) {
+    // What the next run does before anything else.
+    ScratchEnv next;
+    JournalStatus s = recover_journal(next, game_dir(dir.path()).string() + "\\", JournalOptions{}, &n.recovery);
+    EXPECT_EQ(s.error, 0) << s.what;
+    n.recovered = game_files(dir.path());
+  }
   return n;
 }
 
-// The files as the journal's first `upto` operations left them.
+// The files with the run log as the journal's first `upto` operations left
+// it (the game's files are written at the commit only).
 Files replay(Files files, const std::vector<OpRecord>& journal, std::size_t upto) {
   for (std::size_t i = 0; i < upto; ++i) {
     const OpRecord& r = journal[i];
+    if (!is_run_log(r.name)) continue;
     if (r.result != 0 || (r.op != FileOp::Write && r.op != FileOp::Truncate)) continue;
     std::string& bytes = files[base_name(r.name)];
     if (r.op == FileOp::Write) {
@@ -197,6 +211,20 @@ std::string game_missing_line(const Night& n, std::size_t p) {
   return "...ERROR: Can't find QUEXAR (" + n.raw_names[p] + ")...";
 }
 
+// The first operation of the clean night at which `pick` holds.
+template <class P>
+std::size_t first_of(const std::vector<OpRecord>& journal, P pick) {
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (pick(journal[i])) return i;
+  }
+  return journal.size();
+}
+
+Files without_run_log(Files f) {
+  f.erase("MURVENDI.LOG");
+  return f;
+}
+
 // What went wrong with one faulted night, or "".
 std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t p = position_of(clean.journal, f.op, f.k);
@@ -214,16 +242,37 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   if (faulted.journal[p].result != f.error) return "the failed operation did not report its error";
 
   const NightResult& r = faulted.result;
-  const std::string& name = clean.journal[p].name;
-  FileClass c = classify(name);
+  const OpRecord& op = clean.journal[p];
   std::size_t done_before = count_lines(faulted.before.at("MURVENDI.LOG"), "...done.");
-  std::size_t first_config = clean.journal.size();
-  for (std::size_t i = 0; i < clean.journal.size() && first_config == clean.journal.size(); ++i) {
-    if (clean.journal[i].op == FileOp::Open && base_name(clean.journal[i].name) == QXCFIG_DAT) first_config = i;
-  }
-  bool first_config_open = p == first_config;
+  std::size_t first_config = first_of(clean.journal, [](const OpRecord& o) {
+    return o.op == FileOp::Open && base_name(o.name) == QXCFIG_DAT;
+  });
+  // The night has changed something of the game once its first game-log
+  // line is written (in CHECK_PATHES, before anything else changes).
+  std::size_t first_change = first_of(clean.journal, [](const OpRecord& o) {
+    return o.op == FileOp::Close && base_name(o.name) == QXGAME_LOG;
+  });
+  // The commit: the journal created, then read back once it is durable.
+  std::size_t commit = first_of(clean.journal, [](const OpRecord& o) { return base_name(o.name) == JOURNAL_NAME; });
+  std::size_t committed = first_of(clean.journal, [](const OpRecord& o) {
+    return o.op == FileOp::Open && o.mode == OpenMode::ReadOnly && base_name(o.name) == JOURNAL_NAME;
+  });
+  const Files game_before = without_run_log(faulted.before);
 
-  if (first_config_open) {
+  // A failed lock is a file system that keeps none: the night runs as ever.
+  if (op.op == FileOp::Lock || (is_run_log(op.name) && p < commit)) {
+    if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
+    if (faulted.console != clean.console) return "the console differs from the fault-free night";
+    Files want = clean.after;
+    if (std::optional<std::size_t> w = lost_write(clean.journal, p)) {
+      const OpRecord& lost = clean.journal[*w];
+      want[base_name(lost.name)].erase(static_cast<std::size_t>(lost.offset), lost.data.size());
+    }
+    std::string d = first_difference(want, faulted.after);
+    return d.empty() ? "" : "after a failure of the run log or the lock: " + d;
+  }
+
+  if (p == first_config) {
     // The start-up check reports a missing game in its own words.
     if (r.exit_code != 1) return "exit " + std::to_string(r.exit_code) + ", want 1";
     std::string line = game_missing_line(faulted, p);
@@ -234,25 +283,40 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
     return d.empty() ? "" : "after the missing game: " + d;
   }
 
-  if (is_checked(c)) {
-    if (r.exit_code != f.error) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(f.error);
-    std::string prefix = runtime_error_prefix(f.error);
-    if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;
-    if (count_lines(faulted.after.at("MURVENDI.LOG"), "...done.") != done_before) return "the run log has ...done.";
-    std::string d = first_difference(replay(faulted.before, clean.journal, p), faulted.after);
-    return d.empty() ? "" : "after a checked failure: " + d;
+  if (is_run_log(op.name)) {
+    // After the commit: only the closing lines can be lost.
+    if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
+    std::string d = first_difference(without_run_log(clean.after), without_run_log(faulted.after));
+    return d.empty() ? "" : "after a failure of a closing line: " + d;
   }
 
-  // Unchecked: the night runs on and loses at most this one line or record.
-  if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
-  if (faulted.console != clean.console) return "the console differs from the fault-free night";
-  Files want = clean.after;
-  if (std::optional<std::size_t> w = lost_write(clean.journal, p)) {
-    const OpRecord& lost = clean.journal[*w];
-    want[base_name(lost.name)].erase(static_cast<std::size_t>(lost.offset), lost.data.size());
+  // Every other operation is checked.
+  if (r.exit_code != f.error) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(f.error);
+  std::string prefix = runtime_error_prefix(f.error);
+  if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;
+  if (count_lines(faulted.after.at("MURVENDI.LOG"), "...done.") != done_before) return "the run log has ...done.";
+  Files want = replay(faulted.before, clean.journal, p);
+  if (p < committed) {
+    // Before the journal is durable: the game as it was, no journal left.
+    if (p >= first_change) want["MURVENDI.LOG"] += std::string(STOPPED_UNWRITTEN_LINE) + "\r\n";
+    std::string d = first_difference(want, faulted.after);
+    if (!d.empty()) return "after a checked failure: " + d;
+    if (faulted.recovery != Recovery::None) return "the next run found a journal";
+    return "";
   }
-  std::string d = first_difference(want, faulted.after);
-  return d.empty() ? "" : "after an unchecked failure: " + d;
+  // Committed: the journal stays (unless it was already removed), and the
+  // next run completes the night.
+  want["MURVENDI.LOG"] += std::string(STOPPED_COMMITTED_LINE) + "\r\n";
+  if (want.at("MURVENDI.LOG") != faulted.after.at("MURVENDI.LOG")) return "the run log differs after a failed commit";
+  // The journal stays for the next run, unless the failure came after its
+  // removal (the directory's last sync).
+  bool removed = faulted.after.count(JOURNAL_NAME) == 0;
+  if (removed && !(p > 0 && clean.journal[p - 1].op == FileOp::Remove)) return "the committed journal is gone";
+  if (faulted.recovery != (removed ? Recovery::None : Recovery::Completed)) {
+    return "the next run did not complete the journal";
+  }
+  std::string d = first_difference(without_run_log(clean.after), without_run_log(faulted.recovered));
+  return d.empty() ? "" : "after the next run completed the night: " + d;
 }
 
 class FaultInjection : public ::testing::TestWithParam<std::tuple<std::size_t, FileOp>> {};
@@ -266,8 +330,9 @@ TEST_P(FaultInjection, EveryOperationOfTheNightFailedInTurn) {
   if (total == 0) GTEST_SKIP() << "this night has no " << file_op_name(op);
   int failures = 0;
   for (std::uint64_t k = 1; k <= total && failures < 10; ++k) {
-    Fault f{op, k, error_for(op, k)};
-    Night faulted = night(g, {f});
+    std::size_t p = position_of(clean.journal, op, k);
+    Fault f{op, k, error_for(op, k, p < clean.journal.size() ? clean.journal[p].name : "")};
+    Night faulted = night(g, {f}, nullptr, true);
     std::string problem = judge(clean, faulted, f);
     if (!problem.empty()) {
       std::size_t p = position_of(clean.journal, op, k);
@@ -287,7 +352,8 @@ std::string param_name(const ::testing::TestParamInfo<FaultInjection::ParamType>
 INSTANTIATE_TEST_SUITE_P(Nights, FaultInjection,
                          ::testing::Combine(::testing::Range<std::size_t>(0, fault_games().size()),
                                             ::testing::Values(FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size,
-                                                              FileOp::Truncate, FileOp::Close)),
+                                                              FileOp::Truncate, FileOp::Sync, FileOp::Close,
+                                                              FileOp::Remove, FileOp::Lock)),
                          param_name);
 
 // The fault-free nights do what the fault games are built for, so that the

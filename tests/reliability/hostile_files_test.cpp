@@ -1,7 +1,8 @@
 // Damaged and strange game files, one case each, on the fault games: the
 // night must end as stated, never crash, never read or write outside a
 // record, never grow or shrink a record file, carry every byte it does not
-// own through untouched, and write only values of their domains.
+// own through untouched, and write only values of their domains. A night
+// that stops leaves every file of the game as it was.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include "hostdata/records.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
+#include "run/night_lines.h"
 #include "support/record_domains.h"
+#include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
@@ -78,6 +81,11 @@ Outcome run_case(const HostileCase& c) {
   o.result.log.erase(o.result.log.begin(), o.result.log.begin() + static_cast<std::ptrdiff_t>(earlier_lines));
   o.after = snapshot_files(gd);
   o.game_after = read_game(gd);
+  // The console names files under the test's own directory.
+  const std::string root = UPSTRING(dir.path().string());
+  for (std::string& line : o.result.console) {
+    for (std::size_t at; (at = UPSTRING(line).find(root)) != std::string::npos;) line.replace(at, root.size(), "ROOT");
+  }
   return o;
 }
 
@@ -129,6 +137,14 @@ double home_share(const Outcome& o) {
   return 0.0;
 }
 
+// The night stopped at its read of a sector beyond the sector file.
+bool stopped_reading_sector(const Outcome& o, int sector) {
+  const std::string& last = o.result.console.back();
+  const std::string tail = std::string(QXSECT_DAT) + " (record " + std::to_string(sector) + ")";
+  return last.rfind("Runtime error 100: read past the end of ROOT", 0) == 0 && last.size() > tail.size() &&
+         last.compare(last.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool record_unchanged(const Outcome& o, const char* file, std::size_t record_size, std::size_t n) {
   const std::string& a = o.before.at(file);
   const std::string& b = o.after.at(file);
@@ -148,8 +164,8 @@ const std::vector<HostileCase>& cases() {
          EXPECT_TRUE(o.data_unchanged());
          EXPECT_FALSE(o.has("...increasing Nav. Haz."));
        }},
-      // The game configuration is first read by the home-world upkeep, after
-      // the raid, whose writes stay.
+      // The game configuration is first read by the home-world upkeep,
+      // after the raid, whose changes are dropped with the rest.
       {"ZeroLengthGameConfiguration", PLANET_CREDITS, nullptr, [](auto& f) { f[QXCFIG_DAT].clear(); }, 100,
        [](const Outcome& o) {
          EXPECT_TRUE(o.has(" credits from Planet 1 in 10..."));
@@ -369,9 +385,9 @@ const std::vector<HostileCase>& cases() {
          EXPECT_EQ(int{o.game_after.sectors[10].NAVHAZ}, 100);
          EXPECT_EQ(int{o.game_after.sectors[1].NAVHAZ}, 100);
        }},
-      // ---- The home sector: a configuration that names no sector of the
-      // sector file leaves the home world alone rather than build a planet
-      // nowhere (or in record 0); the rest of the night goes on.
+      // ---- The home sector: a configuration that names sector 0 leaves the
+      // home world alone rather than write record 0 of the sector file,
+      // which is no sector; the rest of the night goes on.
       {"HomeSectorZero", SHIPS, [](FaultGame& g) { g.game.config.MURVENDAL = 0; }, nullptr, 0,
        [](const Outcome& o) {
          EXPECT_TRUE(o.has("...Murvendi-sector 0 invalid, Murvendal not kept..."));
@@ -380,37 +396,33 @@ const std::vector<HostileCase>& cases() {
          EXPECT_TRUE(record_unchanged(o, QXSECT_DAT, sizeof(SECTDATA), 0));
          EXPECT_TRUE(o.has("...fighters deserted to the Murvendi..."));
        }},
-      {"HomeSectorBeyondTheSectorFile", DEPLOYED, [](FaultGame& g) { g.game.config.MURVENDAL = 4000; }, nullptr, 0,
+      // A home sector beyond the sector file: the home-sector upkeep reads
+      // it past the end of the file, and the night stops with the game as
+      // it was (the home planet's upkeep before it included).
+      {"HomeSectorBeyondTheSectorFile", DEPLOYED, [](FaultGame& g) { g.game.config.MURVENDAL = 4000; }, nullptr, 100,
        [](const Outcome& o) {
-         EXPECT_TRUE(o.has("...Murvendi-sector 4000 invalid, Murvendal not kept..."));
-         EXPECT_EQ(o.before.at(QXPLAN_DAT), o.after.at(QXPLAN_DAT));
-         EXPECT_EQ(o.before.at(QXCFIG_DAT), o.after.at(QXCFIG_DAT));
-         EXPECT_EQ(o.before.at(MURVENDI_DAT).substr(2 * sizeof(MURVDATA)),
-                   o.after.at(MURVENDI_DAT).substr(2 * sizeof(MURVDATA)))
-             << "only the thief's reward";
+         EXPECT_TRUE(o.has("...resetting Murvendal-defense..."));
+         EXPECT_TRUE(stopped_reading_sector(o, 4000));
        }},
       // A move to a sector that the configuration allows but the sector
-      // file does not hold is refused like any invalid one.
+      // file does not hold: the move begins, and its read of the new home
+      // sector stops the night.
       {"MoveBeyondTheSectorFile", DEPLOYED,
        [](FaultGame& g) {
          g.game.config.MAXSECTORS = 5000;
          g.setup.args = {"!", "3000"};
        },
-       nullptr, 0,
+       nullptr, 100,
        [](const Outcome& o) {
-         EXPECT_TRUE(o.has("...new Murvendi-sectornumber invalid, sector not changed..."));
-         EXPECT_FALSE(o.has("...moving Murvendal from"));
-         EXPECT_EQ(int{o.game_after.config.MURVENDAL}, 1);
-         EXPECT_EQ(int{o.game_after.planets[1].LOCATION}, 1);
+         EXPECT_TRUE(o.has("...moving Murvendal from 1 to the new sector 3000..."));
+         EXPECT_TRUE(stopped_reading_sector(o, 3000));
        }},
-      // A warp of the new home sector to a sector beyond the file has no
-      // sector to mark; the move is carried out all the same.
-      {"NewHomeWarpBeyondTheSectorFile", DEPLOYED, [](FaultGame& g) { g.game.sector(5).WARP3 = 4000; }, nullptr, 0,
+      // A warp of the new home sector to a sector beyond the file: marking
+      // it reads past the end, late in the move.
+      {"NewHomeWarpBeyondTheSectorFile", DEPLOYED, [](FaultGame& g) { g.game.sector(5).WARP3 = 4000; }, nullptr, 100,
        [](const Outcome& o) {
-         EXPECT_EQ(int{o.game_after.config.MURVENDAL}, 5);
-         EXPECT_EQ(int{o.game_after.sectors[5].FOWNER}, int{M_MURVENDI});
-         EXPECT_TRUE(o.game_after.sectors[4].NEBULA.equals("The Murvendi Empire"));
-         EXPECT_TRUE(o.game_after.sectors[6].NEBULA.equals("The Murvendi Empire"));
+         EXPECT_TRUE(o.has("...moving other things to the new Murvendal-area..."));
+         EXPECT_TRUE(stopped_reading_sector(o, 4000));
        }},
       // Home planet credits that are not a number or infinite start again
       // from the loot; negative ones get their share added as they stand.
@@ -449,6 +461,11 @@ TEST_P(HostileFiles, NightEndsAsStatedAndWritesNoGarbage) {
     std::snprintf(prefix, sizeof prefix, "Runtime error %03d: ", c.exit_code);
     EXPECT_EQ(o.result.console.back().rfind(prefix, 0), 0u) << o.result.console.back();
     for (const std::string& l : o.result.log) EXPECT_NE(l, "...done.");
+  }
+  if (c.exit_code != 0) {
+    // A stopped night leaves the game as it was, byte for byte.
+    EXPECT_EQ(o.before, o.after);
+    EXPECT_EQ(o.result.log.back(), STOPPED_UNWRITTEN_LINE);
   }
   // No record file grows or shrinks, and none is created.
   for (const char* f : kDataFiles) {

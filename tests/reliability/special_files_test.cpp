@@ -110,13 +110,14 @@ const std::vector<Place>& places() {
        [](const fs::path& root, NightSetup&) { return in_game(root, QXSECT_DAT); }, 5, stopped_with_5},
       {"a record file opened for update",
        [](const fs::path& root, NightSetup&) { return in_game(root, MURVENDI_DAT); }, 5, stopped_with_5},
-      // Unchecked files lose their lines, and the night goes on.
-      {"the daily news", [](const fs::path& root, NightSetup&) { return in_game(root, QXOPENG_DAT); }, 0,
-       ran_to_its_end},
-      {"the personal messages", [](const fs::path& root, NightSetup&) { return in_game(root, QXSMF_DAT); }, 0,
-       ran_to_its_end},
-      {"the game log", [](const fs::path& root, NightSetup&) { return in_game(root, QXGAME_LOG); }, 0,
-       ran_to_its_end},
+      // The message files and the game log are the game's files too: the
+      // night stops, and none of its changes is written.
+      {"the daily news", [](const fs::path& root, NightSetup&) { return in_game(root, QXOPENG_DAT); }, 5,
+       stopped_with_5},
+      {"the personal messages", [](const fs::path& root, NightSetup&) { return in_game(root, QXSMF_DAT); }, 5,
+       stopped_with_5},
+      {"the game log", [](const fs::path& root, NightSetup&) { return in_game(root, QXGAME_LOG); }, 5,
+       stopped_with_5},
       // The run log falls back beside the program.
       {"the run log",
        [](const fs::path& root, NightSetup& setup) {
@@ -141,14 +142,13 @@ struct Ran {
   TimedNight night;  // the temporary root in its texts, in any case, written as ROOT
   std::string file;  // the place's file name
   bool still_fifo = false;
-  std::map<std::string, std::string> data_before, data_after;  // the game's record files
+  std::map<std::string, std::string> data_before, data_after;  // the game's regular files
 };
 
 std::map<std::string, std::string> record_files(const fs::path& root) {
   std::map<std::string, std::string> files;
-  for (const char* f : {QXUSER_DAT, QXSHIP_DAT, QXSECT_DAT, QXPLAN_DAT, MURVENDI_DAT, QXCFIG_DAT}) {
-    fs::path p = in_game(root, f);
-    if (fs::is_regular_file(p)) files[f] = read_file(p);
+  for (const auto& e : fs::directory_iterator(game_dir(root))) {
+    if (e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
   }
   return files;
 }
@@ -201,7 +201,7 @@ TEST_P(SpecialFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   ASSERT_TRUE(fifo.night.in_time) << "the night hung on a FIFO as " << c.what;
   EXPECT_TRUE(fifo.still_fifo);
   EXPECT_EQ(fifo.night.exit_code, c.exit_code);
-  // A night stopped at an open has written nothing to the game.
+  // A stopped night has written nothing to the game.
   if (c.exit_code != 0) {
     EXPECT_EQ(fifo.data_after, fifo.data_before);
   }

@@ -9,6 +9,7 @@
 
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"
+#include "run/night_lines.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
 #include "support/games.h"
@@ -219,7 +220,10 @@ TEST(RunSequence, RuntimeErrorStopsWithoutClosingLines) {
   NightResult r = testing::run_night_in(root.path(), setup);
   EXPECT_EQ(r.exit_code, 100);
   EXPECT_EQ(r.console.back().rfind("Runtime error 100: ", 0), 0u) << r.console.back();
-  EXPECT_EQ(r.log.size(), 2u);
+  // The start lines, then the one line that says the game is untouched
+  // (the night had written its game-log lines).
+  ASSERT_EQ(r.log.size(), 3u);
+  EXPECT_EQ(r.log.back(), STOPPED_UNWRITTEN_LINE);
   EXPECT_FALSE(testing::has_line(r.log, "...done."));
   EXPECT_FALSE(testing::has_line(r.log, ""));
 }

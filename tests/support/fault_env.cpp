@@ -1,5 +1,9 @@
 #include "support/fault_env.h"
 
+#include <exception>
+
+#include "platform/errors.h"
+
 namespace murvendi {
 
 const char* file_op_name(FileOp op) {
@@ -9,13 +13,23 @@ const char* file_op_name(FileOp op) {
     case FileOp::Write: return "write";
     case FileOp::Size: return "size";
     case FileOp::Truncate: return "truncate";
+    case FileOp::Sync: return "sync";
     case FileOp::Close: return "close";
+    case FileOp::Remove: return "remove";
+    case FileOp::Lock: return "lock";
   }
   return "?";
 }
 
 int FaultEnv::should_fail(FileOp op) {
+  if (crashed_) return E_NOT_OPEN;
   std::uint64_t n = ++counts_[static_cast<std::size_t>(op)];
+  ++total_;
+  // Never from a destructor that runs while another exception unwinds.
+  if (crash_at_ != 0 && total_ == crash_at_ && std::uncaught_exceptions() == 0) {
+    crashed_ = true;
+    throw Crash{total_};
+  }
   for (const Fault& f : faults_) {
     if (f.op == op && f.k == n) {
       fired_ = true;
@@ -58,8 +72,15 @@ class FaultFile final : public FileWrapper {
     env_.note({FileOp::Truncate, env_.count(FileOp::Truncate), name_, OpenMode::Update, size, {}, r});
     return r;
   }
+  int sync() override {
+    int r = env_.should_fail(FileOp::Sync);
+    if (r == 0 && env_.real_sync) r = FileWrapper::sync();
+    env_.note({FileOp::Sync, env_.count(FileOp::Sync), name_, OpenMode::Update, 0, {}, r});
+    return r;
+  }
   int close() override {
-    // A failed close still releases the handle, as the systems do.
+    // A failed close still releases the handle, as the systems do; so does
+    // one after a crash (the process's end closes it).
     int fail = env_.should_fail(FileOp::Close);
     int r = FileWrapper::close();
     if (fail != 0) r = fail;
@@ -83,6 +104,28 @@ int FaultEnv::open(const std::string& name, OpenMode mode, std::unique_ptr<File>
     if (r == 0) *out = std::make_unique<FaultFile>(*this, name, std::move(inner));
   }
   note({FileOp::Open, count(FileOp::Open), name, mode, 0, {}, r});
+  return r;
+}
+
+int FaultEnv::remove(const std::string& name) {
+  int r = should_fail(FileOp::Remove);
+  if (r == 0) r = target()->remove(name);
+  note({FileOp::Remove, count(FileOp::Remove), name, OpenMode::Update, 0, {}, r});
+  return r;
+}
+
+int FaultEnv::sync_directory(const std::string& dir) {
+  int r = should_fail(FileOp::Sync);
+  if (r == 0 && real_sync) r = target()->sync_directory(dir);
+  note({FileOp::Sync, count(FileOp::Sync), dir, OpenMode::Update, 0, {}, r});
+  return r;
+}
+
+int FaultEnv::lock(const std::string& name, std::unique_ptr<FileLock>* out) {
+  out->reset();
+  int r = should_fail(FileOp::Lock);
+  if (r == 0) r = target()->lock(name, out);
+  note({FileOp::Lock, count(FileOp::Lock), name, OpenMode::ReadOnly, 0, {}, r});
   return r;
 }
 

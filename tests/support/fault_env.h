@@ -2,7 +2,10 @@
 // A fault-injecting Env for tests: counts every file operation by kind and
 // fails the k-th one of a chosen kind with a chosen error number, writing or
 // reading nothing for it. It can also keep a journal of every operation, so
-// that a test knows what a run had written before the failure.
+// that a test knows what a run had written before the failure, and it can
+// "crash": at the k-th operation of any kind it throws Crash, which no part
+// of the program catches, and from then on does nothing more to the files,
+// as if the process had been killed there.
 //
 // Files are read and written at positions (File::read_at, write_at), so
 // there is no separate seek operation to fail: a failed positioning is a
@@ -17,8 +20,9 @@
 
 namespace murvendi {
 
-enum class FileOp { Open, Read, Write, Size, Truncate, Close };
-constexpr std::size_t FILE_OP_KINDS = 6;
+// File syncs and directory syncs are both Sync.
+enum class FileOp { Open, Read, Write, Size, Truncate, Sync, Close, Remove, Lock };
+constexpr std::size_t FILE_OP_KINDS = 9;
 const char* file_op_name(FileOp op);
 
 struct OpRecord {
@@ -29,6 +33,11 @@ struct OpRecord {
   std::uint64_t offset;   // reads, writes, truncates
   std::string data;       // the bytes of a write
   int result;             // 0 or the error number returned
+};
+
+// What a crashed FaultEnv throws: the end of the process's world.
+struct Crash {
+  std::uint64_t at;  // the operation, counted over all kinds from 1
 };
 
 class FaultEnv : public EnvWrapper {
@@ -45,16 +54,29 @@ class FaultEnv : public EnvWrapper {
   void also_fail(FileOp op, std::uint64_t k, int error) {
     if (k != 0) faults_.push_back({op, k, error});
   }
+  // Throws Crash at the k-th operation of any kind (from 1; 0: never),
+  // before it does anything.
+  void crash_at(std::uint64_t k) { crash_at_ = k; }
+  bool crashed() const { return crashed_; }
   std::uint64_t count(FileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
+  std::uint64_t total() const { return total_; }
   bool fired() const { return fired_; }
+
+  // Syncs are counted, and can be failed, but reach the device only when
+  // this is set: a test's scratch files gain nothing from it but time.
+  bool real_sync = false;
 
   bool keep_journal = false;
   const std::vector<OpRecord>& journal() const { return journal_; }
 
   int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override;
+  int remove(const std::string& name) override;
+  int sync_directory(const std::string& dir) override;
+  int lock(const std::string& name, std::unique_ptr<FileLock>* out) override;
 
   // For the file wrapper: counts the operation and returns the error it is
-  // to fail with, or 0.
+  // to fail with, or 0; throws Crash when it is the one to crash at. After
+  // a crash every operation fails with 103 and does nothing.
   int should_fail(FileOp op);
   void note(OpRecord r) {
     if (keep_journal) journal_.push_back(std::move(r));
@@ -69,6 +91,9 @@ class FaultEnv : public EnvWrapper {
   std::array<std::uint64_t, FILE_OP_KINDS> counts_{};
   std::vector<Fault> faults_;
   bool fired_ = false;
+  std::uint64_t total_ = 0;
+  std::uint64_t crash_at_ = 0;
+  bool crashed_ = false;
   std::vector<OpRecord> journal_;
 };
 

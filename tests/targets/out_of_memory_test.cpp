@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "run/night_lines.h"
 #include "support/raid_night.h"
 #include "targets/rob_select.h"
 
@@ -58,13 +59,17 @@ TEST(OutOfMemory, TheValueArrayOrTheTargetListEndsTheRunWith203) {
     EXPECT_EQ(night.exit_code, 203);
     ASSERT_FALSE(night.console.empty());
     EXPECT_EQ(night.console.back().rfind("Runtime error 203", 0), 0u) << night.console.back();
-    ASSERT_FALSE(night.log.empty());
+    // The run log ends with the note that nothing was written, and the game,
+    // its game log included, is as it was.
+    ASSERT_GE(night.log.size(), 2u);
+    EXPECT_EQ(night.log.back(), STOPPED_UNWRITTEN_LINE);
+    const std::string& last = night.log[night.log.size() - 2];
     if (c.last_raid_line) {
-      EXPECT_EQ(night.log.back(), c.last_raid_line);
+      EXPECT_EQ(last, c.last_raid_line);
     } else {
-      EXPECT_EQ(night.log.back().rfind("Running MURVENDI", 0), 0u) << night.log.back();
+      EXPECT_EQ(last.rfind("Running MURVENDI", 0), 0u) << last;
     }
-    EXPECT_EQ(changed_fields(n.game, read_game(game_dir(n.root.path()))), std::vector<std::string>{"QXGAME.LOG changed"});
+    EXPECT_EQ(changed_fields(n.game, read_game(game_dir(n.root.path()))), std::vector<std::string>{});
   }
 }
 

@@ -73,7 +73,10 @@ TEST(NightWarnings, NameWhatWouldStopTheRealNightOrLoseSomething) {
        "QXPLAN.DAT cannot be written by this user (access denied, or it is a directory): tonight's run stops with "
        "Runtime error 005",
        true},
-      {"read-only news", read_only(QXOPENG_DAT), {}, "QXOPENG.DAT (the daily news) cannot be written", false},
+      {"read-only news", read_only(QXOPENG_DAT), {},
+       "QXOPENG.DAT (the daily news) cannot be written by this user (access denied, or it is a directory): tonight's "
+       "run stops with Runtime error 005 when it writes to it, and changes nothing",
+       true},
       // The game's configuration is written only when the home world moves.
       {"read-only configuration", read_only(QXCFIG_DAT), {}, nullptr, false},
       {"read-only configuration and a move", read_only(QXCFIG_DAT), {"5"},

@@ -81,8 +81,16 @@ TEST(RunLog, ReadsTheNightsThatMurvendiWrote) {
     EXPECT_EQ(night.raid_sector, 4);
     ASSERT_EQ(night.thefts.size(), 1u);
     EXPECT_EQ(night.thefts[0].from, "the player Alice");
-    // What the log says was taken is what the player lost.
-    EXPECT_NEAR(night.amount, before - seven.credits[n], 1.0);
+    if (n == 5) {
+      // The stopped night wrote none of its changes: the player lost nothing.
+      EXPECT_EQ(seven.credits[n], before);
+      EXPECT_EQ(night.journal, std::vector<tools::JournalEvent>{tools::JournalEvent::NotWritten});
+      EXPECT_TRUE(has(story_of(night, "unusual"), "the game is as it was before the night")) << story_of(night, "unusual");
+    } else {
+      // What the log says was taken is what the player lost.
+      EXPECT_NEAR(night.amount, before - seven.credits[n], 1.0);
+      EXPECT_TRUE(night.journal.empty());
+    }
     before = seven.credits[n];
     EXPECT_EQ(night.victims_told, std::vector<std::uint16_t>{1});
     EXPECT_EQ(night.announced, n == 0);
@@ -176,7 +184,7 @@ TEST(RunLog, EachKindOfLineInWords) {
   }
   // The journal's lines, in whatever words the table holds.
   for (const tools::JournalText& journal : tools::kJournalTexts) {
-    std::string text = std::string("04:30:31 AM 12/22/38:\r\n...") + journal.text + "...\r\n";
+    std::string text = std::string("04:30:31 AM 12/22/38:\r\n") + journal.text + "\r\n";
     tools::RunLog log = tools::read_run_log_text(text);
     ASSERT_EQ(log.nights.size(), 1u);
     EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), journal.words)) << journal.text;

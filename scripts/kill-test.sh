@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Kills the real program (SIGKILL, through strace) at every state-changing
+# system call of two whole nights on the sample game, a forced raid and a
+# move of the home world, then runs the night again and checks that the game
+# ends exactly as after one clean night (the killed night left it as it was)
+# or after two (the killed night's changes were completed), byte for byte,
+# with no journal left behind. Then the same with each of those calls failed
+# (ENOSPC for the writes, EIO for the rest) instead of killed: the failed
+# night must say so with its exit code and leave no half night either.
+#
+# The nights run under a fixed clock (a small LD_PRELOAD shim built here), so
+# that every night draws the same numbers and the states can be compared.
+#
+#   scripts/kill-test.sh            build in build/ (BUILD_DIR overrides)
+#   KILL_TEST_KEEP=1 scripts/...    keep the directories of failed points
+# Exits non-zero when any kill point ends in another state.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/prereqs.sh strace
+command -v cc >/dev/null || scripts/prereqs.sh gcc
+build=${BUILD_DIR:-build}
+jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
+exe="$root/$build/murvendi"
+tool="$root/$build/tools/murvendi-tool"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-kill-XXXXXX")
+trap '[ "${KILL_TEST_KEEP:-0}" = 1 ] || rm -rf "$work"' EXIT
+
+# 22 December 2026, 03:15:42.17, whatever the machine's clock says.
+cat >"$work/clock.c" <<'EOF'
+#define _GNU_SOURCE
+#include <time.h>
+int clock_gettime(clockid_t id, struct timespec *ts) {
+  (void)id;
+  ts->tv_sec = 1797909342;
+  ts->tv_nsec = 170000000;
+  return 0;
+}
+EOF
+cc -shared -fPIC -O2 -o "$work/clock.so" "$work/clock.c"
+
+"$tool" sample "$work/pristine" >/dev/null
+home=$(od -An -tu2 -j199 -N2 "$work/pristine/QXCFIG.DAT" | tr -d ' ')
+move_to=$((home == 2 ? 3 : 2))
+
+# A board: the game, the program and its configuration beside it.
+board() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cp -r "$work/pristine" "$1/game"
+  cp "$exe" "$1/murvendi"
+  printf 'QXPATH=%s\r\nLOGPATH=%s\r\n' "$1/game" "$1" >"$1/murvendi.cfg"
+  : >"$1/MURVENDI.LOG"
+}
+
+night() {  # night DIR ARGS...: a clean night; its exit code
+  local dir=$1
+  shift
+  (cd "$dir" && LD_PRELOAD="$work/clock.so" ./murvendi "$@" >console.txt 2>&1) && return 0 || return $?
+}
+
+state() { (cd "$1/game" && sha256sum -- * | sort); }
+
+total_bad=0
+summary=()
+for case in raid move; do
+  if [ "$case" = raid ]; then args=("!"); else args=("!" "$move_to"); fi
+  ref="$work/ref-$case"
+  board "$ref"
+  night "$ref" "${args[@]}" || { echo "kill-test: the clean $case night failed" >&2; exit 1; }
+  if [ "$case" = move ] && ! grep -q "^\.\.\.moving Murvendi to the new" "$ref/MURVENDI.LOG"; then
+    echo "kill-test: the move night did not move the home world" >&2
+    exit 1
+  fi
+  once=$(state "$ref")
+  night "$ref" "${args[@]}" || { echo "kill-test: the second clean $case night failed" >&2; exit 1; }
+  twice=$(state "$ref")
+
+  # Each state-changing call of a clean night, counted.
+  board "$work/count"
+  (cd "$work/count" && strace -f -qq -o "$work/trace.txt" -E LD_PRELOAD="$work/clock.so" \
+    -e trace=pwrite64,write,ftruncate,fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2 \
+    ./murvendi "${args[@]}" >/dev/null 2>&1)
+  declare -A points=([kill]=0 [fail]=0) before=([kill]=0 [fail]=0) after=([kill]=0 [fail]=0)
+  bad=0 failed_exit=0
+  line=""
+  for call in pwrite64 write ftruncate fsync fdatasync unlink unlinkat rename renameat renameat2; do
+    n=$(grep -c "^[0-9]* *$call(" "$work/trace.txt" || true)
+    [ "$n" -gt 0 ] || continue
+    line+=" $call x$n"
+    case $call in
+      pwrite64 | write | ftruncate) error=ENOSPC ;;
+      *) error=EIO ;;
+    esac
+    for ((k = 1; k <= n; k++)); do
+     for how in kill fail; do
+      d="$work/kill"
+      board "$d"
+      rc=0
+      if [ "$how" = kill ]; then tamper="signal=SIGKILL"; else tamper="error=$error"; fi
+      # (The shell's own "Killed" report goes to /dev/null too.)
+      (cd "$d" && strace -f -qq -o /dev/null -E LD_PRELOAD="$work/clock.so" \
+        -e trace="$call" -e inject="$call:$tamper:when=$k" ./murvendi "${args[@]}" >console.txt 2>&1) \
+        2>/dev/null || rc=$?
+      points[$how]=$((points[$how] + 1))
+      if [ "$how" = kill ] && [ "$rc" -ne 137 ]; then
+        echo "kill-test: $case night, $call #$k: not killed (exit $rc)" >&2
+        bad=$((bad + 1))
+        continue
+      fi
+      if [ "$how" = fail ]; then
+        # A failed night says so: no "...done." without exit 0 (but the
+        # console's own echo of "...done." can fail after it).
+        if [ "$rc" -ne 0 ] && [ "$call" != write ] && grep -q '^\.\.\.done\.' "$d/MURVENDI.LOG"; then
+          echo "kill-test: $case night, $call #$k failed with $error: exit $rc after ...done." >&2
+          bad=$((bad + 1))
+          continue
+        fi
+        [ "$rc" -eq 0 ] || failed_exit=$((failed_exit + 1))
+      fi
+      rerun=0
+      night "$d" "${args[@]}" || rerun=$?
+      now=$(state "$d")
+      if [ "$rerun" -eq 0 ] && [ "$now" = "$once" ]; then
+        before[$how]=$((before[$how] + 1))
+      elif [ "$rerun" -eq 0 ] && [ "$now" = "$twice" ]; then
+        after[$how]=$((after[$how] + 1))
+      else
+        echo "kill-test: $case night, $call #$k ($how): the game after the rerun (exit $rerun) is neither one clean night nor two" >&2
+        bad=$((bad + 1))
+        [ "${KILL_TEST_KEEP:-0}" = 1 ] && cp -r "$d" "$work/failed-$case-$call-$k-$how"
+      fi
+     done
+    done
+  done
+  summary+=("$case night (args: ${args[*]}), state-changing calls:$line"
+    "  killed at each: ${points[kill]} points, ${before[kill]} left the game as before, ${after[kill]} as after"
+    "  each failed: ${points[fail]} points ($failed_exit stopped with a runtime error), ${before[fail]} left the game as before, ${after[fail]} as after"
+    "  otherwise: $bad")
+  total_bad=$((total_bad + bad))
+done
+
+printf '%s\n' "${summary[@]}"
+[ "$total_bad" -eq 0 ] && echo "kill-test: every kill point ended as before or as after" || exit 1

@@ -1,0 +1,80 @@
+#pragma once
+// The night's changes to the game directory held back in memory and written
+// together at its end, or not at all. Files of the game directory are opened
+// for real, in the mode asked for, so that every open fails exactly as it
+// would without this layer; reads, sizes and position-independent writes
+// then go to an overlay of the file, shared by every open of it during the
+// night: reads see the night's own earlier writes, and nothing reaches the
+// game's files until commit() writes the journal (platform/journal_file.h)
+// and applies it. A stopped night drops the overlay, and the game's files
+// are as they were.
+//
+// Memory: pages of 4 KiB for the bytes written, with a mark per byte
+// written, so that nothing is read back from a file for a write.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/env.h"
+#include "platform/journal_file.h"
+
+namespace murvendi {
+
+class JournalEnv : public EnvWrapper {
+ public:
+  explicit JournalEnv(Env* target);
+  ~JournalEnv() override;
+
+  // From now on every file named game_dir followed by a name is held back,
+  // except the one named *exempt (the run log, under whatever name it has
+  // at the time), which stays the caller's to write.
+  void begin(const std::string& game_dir, const std::string* exempt);
+  // Drops everything held back; files pass straight through again.
+  void end();
+  bool active() const { return !game_dir_.empty(); }
+  const std::string& game_dir() const { return game_dir_; }
+
+  // Has the night changed anything of the game?
+  bool changed() const;
+  // Writes the journal and applies it (nothing to do when nothing changed);
+  // the overlay is dropped when that succeeded. See commit_journal.
+  JournalStatus commit();
+  // Completes or drops a journal of an interrupted night; only before the
+  // night has changed anything.
+  JournalStatus recover(Recovery* outcome);
+
+  // false for scratch copies: commit and recover skip the syncs (and count
+  // them all the same). The journal is written either way.
+  bool durable = true;
+  // The syncs made or skipped so far.
+  int syncs = 0;
+
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override;
+
+  // What is held back of one file, shared by its opens.
+  struct Page;
+  struct Overlay {
+    Overlay();
+    ~Overlay();
+    std::string name;  // relative to the game directory
+    bool sized = false;  // the real size is known (taken at the first need)
+    std::uint64_t real_size = 0;  // the file's length when the night found it
+    // Bytes of the real file at or beyond this are no longer the file's (a
+    // truncate cut them): they read as zero unless written again.
+    std::uint64_t real_limit = 0;
+    std::uint64_t size = 0;  // the night's length of the file
+    std::map<std::uint64_t, std::unique_ptr<Page>> pages;
+    bool changed() const { return sized && (size != real_size || !pages.empty()); }
+  };
+
+ private:
+  bool overlaid(const std::string& name) const;
+
+  std::string game_dir_;
+  const std::string* exempt_ = nullptr;
+  std::map<std::string, std::shared_ptr<Overlay>> files_;
+};
+
+}  // namespace murvendi

@@ -1,0 +1,89 @@
+#pragma once
+// The night's journal, MURVENDI.JNL in the game directory: every change a
+// night makes to the game's files, written and made durable before any of
+// them touches a game file, then applied, then removed. A run that finds one
+// left behind by a killed night completes it (or drops it, when it was never
+// finished), so that a night takes effect whole or not at all, as SQLite's
+// and LevelDB's journals do for a database.
+//
+// Layout, all numbers little-endian:
+//   "MURVJNL1", u32 number of files;
+//   per file: u16 name length, the name (relative to the game directory),
+//     u64 its length before the night, u64 its length after, u32 extents;
+//   per extent, file by file in that order, each file's by ascending
+//     offset: u64 offset, u16 size (1 to 4096), u16 bytes of it that the file
+//     held before the night, those bytes as they were, then the new bytes;
+//   "MURVDONE", u64 bytes before this record, u32 CRC-32 of those bytes.
+// Only a journal that ends in a commit record whose count and CRC fit is
+// applied. The old bytes let a later run see whether the game has changed
+// since the night was interrupted (the game played on the half-written
+// files), in which case writing the night's bytes again would undo the
+// players' moves: such a journal is dropped instead.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace murvendi {
+
+constexpr const char* JOURNAL_NAME = "MURVENDI.JNL";
+constexpr std::size_t JOURNAL_EXTENT_MAX = 4096;
+
+// New bytes of one stretch of a file. bytes stays valid while the journal
+// is written.
+struct JournalExtent {
+  std::uint64_t offset = 0;
+  const unsigned char* bytes = nullptr;
+  std::size_t size = 0;  // 1 to JOURNAL_EXTENT_MAX
+};
+
+// What a night did to one file of the game directory.
+struct JournalFileChange {
+  std::string name;  // relative to the game directory
+  std::uint64_t size_before = 0;
+  std::uint64_t size_after = 0;
+  std::vector<JournalExtent> extents;  // ascending, not overlapping
+};
+
+struct JournalOptions {
+  // false: syncs are skipped (counted all the same), for scratch copies
+  // that no power cut can hurt. The journal is written all the same.
+  bool durable = true;
+  int* syncs = nullptr;  // counts the syncs made or skipped, where set
+};
+
+// The end of a journal operation. A failure names the operation and the
+// file for the console line.
+struct JournalStatus {
+  int error = 0;  // 0 or the error number
+  std::string what;
+  // The journal was complete and durable when the failure came: the game's
+  // files may be partly rewritten, and the next run completes them.
+  bool committed = false;
+};
+
+enum class Recovery {
+  None,       // no journal
+  Completed,  // a committed journal applied (again): the night as it ended
+  Incomplete, // a journal without its commit record, or damaged: dropped
+  Outdated,   // committed, but the game has changed since: dropped
+};
+
+// Writes the changes as the journal of game_dir (the program's name of the
+// game directory, ending in a backslash), makes it and its name durable,
+// applies it to the game's files, makes them durable and removes it. The
+// old bytes are read from the game's files, which must still be as the
+// night found them. Nothing of the game is touched unless the journal is
+// committed; a failure before that removes what there is of it.
+JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::vector<JournalFileChange>& changes,
+                             const JournalOptions& options);
+
+// At start-up: completes or drops a journal left in game_dir by a killed
+// night, and says which in *outcome.
+JournalStatus recover_journal(Env& env, const std::string& game_dir, const JournalOptions& options,
+                              Recovery* outcome);
+
+}  // namespace murvendi

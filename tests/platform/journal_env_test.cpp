@@ -1,0 +1,314 @@
+// The overlay that holds a night's changes back, the journal that writes
+// them together, and the recovery of a journal that a killed night left.
+
+#include "platform/journal_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/journal_file.h"
+#include "support/fault_env.h"
+#include "support/game_builder.h"
+
+namespace murvendi {
+namespace {
+
+using testing::fs::path;
+using testing::read_file;
+using testing::snapshot_files;
+using testing::TempDir;
+using testing::write_file;
+using Files = std::map<std::string, std::string>;
+
+// A game directory of a few files, as the program names it.
+struct Dir {
+  TempDir tmp;
+  path game = tmp.path() / "game";
+  std::string name = game.string() + "\\";
+  Dir() {
+    testing::fs::create_directories(game);
+    write_file(game / "A.DAT", std::string(10000, 'a'));
+    write_file(game / "B.DAT", "0123456789");
+    write_file(game / "LOG.TXT", "line\r\n\x1a\x1a");
+    write_file(tmp.path() / "OUT.TXT", "outside");
+  }
+  Files files() const { return snapshot_files(game); }
+};
+
+std::unique_ptr<File> open_file(Env& env, const std::string& name, OpenMode mode = OpenMode::Update) {
+  std::unique_ptr<File> f;
+  EXPECT_EQ(env.open(name, mode, &f), 0) << name;
+  return f;
+}
+
+std::string read_all(File& f) {
+  std::uint64_t size = 0;
+  EXPECT_EQ(f.size(&size), 0);
+  std::string s(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  EXPECT_EQ(f.read_at(0, s.data(), s.size(), &got), 0);
+  s.resize(got);
+  return s;
+}
+
+void put(File& f, std::uint64_t at, const std::string& bytes) { ASSERT_EQ(f.write_at(at, bytes.data(), bytes.size()), 0); }
+
+TEST(JournalEnv, ReadsSeeTheNightsWritesAndTheFilesStayUntilTheCommit) {
+  Dir d;
+  const Files before = d.files();
+  JournalEnv env(Env::Default());
+  env.begin(d.name, nullptr);
+  auto a = open_file(env, d.name + "A.DAT");
+  put(*a, 4090, "XYZWV");         // across a page boundary
+  put(*a, 10000, "tail");        // an append
+  auto again = open_file(env, d.name + "A.DAT", OpenMode::ReadOnly);
+  std::string want = std::string(10000, 'a');
+  want.replace(4090, 5, "XYZWV");
+  want += "tail";
+  EXPECT_EQ(read_all(*again), want) << "a second open sees the same night";
+  char part[8];
+  std::size_t got = 0;
+  ASSERT_EQ(again->read_at(4088, part, 8, &got), 0);
+  EXPECT_EQ(std::string(part, got), "aaXYZWVa");
+  ASSERT_EQ(again->read_at(10002, part, 8, &got), 0);
+  EXPECT_EQ(std::string(part, got), "il") << "short at the night's end";
+  EXPECT_EQ(a->close(), 0);
+  EXPECT_EQ(again->close(), 0);
+  EXPECT_TRUE(env.changed());
+  EXPECT_EQ(d.files(), before) << "nothing written before the commit";
+
+  JournalStatus s = env.commit();
+  ASSERT_EQ(s.error, 0) << s.what;
+  Files after = before;
+  after["A.DAT"] = want;
+  EXPECT_EQ(d.files(), after) << "the changes, and no journal left";
+  EXPECT_FALSE(env.changed());
+}
+
+TEST(JournalEnv, OpensFailAsTheRealOnesAndReadOnlyHandlesCannotWrite) {
+  Dir d;
+  JournalEnv env(Env::Default());
+  env.begin(d.name, nullptr);
+  std::unique_ptr<File> f;
+  EXPECT_EQ(env.open(d.name + "NONE.DAT", OpenMode::Update, &f), E_FILE_NOT_FOUND);
+  EXPECT_EQ(env.open(d.name + "NONE.DAT", OpenMode::Create, &f), E_FILE_NOT_FOUND) << "a night creates no game file";
+  EXPECT_FALSE(testing::fs::exists(d.game / "NONE.DAT"));
+  auto ro = open_file(env, d.name + "B.DAT", OpenMode::ReadOnly);
+  EXPECT_EQ(ro->write_at(0, "x", 1), E_WRITE_FAILED);
+  EXPECT_EQ(ro->truncate(0), E_WRITE_FAILED);
+  EXPECT_EQ(ro->close(), 0);
+  EXPECT_EQ(ro->close(), E_NOT_OPEN);
+  EXPECT_FALSE(env.changed());
+}
+
+TEST(JournalEnv, TheExemptFileAndFilesElsewhereAreWrittenAtOnce) {
+  Dir d;
+  const std::string log = d.name + "LOG.TXT";
+  JournalEnv env(Env::Default());
+  env.begin(d.name, &log);
+  put(*open_file(env, log), 0, "L");
+  put(*open_file(env, (d.tmp.path() / "OUT.TXT").string()), 0, "O");
+  EXPECT_EQ(read_file(d.game / "LOG.TXT").substr(0, 1), "L");
+  EXPECT_EQ(read_file(d.tmp.path() / "OUT.TXT"), "Outside");
+  EXPECT_FALSE(env.changed());
+}
+
+// The same operations on a file through the overlay and its commit, and
+// straight on a copy, give the same bytes: cuts, growth past a cut (which
+// must read, and be written, as zeros where the file had other bytes),
+// rewrites and appends.
+TEST(JournalEnv, CommitGivesExactlyWhatWritingStraightThroughGives) {
+  struct Op {
+    char kind;  // 'w' write, 't' truncate
+    std::uint64_t at;
+    std::string bytes;
+  };
+  const std::vector<std::vector<Op>> cases = {
+      {{'w', 0, "head"}, {'w', 9998, "XXXX"}},
+      {{'t', 5000, ""}, {'w', 7000, "after a gap"}},
+      {{'t', 100, ""}, {'t', 9000, ""}},
+      {{'w', 4096, std::string(8192, 'p')}, {'t', 6000, ""}, {'w', 5998, "zz"}},
+      {{'t', 0, ""}, {'w', 0, "new"}},
+      {{'w', 12000, "far"}, {'t', 11000, ""}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    Dir d, straight;
+    JournalEnv env(Env::Default());
+    env.begin(d.name, nullptr);
+    auto f = open_file(env, d.name + "A.DAT");
+    auto g = open_file(*Env::Default(), straight.name + "A.DAT");
+    for (const Op& op : cases[i]) {
+      if (op.kind == 'w') {
+        put(*f, op.at, op.bytes);
+        put(*g, op.at, op.bytes);
+      } else {
+        ASSERT_EQ(f->truncate(op.at), 0);
+        ASSERT_EQ(g->truncate(op.at), 0);
+      }
+    }
+    const std::string through = read_all(*f);
+    const std::string direct = read_all(*g);
+    EXPECT_EQ(through, direct) << "case " << i << ": what the night reads";
+    f->close();
+    g->close();
+    ASSERT_EQ(env.commit().error, 0);
+    EXPECT_EQ(read_file(d.game / "A.DAT"), direct) << "case " << i << ": what the commit writes";
+  }
+}
+
+// Syncs: the journal and its name, then each changed file, then the
+// directory again; with durable off they are counted, never made.
+TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
+  for (bool durable : {true, false}) {
+    Dir d;
+    FaultEnv faults(Env::Default());
+    JournalEnv env(&faults);
+    env.durable = durable;
+    env.begin(d.name, nullptr);
+    put(*open_file(env, d.name + "A.DAT"), 0, "x");
+    put(*open_file(env, d.name + "B.DAT"), 10, "y");
+    ASSERT_EQ(env.commit().error, 0);
+    EXPECT_EQ(env.syncs, 2 + 2 + 1);
+    EXPECT_EQ(faults.count(FileOp::Sync), durable ? 5u : 0u);
+  }
+}
+
+// A committed journal, as a night killed before it was applied leaves it:
+// the game as before, MURVENDI.JNL complete. *after gets the game as the
+// night leaves it.
+Files committed_journal(Dir& d, Files* after) {
+  FaultEnv faults(Env::Default());
+  JournalEnv env(&faults);
+  env.begin(d.name, nullptr);
+  auto a = open_file(env, d.name + "A.DAT");
+  put(*a, 5, "rewritten");
+  put(*a, 10000, std::string(300, 'n'));  // appended
+  a->close();
+  auto log = open_file(env, d.name + "LOG.TXT");
+  EXPECT_EQ(log->truncate(6), 0);  // the end-of-file marks cut, a line added
+  put(*log, 6, "next\r\n");
+  log->close();
+  // The commit opens the journal to write it, the two files for their old
+  // bytes, the journal to check it and to apply it, then the first file
+  // for update: fail that.
+  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 6, E_ACCESS_DENIED);
+  JournalStatus s = env.commit();
+  EXPECT_EQ(s.error, E_ACCESS_DENIED);
+  EXPECT_TRUE(s.committed);
+  Files game = d.files();
+  *after = game;
+  after->erase(JOURNAL_NAME);
+  (*after)["A.DAT"].replace(5, 9, "rewritten");
+  (*after)["A.DAT"] += std::string(300, 'n');
+  (*after)["LOG.TXT"] = "line\r\nnext\r\n";
+  return game;
+}
+
+Recovery recover(Dir& d, Env& env = *Env::Default()) {
+  Recovery outcome = Recovery::None;
+  JournalStatus s = recover_journal(env, d.name, JournalOptions{}, &outcome);
+  EXPECT_EQ(s.error, 0) << s.what;
+  return outcome;
+}
+
+TEST(JournalRecovery, ACommittedJournalIsCompletedAndAgainGivesTheSame) {
+  Dir d;
+  Files after;
+  Files killed = committed_journal(d, &after);
+  ASSERT_EQ(killed.count(JOURNAL_NAME), 1u);
+  EXPECT_EQ(recover(d), Recovery::Completed);
+  EXPECT_EQ(d.files(), after);
+  // Killed again after the files were written, before the journal went:
+  // applying it once more changes nothing.
+  write_file(d.game / JOURNAL_NAME, killed.at(JOURNAL_NAME));
+  EXPECT_EQ(recover(d), Recovery::Completed);
+  EXPECT_EQ(d.files(), after);
+  EXPECT_EQ(recover(d), Recovery::None);
+}
+
+TEST(JournalRecovery, APartlyAppliedJournalIsCompleted) {
+  Dir d;
+  Files after;
+  Files killed = committed_journal(d, &after);
+  // The power went while the files were written: the appended bytes in
+  // part, one rewrite half done.
+  write_file(d.game / "A.DAT", after.at("A.DAT").substr(0, 10150));
+  std::string a = read_file(d.game / "A.DAT");
+  a.replace(5, 9, "rewraaaaa");
+  write_file(d.game / "A.DAT", a);
+  EXPECT_EQ(recover(d), Recovery::Completed);
+  EXPECT_EQ(d.files(), after);
+}
+
+TEST(JournalRecovery, AJournalCutShortOrDamagedIsDroppedAndTheGameLeftAlone) {
+  Dir d;
+  Files after;
+  const Files killed = committed_journal(d, &after);
+  const std::string journal = killed.at(JOURNAL_NAME);
+  Files before = killed;
+  before.erase(JOURNAL_NAME);
+  for (std::size_t length = 0; length < journal.size(); length += (length < 64 ? 1 : 97)) {
+    write_file(d.game / JOURNAL_NAME, journal.substr(0, length));
+    EXPECT_EQ(recover(d), Recovery::Incomplete) << "cut at " << length;
+    EXPECT_EQ(d.files(), before) << "cut at " << length;
+  }
+  for (std::size_t at : {std::size_t{3}, journal.size() / 2, journal.size() - 1}) {
+    std::string damaged = journal;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x40);
+    write_file(d.game / JOURNAL_NAME, damaged);
+    EXPECT_EQ(recover(d), Recovery::Incomplete) << "byte " << at;
+    EXPECT_EQ(d.files(), before) << "byte " << at;
+  }
+  write_file(d.game / JOURNAL_NAME, journal + "x");
+  EXPECT_EQ(recover(d), Recovery::Incomplete) << "a byte behind the commit record";
+}
+
+// The game was played on the files before the next night came: writing the
+// old night's bytes again would undo the players' moves.
+TEST(JournalRecovery, AJournalOfAGameThatHasChangedSinceIsDropped) {
+  const std::vector<std::pair<const char*, std::function<void(const path&)>>> plays = {
+      {"a record rewritten", [](const path& g) {
+         std::string a = read_file(g / "A.DAT");
+         a[7] = 'G';
+         write_file(g / "A.DAT", a);
+       }},
+      {"the log grown", [](const path& g) { write_file(g / "LOG.TXT", read_file(g / "LOG.TXT") + "game line\r\n"); }},
+      {"a file gone", [](const path& g) { testing::fs::remove(g / "A.DAT"); }},
+  };
+  for (const auto& [what, play] : plays) {
+    Dir d;
+    Files after;
+    committed_journal(d, &after);
+    play(d.game);
+    Files played = d.files();
+    played.erase(JOURNAL_NAME);
+    EXPECT_EQ(recover(d), Recovery::Outdated) << what;
+    EXPECT_EQ(d.files(), played) << what;
+  }
+}
+
+TEST(JournalRecovery, AFailedApplyKeepsTheJournalForTheNextRun) {
+  Dir d;
+  Files after;
+  committed_journal(d, &after);
+  FaultEnv faults(Env::Default());
+  faults.fail(FileOp::Write, 1, E_WRITE_FAILED);
+  Recovery outcome = Recovery::None;
+  JournalStatus s = recover_journal(faults, d.name, JournalOptions{}, &outcome);
+  EXPECT_EQ(s.error, E_WRITE_FAILED);
+  EXPECT_TRUE(s.committed);
+  EXPECT_NE(s.what.find("A.DAT"), std::string::npos) << s.what;
+  EXPECT_EQ(d.files().count(JOURNAL_NAME), 1u);
+  EXPECT_EQ(recover(d), Recovery::Completed);
+  EXPECT_EQ(d.files(), after);
+}
+
+}  // namespace
+}  // namespace murvendi

@@ -1,0 +1,221 @@
+// One night at a time, on the built program: a night started while another
+// run holds the game leaves at once with exit 1 and one console line, and
+// writes nothing, neither to the game nor to the run log; two nights started
+// together end as one night; a night killed while it holds the game leaves
+// neither a lock nor a file behind, and the game as it was. A full file
+// system stops the night with 101 and leaves the game untouched.
+
+#ifndef _WIN32
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/env.h"
+#include "platform/errors.h"
+#include "platform/journal_file.h"
+#include "support/fault_games.h"
+#include "support/game_builder.h"
+#include "support/shell_run.h"
+#include "text/format.h"
+
+namespace murvendi::testing {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// A fault game beside a copy of the program, which reads the configuration
+// beside it; the game directory under game_root where given.
+struct Board {
+  TempDir dir;
+  fs::path exe = dir.path() / fs::path(MURVENDI_EXE).filename();
+  fs::path game = game_dir(dir.path());
+  fs::path log = dir.path() / "MURVENDI.LOG";
+  explicit Board(const fs::path& game_root = {}) {
+    if (!game_root.empty()) game = game_dir(game_root);
+    FaultGame g = fault_games()[0];
+    write_game(game, g.game);
+    write_file(log, g.run_log);
+    fs::copy_file(MURVENDI_EXE, exe);
+    write_file(dir.path() / (exe.stem().string() + ".cfg"),
+               "QXPATH=" + game.string() + "\r\nLOGPATH=" + dir.path().string() + "\r\n" + g.setup.config_lines);
+  }
+  // The game directory as the night names it: upper-cased, with a backslash.
+  std::string qxpath() const { return UPSTRING(game.string()) + "\\"; }
+  int lock(std::unique_ptr<FileLock>* out) const { return Env::Default()->lock((game / "QXCFIG.DAT").string(), out); }
+};
+
+struct Ran {
+  int exit_code = -1;
+  std::vector<std::string> console;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    lines.push_back(text.substr(pos, nl - pos));
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+Ran run(const Board& b, const std::string& args) {
+  const fs::path out = b.dir.path() / ("console-" + std::to_string(::getpid()) + ".txt");
+  Ran r;
+  r.exit_code = run_shell(quoted(b.exe.string()) + " " + args + " > " + quoted(out.string()));
+  r.console = lines_of(read_file(out));
+  fs::remove(out);
+  return r;
+}
+
+// A night started in the background; its console goes to a file.
+pid_t start(const Board& b, const std::vector<std::string>& args, const fs::path& console) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!std::freopen(console.c_str(), "w", stdout)) ::_exit(126);
+    std::vector<std::string> words = {b.exe.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits until another process holds the game's lock; false after 20 s.
+bool held_by_another(const Board& b) {
+  for (int i = 0; i < 2000; ++i) {
+    std::unique_ptr<FileLock> probe;
+    if (b.lock(&probe) == E_LOCK_HELD) return true;
+    probe.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; (pos = text.find(what, pos)) != std::string::npos; pos += what.size()) ++n;
+  return n;
+}
+
+TEST(OneNightAtATime, ANightStartedWhileTheGameIsHeldLeavesAtOnceAndWritesNothing) {
+  Board b;
+  const Files game = snapshot_files(b.game);
+  const std::string log = read_file(b.log);
+  std::unique_ptr<FileLock> held;
+  ASSERT_EQ(b.lock(&held), 0);
+  Ran r = run(b, "!");
+  EXPECT_EQ(r.exit_code, 1);
+  ASSERT_FALSE(r.console.empty());
+  EXPECT_EQ(r.console.back(), "ERROR: Another run holds the game in " + b.qxpath() + "!");
+  EXPECT_EQ(snapshot_files(b.game), game);
+  EXPECT_EQ(read_file(b.log), log) << "not a line, which could fall between the other run's";
+  held.reset();
+  EXPECT_EQ(run(b, "!").exit_code, 0);
+}
+
+// The first night waits six seconds in its announcement while it holds the
+// game; the second, started then, refuses. The game ends as one night.
+TEST(OneNightAtATime, TwoNightsStartedTogetherEndAsOne) {
+  Board b;
+  const std::string log_before = read_file(b.log);
+  const fs::path first_console = b.dir.path() / "first.txt";
+  pid_t first = start(b, {"+", "!"}, first_console);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(held_by_another(b));
+  Ran second = run(b, "!");
+  EXPECT_EQ(wait_for(first), 0) << read_file(first_console);
+  EXPECT_EQ(second.exit_code, 1);
+  ASSERT_FALSE(second.console.empty());
+  EXPECT_EQ(second.console.back(), "ERROR: Another run holds the game in " + b.qxpath() + "!");
+
+  const std::string log = read_file(b.log).substr(log_before.size());
+  EXPECT_EQ(count(log, "Running MURVENDI v1.01"), 1u);
+  EXPECT_EQ(count(log, "...done.\r\n"), 1u);
+  // Every message the run log lists is in the game once: one night's.
+  Game after = read_game(b.game);
+  Game before = fault_games()[0].game;
+  EXPECT_EQ(after.news.size() - before.news.size(), count(log, "...Daily-Log: "));
+  EXPECT_EQ(after.messages.size() - before.messages.size(), count(log, "...PersMsg ("));
+  EXPECT_FALSE(fs::exists(b.game / JOURNAL_NAME));
+}
+
+// Killed while it waits in its announcement: the lock goes with the
+// process, no file is left, and the game (whose announcement was held
+// back with the rest of the night) is as it was.
+TEST(OneNightAtATime, ANightKilledWhileItHoldsTheGameLeavesNoLockNoFileAndTheGameAsItWas) {
+  Board b;
+  const Files game = snapshot_files(b.game);
+  pid_t night = start(b, {"+"}, b.dir.path() / "killed.txt");
+  ASSERT_GT(night, 0);
+  ASSERT_TRUE(held_by_another(b));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the announcement's wait
+  ::kill(night, SIGKILL);
+  EXPECT_EQ(wait_for(night), 128 + SIGKILL);
+  std::unique_ptr<FileLock> mine;
+  EXPECT_EQ(b.lock(&mine), 0) << "the killed night's lock is gone";
+  EXPECT_EQ(snapshot_files(b.game), game);
+  mine.reset();
+  EXPECT_EQ(run(b, "!").exit_code, 0);
+}
+
+// A small file system of its own, filled up: the journal does not fit.
+// Needs root and a kernel that lets the test mount (else skipped).
+TEST(OneNightAtATime, AFullFileSystemStopsTheNightWith101AndLeavesTheGameUntouched) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  TempDir mount_point;
+  if (::mount("tmpfs", mount_point.path().c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mount_point.path()};
+  {
+    Board b(mount_point.path());
+    // Fill what is left, a page at a time.
+    {
+      std::FILE* filler = std::fopen((mount_point.path() / "filler").c_str(), "wb");
+      ASSERT_NE(filler, nullptr);
+      std::setvbuf(filler, nullptr, _IONBF, 0);
+      const std::string page(4096, 'f');
+      while (std::fwrite(page.data(), 1, page.size(), filler) == page.size()) {
+      }
+      std::fclose(filler);
+    }
+    const Files game = snapshot_files(b.game);
+    Ran r = run(b, "!");
+    EXPECT_EQ(r.exit_code, 101);
+    ASSERT_FALSE(r.console.empty());
+    EXPECT_EQ(r.console.back().rfind("Runtime error 101: ", 0), 0u) << r.console.back();
+    EXPECT_NE(r.console.back().find(JOURNAL_NAME), std::string::npos) << r.console.back();
+    EXPECT_EQ(snapshot_files(b.game), game) << "the game untouched, no journal left";
+    // Room again: the night runs.
+    fs::remove(mount_point.path() / "filler");
+    EXPECT_EQ(run(b, "!").exit_code, 0);
+  }
+}
+
+}  // namespace
+}  // namespace murvendi::testing
+#endif

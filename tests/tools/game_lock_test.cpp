@@ -1,0 +1,48 @@
+// The tools read the real game only while they hold its lock: a night that
+// holds it makes them wait a little, then give up with the nightly
+// program's own line.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/env.h"
+#include "platform/errors.h"
+#include "scratch_game.h"
+#include "support/game_builder.h"
+
+namespace murvendi::tools {
+namespace {
+
+TEST(ToolGameLock, WaitsForTheNightThenGivesUpWithItsLine) {
+  testing::TempDir dir;
+  testing::write_file(dir.path() / "QXCFIG.DAT", "cfg");
+  std::unique_ptr<FileLock> night;
+  ASSERT_EQ(Env::Default()->lock((dir.path() / "QXCFIG.DAT").string(), &night), 0);
+  try {
+    hold_game(dir.path(), 300);
+    ADD_FAILURE() << "read a game that a night holds";
+  } catch (const ToolError& e) {
+    EXPECT_EQ(e.message, "ERROR: Another run holds the game in " + dir.path().string() + "!");
+  }
+  // A night that ends while the tool waits lets it in.
+  std::thread ends([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    night.reset();
+  });
+  std::unique_ptr<FileLock> held = hold_game(dir.path(), 5000);
+  ends.join();
+  EXPECT_TRUE(held);
+  std::unique_ptr<FileLock> other;
+  EXPECT_EQ(Env::Default()->lock((dir.path() / "QXCFIG.DAT").string(), &other), E_LOCK_HELD);
+}
+
+TEST(ToolGameLock, NothingToLockWhereThereIsNoGame) {
+  testing::TempDir dir;
+  EXPECT_FALSE(hold_game(dir.path(), 0));
+}
+
+}  // namespace
+}  // namespace murvendi::tools
