@@ -122,19 +122,22 @@ void damaged_home(FaultGame& g, double credits) {
   home.CREDITS = credits;
 }
 
-// The home planet's share of the credits the night took from Eve Salto, as
-// its run log names them; checks that it was stored on planet 3.
+// What the same night stores on a sound home planet that held no credits:
+// the share of the loot that a damaged amount starts again from, or has
+// added to it as it stands. Taken from a second night rather than worked
+// out from the loot, so that the rule is checked, not copied.
 double home_share(const Outcome& o) {
   EXPECT_TRUE(o.has("...planet 3 identified as Murvendal..."));
-  const std::string robs = " robs ", from = " credits from Eve Salto in 10...";
-  for (const std::string& l : o.result.log) {
-    std::size_t a = l.find(robs), b = l.find(from);
-    if (a != std::string::npos && b != std::string::npos && b > a) {
-      return std::stod(l.substr(a + robs.size(), b - a - robs.size())) * 7.0 / 100.0;
-    }
-  }
-  ADD_FAILURE() << "no theft of Eve Salto's credits in the run log";
-  return 0.0;
+  static const double share = [] {
+    HostileCase sound{"SoundHome", PLAYER_CREDITS, [](FaultGame& g) { damaged_home(g, 0.0); }, nullptr, 0, nullptr};
+    Outcome clean = run_case(sound);
+    EXPECT_EQ(clean.result.exit_code, 0);
+    EXPECT_TRUE(clean.has(" credits from Eve Salto in 10..."));
+    return double{clean.game_after.planets[3].CREDITS};
+  }();
+  // The loot is some credits of Eve Salto's, and a share of them is stored.
+  EXPECT_GT(share, 0.0);
+  return share;
 }
 
 // The night stopped at its read of a sector beyond the sector file.

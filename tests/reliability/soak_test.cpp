@@ -28,6 +28,7 @@
 #include "support/fault_games.h"
 #include "support/game_builder.h"
 #include "support/record_domains.h"
+#include "support/run_log.h"
 #ifdef MURVENDI_HAVE_SAMPLE_GAME
 #include "sample_game.h"
 #endif
@@ -131,16 +132,7 @@ std::size_t size_of(const fs::path& p) { return static_cast<std::size_t>(fs::fil
 
 // The run log from byte `from` on, as lines.
 std::vector<std::string> lines_from(const fs::path& file, std::size_t from) {
-  std::ifstream in(file, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(from));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0, e; pos < text.size(); pos = e + 2) {
-    e = text.find("\r\n", pos);
-    if (e == std::string::npos) e = text.size();
-    lines.push_back(text.substr(pos, e - pos));
-  }
-  return lines;
+  return lines_of(read_file(file).substr(from));
 }
 
 std::size_t heap_in_use() {

@@ -151,15 +151,17 @@ TEST(Odds, TheDesertionsRateAndEachCandidatesChance) {
   EXPECT_FALSE(o.below_minimum);
   EXPECT_DOUBLE_EQ(o.rate, 0.2 + 0.5 * 0.8);  // 60% with the defaults
   ASSERT_EQ(o.candidates.size(), 2u);
-  double w3 = whole_weight(DOUBLE_CHANCE(200000, 1, 10)), w8 = whole_weight(DOUBLE_CHANCE(55000, 1, 10));
-  EXPECT_EQ(o.candidates[0].weight, w3);
-  EXPECT_EQ(o.candidates[1].weight, w8);
-  double T = w3 + w8;
-  EXPECT_DOUBLE_EQ(o.candidates[0].drawn, (w3 - 1) / T);
-  EXPECT_DOUBLE_EQ(o.candidates[1].drawn, w8 / T);
-  EXPECT_DOUBLE_EQ(o.no_candidate, 1 / T);
-  EXPECT_DOUBLE_EQ(o.candidates[1].deserts, w8 / T * 0.6);
-  EXPECT_DOUBLE_EQ(o.desertion, (T - 1) / T * 0.6);
+  // 2 to the power log10 of the count: 2^5.30103 = 39.42 and 2^4.74036 =
+  // 26.73, so weights 39 and 26, 65 in all; the draw point runs from 1 to
+  // 66, so the first unit of the first weight and the last unit past the
+  // total find nobody.
+  EXPECT_EQ(o.candidates[0].weight, 39);
+  EXPECT_EQ(o.candidates[1].weight, 26);
+  EXPECT_DOUBLE_EQ(o.candidates[0].drawn, 38.0 / 65);
+  EXPECT_DOUBLE_EQ(o.candidates[1].drawn, 26.0 / 65);
+  EXPECT_DOUBLE_EQ(o.no_candidate, 1.0 / 65);
+  EXPECT_DOUBLE_EQ(o.candidates[1].deserts, 26.0 / 65 * 0.6);
+  EXPECT_DOUBLE_EQ(o.desertion, 64.0 / 65 * 0.6);
   EXPECT_EQ(o.candidates[1].owner, 65525);
 
   std::string text = text_of(o);

@@ -114,8 +114,9 @@ TEST(Preview, ARunWithoutSeedIsSeededFromTheClockAsTheNightIs) {
   PreviewOptions o = options_for(t, 0);
   o.seed.reset();
   Preview p = tools::run_preview(o);
-  // 04:30:00.00 on 22 December: 4 * 256 + 30, plus the date's part.
-  std::uint32_t want = (4u * 256 + 30) + 12u * 131268143u + 22u * 173u;
+  // 04:30:00.00 on 22 December: 4 * 256 + 30 = 1054, plus the date's
+  // 12 * 131268143 + 22 * 173 = 1575217716 + 3806.
+  const std::uint32_t want = 1575222576u;
   EXPECT_EQ(p.night.seed, want);
   EXPECT_TRUE(has(text_of(p), "repeat this preview with --seed " + std::to_string(want)));
   o.seed = want;
