@@ -137,6 +137,16 @@ bool read_theft(const std::string& inner, LoggedNight& night) {
 
 enum class Phase { Start, Raid, Home, Desertion, End };
 
+bool stop_line(const std::string& line) { return line == STOPPED_UNWRITTEN_LINE || line == STOPPED_COMMITTED_LINE; }
+
+// Did the night's own run log say that it stopped?
+bool told_its_stop(const LoggedNight& night) {
+  for (JournalEvent event : night.journal) {
+    if (event == JournalEvent::NotWritten || event == JournalEvent::CompletedNext) return true;
+  }
+  return false;
+}
+
 const char* phase_words(Phase phase) {
   switch (phase) {
     case Phase::Start: return "its start";
@@ -391,7 +401,9 @@ RunLog read_run_log_text(const std::string& text) {
     }
     if (!line.empty()) {
       night->last_line = i + 1;
-      night->last_step = line;
+      // The line after a stop tells what became of the changes; the step
+      // the night stopped at is the one before it.
+      if (!stop_line(line)) night->last_step = line;
     }
   }
   close_night();
@@ -404,7 +416,7 @@ RunLog read_run_log_text(const std::string& text) {
                            " that murvendi does not write were passed over (the first is line " +
                            std::to_string(first_unknown) + "): the run log is damaged there");
   }
-  if (!log.nights.empty() && !log.nights.back().finished) {
+  if (!log.nights.empty() && !log.nights.back().finished && !told_its_stop(log.nights.back())) {
     log.warnings.push_back("the last night has no \"...done.\" line: it stopped, or the run log ends before its end");
   }
   if (log.nights.empty()) log.warnings.push_back("no night's start line was found: this is no run log of murvendi");

@@ -224,7 +224,9 @@ TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   write_file(seven.root.path() / "cut.log", text);
   Ran stopped = run(tools::last_night_command, {(seven.root.path() / "cut.log").string()});
   EXPECT_EQ(stopped.code, 3);
-  EXPECT_TRUE(has(stopped.out, "WARNING: ")) << stopped.out;
+  // The night's own last line says it stopped: no sign of a damaged log.
+  EXPECT_FALSE(has(stopped.out, "WARNING: ")) << stopped.out;
+  EXPECT_TRUE(has(stopped.out, "the game is as it was before the night")) << stopped.out;
   EXPECT_TRUE(has(stopped.out, "  finished:   no: it stopped during the home world's upkeep")) << stopped.out;
 
   Ran missing = run(tools::last_night_command, {(seven.root.path() / "none.log").string()});
