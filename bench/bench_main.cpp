@@ -77,7 +77,7 @@ void bench_simulate_year(benchmark::State& state, const Size* size) {
   SizeData& d = size_data(*size);
   tools::SimulateOptions o;
   o.game_dir = d.universe.game();
-  o.config_file = (d.universe.root() / "MURVENDI.CFG").string();
+  o.settings = tools::settings_for((d.universe.root() / "MURVENDI.CFG").string(), "CFG");
   o.days = 365;
   o.start = bench_clock();
   for (auto _ : state) {
