@@ -1,13 +1,18 @@
 #include "hostdata/recfile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/stop.h"
 
 namespace murvendi {
 
 namespace {
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
+// 128 KiB a read: on Linux with the files in the page cache, fewer and
+// larger reads than 64 KiB cost measurably less per byte, and larger ones
+// no longer fit the processor's cache as well. A night keeps a few files
+// open at once, so this stays a few hundred KiB.
+constexpr std::size_t kReadAheadBytes = 128 * 1024;
 }
 
 RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode)
@@ -44,8 +49,8 @@ void RecFile::read(std::uint32_t n, void* record) { std::memcpy(record, fetch(n)
 const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   check_open("read");
   // The record lent to a scan stays where it is until the scan takes it back.
-  if (lent_ && retired_.capacity() == 0) {
-    retired_.swap(buf_);
+  if (lent_ && retired_.capacity == 0) {
+    std::swap(retired_, buf_);
     buf_records_ = 0;
   }
   std::uint32_t total = count();
@@ -55,10 +60,11 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   std::size_t per_block = kReadAheadBytes / record_size_;
   if (per_block == 0) per_block = 1;
   std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - record));
-  buf_.resize(static_cast<std::size_t>(want) * record_size_);
-  std::size_t got = 0;
+  const std::size_t bytes = static_cast<std::size_t>(want) * record_size_;
   buf_records_ = 0;
-  int err = file_->read_at(static_cast<std::uint64_t>(record) * record_size_, buf_.data(), buf_.size(), &got);
+  buf_.reserve(bytes);
+  std::size_t got = 0;
+  int err = file_->read_at(static_cast<std::uint64_t>(record) * record_size_, buf_.data(), bytes, &got);
   if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_);
   if (got < record_size_) {
     throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(record) + ")");

@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "platform/env.h"
 
@@ -60,17 +59,16 @@ class RecFile {
   template <class R, class F>
   void scan(F&& visit) {
     std::uint32_t record = 1;
-    std::uint32_t total = count();
+    const std::uint32_t total = count();
     do {
       if constexpr (alignof(R) == 1 && std::is_trivially_copyable_v<R> &&
                     std::is_invocable_v<F&, std::uint32_t, const R&>) {
         if (!lent_) {  // a scan within a scan of this file gets copies
-          Lent lent(*this, record);
-          visit(record, *reinterpret_cast<const R*>(lent.bytes));
-        } else {
-          const R copy = get<R>(record);
-          visit(record, copy);
+          record = visit_lent<R>(record, total, visit);
+          continue;
         }
+        const R copy = get<R>(record);
+        visit(record, copy);
       } else {
         R copy = get<R>(record);
         visit(record, copy);
@@ -80,6 +78,23 @@ class RecFile {
   }
 
  private:
+  // Memory for records, not cleared when it is taken: every byte that is
+  // read from it was read from the file first.
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t capacity = 0;
+    unsigned char* data() const { return bytes.get(); }
+    void reserve(std::size_t n) {
+      if (n <= capacity) return;
+      bytes.reset(new unsigned char[n]);
+      capacity = n;
+    }
+    void release() {
+      bytes.reset();
+      capacity = 0;
+    }
+  };
+
   void check_open(const char* what);
   // Record n's bytes in the read-ahead buffer, reading ahead when it is not
   // there. The buffer is empty whenever the file is not open.
@@ -100,13 +115,33 @@ class RecFile {
     }
     ~Lent() {
       file.lent_ = false;
-      if (file.retired_.capacity() != 0) std::vector<unsigned char>().swap(file.retired_);
+      if (file.retired_.capacity != 0) file.retired_.release();
     }
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;
     RecFile& file;
     const unsigned char* bytes;
   };
+
+  // Visits records from `record` on where they lie in the buffer, one after
+  // the other, for as long as the buffer holds the next one and no visit has
+  // moved it away (by reading ahead elsewhere in the file, or by rewriting
+  // its own record); returns the first record not visited. Each visit sees
+  // what fetch() would give it, without the bookkeeping of a lending per
+  // record.
+  template <class R, class F>
+  std::uint32_t visit_lent(std::uint32_t record, std::uint32_t total, F& visit) {
+    Lent lent(*this, record);
+    const unsigned char* bytes = lent.bytes;
+    for (;;) {
+      visit(record, *reinterpret_cast<const R*>(bytes));
+      ++record;
+      if (record >= total || retired_.capacity != 0) return record;
+      if (record < buf_first_ || record - buf_first_ >= buf_records_) return record;
+      lent_record_ = record;
+      bytes = buf_.data() + static_cast<std::size_t>(record - buf_first_) * record_size_;
+    }
+  }
 
   Env& env_;
   std::string name_;
@@ -115,14 +150,14 @@ class RecFile {
   bool have_count_ = false;
   std::uint32_t count_ = 0;
   // Read-ahead: records [buf_first_, buf_first_ + buf_records_) are in buf_.
-  std::vector<unsigned char> buf_;
+  Block buf_;
   std::uint32_t buf_first_ = 0;
   std::uint32_t buf_records_ = 0;
   // A scan's record lent from buf_, and the memory it lies in once a read
   // ahead has moved on while it was lent.
   bool lent_ = false;
   std::uint32_t lent_record_ = 0;
-  std::vector<unsigned char> retired_;
+  Block retired_;
 };
 
 // Appends one record at the end of a message file (behind its last whole
