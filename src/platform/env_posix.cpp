@@ -56,14 +56,16 @@ int close_fd(int fd) {
 // file without any write permission is read-only for us too, as the
 // read-only attribute is on the game's home systems, even for root; a file
 // this open has just created is ours to write. Clears O_NONBLOCK again
-// (flags: those the file was opened with).
-int check_opened(int fd, int flags, OpenMode mode, bool created) {
+// (flags: those the file was opened with). *size: the file's length as
+// this look found it.
+int check_opened(int fd, int flags, OpenMode mode, bool created, std::uint64_t* size) {
   const int fault = mode == OpenMode::ReadOnly ? E_READ_PAST_END : E_WRITE_FAILED;
   struct stat st;
   if (::fstat(fd, &st) != 0) return fault;
   if (!S_ISREG(st.st_mode)) return E_ACCESS_DENIED;
   if (mode != OpenMode::ReadOnly && !created && (st.st_mode & 0222) == 0) return E_ACCESS_DENIED;
   if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return fault;
+  *size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
@@ -128,7 +130,10 @@ int lock_fd(int fd, bool writable) {
 
 class PosixFile final : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  // opened_size: the length that the open's own look at the file found,
+  // which answers the first size query when nothing was written before it
+  // (a run-log line, a record count), so that it costs no second look.
+  PosixFile(int fd, std::uint64_t opened_size) : fd_(fd), opened_size_(opened_size) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -151,6 +156,7 @@ class PosixFile final : public File {
 
   int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
     if (fd_ < 0) return E_NOT_OPEN;
+    have_opened_size_ = false;
     const char* bytes = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -167,6 +173,11 @@ class PosixFile final : public File {
 
   int size(std::uint64_t* out) override {
     if (fd_ < 0) return E_NOT_OPEN;
+    if (have_opened_size_) {
+      have_opened_size_ = false;
+      *out = opened_size_;
+      return 0;
+    }
     struct stat st;
     if (::fstat(fd_, &st) != 0) return E_READ_PAST_END;
     *out = static_cast<std::uint64_t>(st.st_size);
@@ -175,6 +186,7 @@ class PosixFile final : public File {
 
   int truncate(std::uint64_t size) override {
     if (fd_ < 0) return E_NOT_OPEN;
+    have_opened_size_ = false;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return E_WRITE_FAILED;
     return 0;
   }
@@ -193,6 +205,8 @@ class PosixFile final : public File {
 
  private:
   int fd_;
+  std::uint64_t opened_size_;
+  bool have_opened_size_ = true;
 };
 
 class PosixEnv final : public Env {
@@ -206,32 +220,42 @@ class PosixEnv final : public Env {
 
   int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
     out->reset();
-    std::string path = resolve_posix_path(name);
     // Without O_NONBLOCK a FIFO in a file's place would hold the night at
     // its open for good. The file actually opened is then checked, not the
     // name, so nothing can be swapped in between.
     const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
     bool created = false;
-    int err = open_fd(path, flags, &fd);
-    if (err == ENOENT && mode == OpenMode::Create) {
-      err = open_fd(path, flags | O_CREAT | O_EXCL, &fd);
-      created = err == 0;
-      // Made by another between the two opens, or a link to nothing.
-      if (err == EEXIST) err = open_fd(path, flags | O_CREAT, &fd);
+    // Most names exist as given (within the directories found for them):
+    // those open at once. Any other open goes the whole way, as if this
+    // first try had not been made, and finds what the lookup finds.
+    std::string path = posix_path_as_given(name);
+    int err = path.empty() ? ENOENT : open_fd(path, flags, &fd);
+    if (err != 0) {
+      path = resolve_posix_path(name);
+      err = open_fd(path, flags, &fd);
+      if (err == ENOENT && mode == OpenMode::Create) {
+        err = open_fd(path, flags | O_CREAT | O_EXCL, &fd);
+        created = err == 0;
+        // Made by another between the two opens, or a link to nothing.
+        if (err == EEXIST) err = open_fd(path, flags | O_CREAT, &fd);
+      }
+      if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
     }
-    if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
-    int refused = check_opened(fd, flags, mode, created);
+    std::uint64_t size = 0;
+    int refused = check_opened(fd, flags, mode, created, &size);
     if (refused != 0) {
       ::close(fd);
       return refused;
     }
-    *out = std::make_unique<PosixFile>(fd);
+    *out = std::make_unique<PosixFile>(fd, size);
     return 0;
   }
 
   bool exists(const std::string& name) override {
     struct stat st;
+    std::string path = posix_path_as_given(name);
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0) return true;
     return ::stat(resolve_posix_path(name).c_str(), &st) == 0;
   }
 

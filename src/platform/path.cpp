@@ -52,22 +52,16 @@ DirectoryCacheScope::~DirectoryCacheScope() {
 }
 
 #ifndef _WIN32
-// *st, where given, gets what lstat found.
-static bool path_exists(const std::string& p, struct stat* st = nullptr) {
-  struct stat own;
-  return ::lstat(p.c_str(), st ? st : &own) == 0;
+static bool path_exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The case-insensitive match of part inside dir, or part itself. *exact is
-// set when part itself exists, with its lstat in *st.
-static std::string find_part(const std::string& dir, const std::string& part, struct stat* st = nullptr,
-                             bool* exact = nullptr) {
+// The case-insensitive match of part inside dir, or part itself.
+static std::string find_part(const std::string& dir, const std::string& part) {
   std::string full = dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
   if (part == "." || part == "..") return part;
-  if (path_exists(full, st)) {
-    if (exact) *exact = true;
-    return part;
-  }
+  if (path_exists(full)) return part;
   DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!listing) return part;
   std::vector<std::string> matches;
@@ -92,24 +86,9 @@ static std::string find_directory(const std::string& dir, const std::string& par
   return found;
 }
 
-std::string resolve_posix_path(const std::string& name) {
-  struct stat last;
-  bool have_last = false;
-  return resolve_posix_path(name, &last, &have_last);
-}
-
-std::string resolve_posix_path(const std::string& name, struct stat* last, bool* have_last) {
-  *have_last = false;
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty()) return path;
-  // The whole name as given is tried first, except where the directories on
-  // the way are remembered: the walk then finds the same without it.
-  if (directory_cache.scopes == 0 && path_exists(path, last)) {
-    *have_last = true;
-    return path;
-  }
-
+// The walk of resolve_posix_path: every directory on the way found as it
+// finds them, and the last part too unless last_as_given.
+static std::string walk(const std::string& path, bool last_as_given) {
   std::string out;
   std::size_t from = 0;
   if (path[0] == '/') {
@@ -122,7 +101,7 @@ std::string resolve_posix_path(const std::string& name, struct stat* last, bool*
     std::string part = path.substr(from, to - from);
     if (!part.empty()) {
       // Every part but the last names a directory.
-      std::string found = to < path.size() ? find_directory(out, part) : find_part(out, part, last, have_last);
+      std::string found = to < path.size() ? find_directory(out, part) : last_as_given ? part : find_part(out, part);
       if (out.empty()) {
         out = found;
       } else if (out == "/") {
@@ -137,6 +116,30 @@ std::string resolve_posix_path(const std::string& name, struct stat* last, bool*
   // Keep a trailing separator: it names a directory.
   if (path.back() == '/' && !out.empty() && out.back() != '/') out += '/';
   return out;
+}
+
+static std::string with_slashes(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string resolve_posix_path(const std::string& name) {
+  std::string path = with_slashes(name);
+  if (path.empty()) return path;
+  // The whole name as given is tried first, except where the directories on
+  // the way are remembered: the walk then finds the same without it.
+  if (directory_cache.scopes == 0 && path_exists(path)) return path;
+  return walk(path, false);
+}
+
+std::string posix_path_as_given(const std::string& name) {
+  std::string path = with_slashes(name);
+  std::size_t sep = path.find_last_of('/');
+  std::string last = sep == std::string::npos ? path : path.substr(sep + 1);
+  if (last.empty() || last == "." || last == "..") return "";
+  if (directory_cache.scopes == 0) return path;
+  return walk(path, true);
 }
 #endif
 

@@ -3,10 +3,6 @@
 
 #include <string>
 
-#ifndef _WIN32
-struct stat;
-#endif
-
 namespace murvendi {
 
 // The configuration file and the fallback run log are named after the
@@ -23,12 +19,12 @@ bool iequals(const std::string& a, const std::string& b);
 // name wins; otherwise the one case-insensitive match, the first in byte
 // order if several. A last part that matches nothing keeps its name as given.
 std::string resolve_posix_path(const std::string& name);
-#ifndef _WIN32
-// The same, and where the lookup found the last part by its exact name,
-// *have_last is set and *last holds its lstat, so that the caller need not
-// ask again.
-std::string resolve_posix_path(const std::string& name, struct stat* last, bool* have_last);
-#endif
+// The path that resolve_posix_path gives for the name where its last part
+// exists under its own name: the directories on the way found as it finds
+// them, the last part as given. Opening this first spares the look at the
+// last part for every name that exists as given. Empty where the name has
+// no last part of a file ("", a trailing separator, "." or "..").
+std::string posix_path_as_given(const std::string& name);
 
 // While one of these lives on a thread, resolve_posix_path on that thread
 // finds each directory on the way to a file once and remembers it, instead
