@@ -35,8 +35,10 @@ static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
 double real48_decode(const std::uint8_t* bytes) {
   const int exponent = bytes[0];
   if (exponent == 0) return 0.0;
-  std::uint64_t word = 0;  // bytes 1..5: fraction and sign
-  for (unsigned i = 0; i < 5; ++i) word |= std::uint64_t{bytes[1 + i]} << (8 * i);
+  // Bytes 1..5: fraction and sign, spelt out so that the compiler reads
+  // them in one go.
+  const std::uint64_t word = std::uint64_t{bytes[1]} | std::uint64_t{bytes[2]} << 8 | std::uint64_t{bytes[3]} << 16 |
+                             std::uint64_t{bytes[4]} << 24 | std::uint64_t{bytes[5]} << 32;
   const std::uint64_t sign = (word >> kRealFracBits) & 1;
   const std::uint64_t frac = word & kRealFracMask;
   // Biased exponents 1..255 are 2^-128..2^126, all normal doubles, so the

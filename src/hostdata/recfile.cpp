@@ -62,6 +62,7 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - record));
   const std::size_t bytes = static_cast<std::size_t>(want) * record_size_;
   buf_records_ = 0;
+  buffer_moved_ = true;
   buf_.reserve(bytes);
   std::size_t got = 0;
   int err = file_->read_at(static_cast<std::uint64_t>(record) * record_size_, buf_.data(), bytes, &got);
@@ -79,11 +80,13 @@ void RecFile::write(std::uint32_t number, const void* record) {
   int err = file_->write_at(static_cast<std::uint64_t>(number) * record_size_, record, record_size_);
   if (err != 0) {
     buf_records_ = 0;
+    buffer_moved_ = true;
     throw_runtime_error(err, "cannot write record " + std::to_string(number) + " of " + name_);
   }
   if (number >= buf_first_ && number - buf_first_ < buf_records_) {
     if (lent_ && number == lent_record_) {
       buf_records_ = 0;  // read again from the file, not from the lent bytes
+      buffer_moved_ = true;
     } else {
       std::memcpy(buf_.data() + static_cast<std::size_t>(number - buf_first_) * record_size_, record, record_size_);
     }
@@ -95,6 +98,7 @@ void RecFile::close() {
   check_open("close");
   std::unique_ptr<File> file = std::move(file_);
   buf_records_ = 0;
+  buffer_moved_ = true;
   int err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + name_);
 }

@@ -10,6 +10,7 @@
 // into the buffer, so what is read is always what record-at-a-time access
 // would have read.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,21 +126,23 @@ class RecFile {
 
   // Visits records from `record` on where they lie in the buffer, one after
   // the other, for as long as the buffer holds the next one and no visit has
-  // moved it away (by reading ahead elsewhere in the file, or by rewriting
-  // its own record); returns the first record not visited. Each visit sees
-  // what fetch() would give it, without the bookkeeping of a lending per
-  // record.
+  // emptied or replaced it (by reading ahead elsewhere in the file, by
+  // rewriting its own record, by closing the file); returns the first
+  // record not visited. Each visit sees what fetch() would give it, without
+  // the bookkeeping of a lending per record.
   template <class R, class F>
   std::uint32_t visit_lent(std::uint32_t record, std::uint32_t total, F& visit) {
     Lent lent(*this, record);
+    buffer_moved_ = false;
+    const std::size_t size = record_size_;
+    const std::uint32_t end = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(total, std::uint64_t{buf_first_} + buf_records_));
     const unsigned char* bytes = lent.bytes;
     for (;;) {
       visit(record, *reinterpret_cast<const R*>(bytes));
-      ++record;
-      if (record >= total || retired_.capacity != 0) return record;
-      if (record < buf_first_ || record - buf_first_ >= buf_records_) return record;
+      if (++record >= end || buffer_moved_) return record;
       lent_record_ = record;
-      bytes = buf_.data() + static_cast<std::size_t>(record - buf_first_) * record_size_;
+      bytes += size;
     }
   }
 
@@ -153,6 +156,8 @@ class RecFile {
   Block buf_;
   std::uint32_t buf_first_ = 0;
   std::uint32_t buf_records_ = 0;
+  // Set whenever the buffer's records are dropped or replaced.
+  bool buffer_moved_ = false;
   // A scan's record lent from buf_, and the memory it lies in once a read
   // ahead has moved on while it was lent.
   bool lent_ = false;
