@@ -26,30 +26,36 @@ void COUNT_TSIZE(SizeClasses& classes, double value) {
 namespace {
 
 // What the survey adds up: the value array (element s - 1 is sector s) and
-// the four figures it leaves in the run.
+// the four figures it leaves in the run. Kept here, not in the run, while the
+// files are read: sums in the run's memory would be written back at every
+// record, and the additions each wait for the one before.
 struct Survey {
-  Run& run;
-  std::vector<double>& SECTINF;
+  double* SECTINF;
+  double FIGHTERCREDITS;
+  double ALLCRED = 0.0;
+  double ALLFIGH = 0.0;
+  double MAXCRED = 1.0;
+  double MAXFIGH = 1.0;
 
   void count_fighters(std::uint16_t sector, std::int32_t fighters) {
     double amount = fighters;
-    run.ALLFIGH += amount;
-    if (amount > run.MAXFIGH) run.MAXFIGH = amount;
-    SECTINF[sector - 1u] += amount * run.cfg.FIGHTERCREDITS;
+    ALLFIGH += amount;
+    if (amount > MAXFIGH) MAXFIGH = amount;
+    SECTINF[sector - 1u] += amount * FIGHTERCREDITS;
   }
   void count_credits(std::uint16_t sector, double credits) {
     // A damaged amount (NaN or infinite) would poison every sum and weight
     // after it; it is no treasure either, so it is passed over.
     if (!std::isfinite(credits)) return;
-    run.ALLCRED += credits;
-    if (credits > run.MAXCRED) run.MAXCRED = credits;
+    ALLCRED += credits;
+    if (credits > MAXCRED) MAXCRED = credits;
     SECTINF[sector - 1u] += credits;
   }
 };
 
 bool in_universe(std::uint16_t location) { return location >= 1 && location <= MAX_SECTOR; }
 
-void survey(Run& run, Survey& sv) {
+Survey survey(Run& run, Survey sv) {
   const std::string& dir = run.cfg.QXPATH;
   {
     RecFile sects(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
@@ -85,18 +91,18 @@ void survey(Run& run, Survey& sv) {
     });
     users.close();
   }
+  return sv;
 }
 
 }  // namespace
 
 std::vector<double> survey_sector_values(Run& run) {
-  run.ALLCRED = 0.0;
-  run.ALLFIGH = 0.0;
-  run.MAXCRED = 1.0;
-  run.MAXFIGH = 1.0;
   std::vector<double> SECTINF(MAX_SECTOR, 0.0);
-  Survey sv{run, SECTINF};
-  survey(run, sv);
+  Survey sv = survey(run, Survey{SECTINF.data(), run.cfg.FIGHTERCREDITS});
+  run.ALLCRED = sv.ALLCRED;
+  run.ALLFIGH = sv.ALLFIGH;
+  run.MAXCRED = sv.MAXCRED;
+  run.MAXFIGH = sv.MAXFIGH;
   return SECTINF;
 }
 
