@@ -337,7 +337,16 @@ JournalStatus drop(Env& env, const std::string& dir, const JournalOptions& o, bo
 JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalFileChange>& changes,
                     const JournalOptions& o, File& f) {
   const std::string name = journal_name(dir);
-  if (int e = f.truncate(0)) return failed(e, "cannot write " + name);
+  // A journal left from before is emptied first. One just created is left
+  // as it is: on ext4 cutting a file to nothing makes its close write it
+  // out at once (a guard for programs that rewrite files that way), and
+  // its removal then waits for the disk, while a journal that is never
+  // synced (a scratch copy's) need not reach the disk at all.
+  std::uint64_t size = 0;
+  if (int e = f.size(&size)) return failed(e, "cannot get the size of " + name);
+  if (size != 0) {
+    if (int e = f.truncate(0)) return failed(e, "cannot write " + name);
+  }
   Writer w(f);
   std::string head(kMagic, 8);
   put_u32(head, static_cast<std::uint32_t>(changes.size()));

@@ -180,6 +180,47 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
   }
 }
 
+// A journal file already in the directory when the commit comes (nothing
+// removed it before) is emptied and written anew; one that cannot be
+// emptied stops the commit with the game untouched.
+TEST(JournalEnv, TheCommitEmptiesAJournalFoundInItsPlace) {
+  for (bool cut_fails : {false, true}) {
+    Dir d;
+    write_file(d.game / JOURNAL_NAME, std::string(20000, 'j'));
+    FaultEnv faults(Env::Default());
+    JournalEnv env(&faults);
+    env.begin(d.name, nullptr);
+    put(*open_file(env, d.name + "B.DAT"), 0, "new");
+    Files before = d.files();
+    if (cut_fails) faults.fail(FileOp::Truncate, faults.count(FileOp::Truncate) + 1, E_WRITE_FAILED);
+    JournalStatus s = env.commit();
+    if (cut_fails) {
+      EXPECT_EQ(s.error, E_WRITE_FAILED);
+      EXPECT_FALSE(s.committed);
+      before.erase(JOURNAL_NAME);
+      EXPECT_EQ(d.files(), before);
+    } else {
+      EXPECT_EQ(s.error, 0) << s.what;
+      EXPECT_EQ(faults.count(FileOp::Truncate), 1u);
+      EXPECT_EQ(read_file(d.game / "B.DAT"), "new3456789");
+      EXPECT_EQ(d.files().count(JOURNAL_NAME), 0u);
+    }
+  }
+}
+
+// A journal that the commit has just created is not cut (it is empty):
+// on some file systems a cut to nothing makes its close write it out.
+TEST(JournalEnv, TheCommitDoesNotCutTheJournalItCreated) {
+  Dir d;
+  FaultEnv faults(Env::Default());
+  JournalEnv env(&faults);
+  env.begin(d.name, nullptr);
+  put(*open_file(env, d.name + "B.DAT"), 0, "new");
+  ASSERT_EQ(env.commit().error, 0);
+  EXPECT_EQ(faults.count(FileOp::Truncate), 0u);
+  EXPECT_EQ(read_file(d.game / "B.DAT"), "new3456789");
+}
+
 // A committed journal, as a night killed before it was applied leaves it:
 // the game as before, MURVENDI.JNL complete. *after gets the game as the
 // night leaves it.
