@@ -109,11 +109,12 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   std::uint32_t total = planf.count();
   std::uint32_t record = 1;
   do {
-    PLAND = planf.get<PLANDATA>(record);
-    bool is_named = PLAND.ACTIVE != 0 && PLAND.PLANNAME.equals(name);
+    const PLANDATA& seen = planf.view<PLANDATA>(record);
+    bool is_named = seen.ACTIVE != 0 && seen.PLANNAME.equals(name);
     if (is_named) named = record;
-    if (PLAND.ACTIVE == 0 && free_record == 0) free_record = record;
-    if (is_named && PLAND.LOCATION == home_sector) {
+    if (seen.ACTIVE == 0 && free_record == 0) free_record = record;
+    if (is_named && seen.LOCATION == home_sector) {
+      PLAND = seen;
       found = record;
       break;
     }

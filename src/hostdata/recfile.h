@@ -45,6 +45,14 @@ class RecFile {
     read(n, &r);
     return r;
   }
+  // Record n where it lies in the read-ahead buffer, for a look without a
+  // copy; what get() would return. Valid until the next operation on this
+  // file.
+  template <class R>
+  const R& view(std::uint32_t n) {
+    static_assert(alignof(R) == 1 && std::is_trivially_copyable_v<R>);
+    return *reinterpret_cast<const R*>(fetch(n));
+  }
   template <class R>
   void put(std::uint32_t n, const R& r) {
     write(n, &r);

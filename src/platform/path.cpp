@@ -39,6 +39,10 @@ namespace {
 struct DirectoryCache {
   int scopes = 0;
   std::map<std::pair<std::string, std::string>, std::string> found;
+  // The same per whole way: the directories of a name as given (all but
+  // its last part) and the walk's result for them, which follows from the
+  // parts above while the scope lives.
+  std::map<std::string, std::string> ways;
 };
 
 thread_local DirectoryCache directory_cache;
@@ -48,7 +52,10 @@ thread_local DirectoryCache directory_cache;
 DirectoryCacheScope::DirectoryCacheScope() { ++directory_cache.scopes; }
 
 DirectoryCacheScope::~DirectoryCacheScope() {
-  if (--directory_cache.scopes == 0) directory_cache.found.clear();
+  if (--directory_cache.scopes == 0) {
+    directory_cache.found.clear();
+    directory_cache.ways.clear();
+  }
 }
 
 #ifndef _WIN32
@@ -86,33 +93,53 @@ static std::string find_directory(const std::string& dir, const std::string& par
   return found;
 }
 
-// The walk of resolve_posix_path: every directory on the way found as it
-// finds them, and the last part too unless last_as_given.
-static std::string walk(const std::string& path, bool last_as_given) {
+// Appends a part found to the path walked so far.
+static void join(std::string& out, const std::string& found) {
+  if (out.empty()) {
+    out = found;
+  } else if (out == "/") {
+    out += found;
+  } else {
+    out += "/" + found;
+  }
+}
+
+// The directories of path[0, end) found one by one, as the walk finds them.
+static std::string walk_directories(const std::string& path, std::size_t end) {
   std::string out;
   std::size_t from = 0;
   if (path[0] == '/') {
     out.push_back('/');  // not out = "/": GCC 12 warns falsely on that under the sanitizers
     from = 1;
   }
-  while (from <= path.size()) {
+  while (from < end) {
     std::size_t to = path.find('/', from);
-    if (to == std::string::npos) to = path.size();
+    if (to == std::string::npos || to > end) to = end;
     std::string part = path.substr(from, to - from);
-    if (!part.empty()) {
-      // Every part but the last names a directory.
-      std::string found = to < path.size() ? find_directory(out, part) : last_as_given ? part : find_part(out, part);
-      if (out.empty()) {
-        out = found;
-      } else if (out == "/") {
-        out += found;
-      } else {
-        out += "/" + found;
-      }
-    }
-    if (to == path.size()) break;
+    if (!part.empty()) join(out, find_directory(out, part));
     from = to + 1;
   }
+  return out;
+}
+
+// The walk of resolve_posix_path: every directory on the way found as it
+// finds them (every part but the last names a directory), and the last
+// part too unless last_as_given. While a scope lives, the directories of
+// a way walked before come from its memory at once.
+static std::string walk(const std::string& path, bool last_as_given) {
+  std::size_t sep = path.find_last_of('/');
+  std::size_t end = sep == std::string::npos ? 0 : sep;
+  std::string out;
+  if (directory_cache.scopes == 0) {
+    out = walk_directories(path, end);
+  } else {
+    std::string way = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    auto it = directory_cache.ways.find(way);
+    if (it == directory_cache.ways.end()) it = directory_cache.ways.emplace(way, walk_directories(path, end)).first;
+    out = it->second;
+  }
+  std::string last = sep == std::string::npos ? path : path.substr(sep + 1);
+  if (!last.empty()) join(out, last_as_given ? last : find_part(out, last));
   // Keep a trailing separator: it names a directory.
   if (path.back() == '/' && !out.empty() && out.back() != '/') out += '/';
   return out;

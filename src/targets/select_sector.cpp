@@ -62,7 +62,7 @@ Survey survey(Run& run, Survey sv) {
     std::uint32_t total = sects.count();
     std::uint32_t sector = 1;
     do {  // at least one record, and none beyond sector 5000
-      SECTDATA SECTD = sects.get<SECTDATA>(sector);
+      const SECTDATA& SECTD = sects.view<SECTDATA>(sector);
       if (owner_qualifies(SECTD.FOWNER)) sv.count_fighters(static_cast<std::uint16_t>(sector), SECTD.FIGHTERS);
       ++sector;
     } while (sector < total && sector <= MAX_SECTOR);

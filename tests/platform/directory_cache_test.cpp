@@ -86,6 +86,25 @@ TEST(DirectoryCache, LooksUpTheLastPartEveryTime) {
   EXPECT_TRUE(Env::Default()->exists(name));
 }
 
+// Names that share their directories, and names that only look alike (one
+// from the root, one from the working directory), each find their own.
+TEST(DirectoryCache, EachWayOfDirectoriesFindsItsOwn) {
+  TempDir d;
+  const auto& p = d.path();
+  fs::create_directories(p / "Game");
+  write_file(p / "Game" / "qxuser.dat", "u");
+  write_file(p / "Game" / "QXSHIP.DAT", "s");
+  const std::string b = p.string() + "\\GAME\\";
+  DirectoryCacheScope scope;
+  EXPECT_EQ(rel(d, resolve_posix_path(b + "QXUSER.DAT")), "Game/qxuser.dat");
+  EXPECT_EQ(rel(d, resolve_posix_path(b + "QXSHIP.DAT")), "Game/QXSHIP.DAT");
+  EXPECT_EQ(rel(d, resolve_posix_path(b + "QXSECT.DAT")), "Game/QXSECT.DAT");
+  EXPECT_EQ(rel(d, resolve_posix_path(b)), "Game/");
+  EXPECT_EQ(resolve_posix_path("\\MURVENDI-NONE.DAT"), "/MURVENDI-NONE.DAT");
+  EXPECT_EQ(resolve_posix_path("MURVENDI-NONE.DAT"), "MURVENDI-NONE.DAT");
+  EXPECT_EQ(resolve_posix_path("\\"), "/");
+}
+
 // Makes an exact "GAME" beside the game's "game" at the night's first look
 // at the sectors, after the start-up checks have found the game.
 class DirectoryMaker : public EnvWrapper {
