@@ -1,6 +1,7 @@
 #include "platform/journal_env.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,24 @@ struct JournalEnv::Page {
 
   bool is_written(std::size_t i) const { return (written[i / 64] >> (i % 64)) & 1u; }
   void mark(std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) written[i / 64] |= std::uint64_t{1} << (i % 64);
+    while (from < to) {
+      std::size_t bit = from % 64;
+      std::size_t take = std::min<std::size_t>(64 - bit, to - from);
+      std::uint64_t ones = take == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << take) - 1) << bit;
+      written[from / 64] |= ones;
+      from += take;
+    }
+  }
+  // The first byte at or after i that is written (mark true) or not (false),
+  // or kPage.
+  std::size_t next(std::size_t i, bool mark) const {
+    while (i < kPage) {
+      std::uint64_t w = mark ? written[i / 64] : ~written[i / 64];
+      w &= ~std::uint64_t{0} << (i % 64);
+      if (w != 0) return (i / 64) * 64 + static_cast<std::size_t>(std::countr_zero(w));
+      i = (i / 64 + 1) * 64;
+    }
+    return kPage;
   }
   void unmark_from(std::size_t from) {
     for (std::size_t i = from; i < kPage; ++i) written[i / 64] &= ~(std::uint64_t{1} << (i % 64));
@@ -250,14 +268,8 @@ JournalStatus JournalEnv::commit() {
     c.size_before = ov->real_size;
     c.size_after = ov->size;
     for (const auto& [index, page] : ov->pages) {
-      std::size_t i = 0;
-      while (i < kPage) {
-        if (!page->is_written(i)) {
-          ++i;
-          continue;
-        }
-        std::size_t run = i;
-        while (run < kPage && page->is_written(run)) ++run;
+      for (std::size_t i = page->next(0, true); i < kPage; i = page->next(i, true)) {
+        std::size_t run = page->next(i, false);
         c.extents.push_back({index * kPage + i, page->bytes + i, run - i});
         i = run;
       }
