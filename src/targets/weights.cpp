@@ -1,6 +1,8 @@
 #include "targets/weights.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace murvendi {
 
@@ -13,8 +15,18 @@ double DOUBLE_CHANCE(double a, double b, double f) {
   // number, as the weight doubles exactly at each multiple of the factor.
   // From there on a weight is used as it is, fraction and all.
   static const double LN2 = std::log(2.0);  // as the run computes it
+  // The factor is a setting, the same for every sector a survey weighs:
+  // its logarithm is taken once for each value it has.
+  thread_local bool have_d = false;
+  thread_local std::uint64_t last_f = 0;
+  thread_local double last_d = 0.0;
+  if (!have_d || std::bit_cast<std::uint64_t>(f) != last_f) {
+    have_d = true;
+    last_f = std::bit_cast<std::uint64_t>(f);
+    last_d = std::log(f);
+  }
   double q = std::log(a / b);
-  double d = std::log(f);
+  double d = last_d;
   double w = std::exp(q / d * LN2);
   if (!(w < WHOLE_WEIGHT_LIMIT)) return w;
   double whole = std::nearbyint(w);
