@@ -103,29 +103,32 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
   const Config& cfg = run.cfg;
   RecFile userf(run.env, cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::Update);
   // The records are looked at where they lie, and copied only to be
-  // rewritten.
+  // rewritten. The look stays small enough to be done in the scan itself;
+  // the eviction, which few records need, is a call of its own.
+  auto evict_player = [&](std::uint32_t player, const USERDATA& seen) {
+    USERDATA USERD = seen;
+    WRITE_FLOG(run, "...evicting " + USERD.GAMENAME.str() + " from " + cfg.MURVENDALPLANAM + "...", ECHO);
+    USERD.ONPLANET = 0;
+    userf.put(player, USERD);
+    CORP_MSG(run, M_MURVENDI, static_cast<std::uint16_t>(player),
+             "~5We evict you from our planet ~2" + PLAND.PLANNAME.str() + "~5!", TDNEW);
+  };
   userf.scan<USERDATA>([&](std::uint32_t player, const USERDATA& seen) {
-    if (seen.ACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) {
-      USERDATA USERD = seen;
-      WRITE_FLOG(run, "...evicting " + USERD.GAMENAME.str() + " from " + cfg.MURVENDALPLANAM + "...", ECHO);
-      USERD.ONPLANET = 0;
-      userf.put(player, USERD);
-      CORP_MSG(run, M_MURVENDI, static_cast<std::uint16_t>(player),
-               "~5We evict you from our planet ~2" + PLAND.PLANNAME.str() + "~5!", TDNEW);
-    }
+    if (seen.ACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) evict_player(player, seen);
   });
   userf.close();
 
   RecFile shipf(run.env, cfg.QXPATH + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::Update);
+  auto evict_ship = [&](std::uint32_t ship, const SHIPDATA& seen) {
+    SHIPDATA SHIPD = seen;
+    WRITE_FLOG(run,
+               "...evicting ship " + STRNUM(static_cast<std::int32_t>(ship)) + " from " + cfg.MURVENDALPLANAM + "...",
+               ECHO);
+    SHIPD.ONPLANET = 0;
+    shipf.put(ship, SHIPD);
+  };
   shipf.scan<SHIPDATA>([&](std::uint32_t ship, const SHIPDATA& seen) {
-    if (seen.SHIPACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) {
-      SHIPDATA SHIPD = seen;
-      WRITE_FLOG(run,
-                 "...evicting ship " + STRNUM(static_cast<std::int32_t>(ship)) + " from " + cfg.MURVENDALPLANAM + "...",
-                 ECHO);
-      SHIPD.ONPLANET = 0;
-      shipf.put(ship, SHIPD);
-    }
+    if (seen.SHIPACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) evict_ship(ship, seen);
   });
   shipf.close();
 }
