@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "hostdata/real48.h"
+
 namespace murvendi {
 
 static_assert(std::endian::native == std::endian::little,
@@ -38,7 +40,7 @@ struct PStr {
 // The game's 6-byte real (see real48.h for the codec).
 struct Real48 {
   std::uint8_t b[6];
-  double get() const;
+  double get() const { return real48_decode(b); }
   // Rounds to the nearest 6-byte real; throws Runtime error 205 when the
   // magnitude is 2^127 or more.
   void set(double value);

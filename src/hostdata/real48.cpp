@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "base/stop.h"
@@ -11,42 +10,7 @@
 
 namespace murvendi {
 
-namespace {
-
-// Layout of an IEEE binary64.
-constexpr int kDoubleFracBits = 52;
-constexpr std::uint64_t kDoubleFracMask = (std::uint64_t{1} << kDoubleFracBits) - 1;
-constexpr int kDoubleExpMax = 0x7FF;  // infinities and NaNs
-constexpr int kDoubleBias = 1023;
-
-// Layout of the 6-byte real.
-constexpr int kRealFracBits = 39;
-constexpr std::uint64_t kRealFracMask = (std::uint64_t{1} << kRealFracBits) - 1;
-constexpr int kRealBias = 129;
-constexpr int kRealExpMax = 255;
-
-// Bits of a double's 53-bit significand that do not fit the real's 40.
-constexpr int kDroppedBits = kDoubleFracBits - kRealFracBits;
-
-static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
-
-}  // namespace
-
-double real48_decode(const std::uint8_t* bytes) {
-  const int exponent = bytes[0];
-  if (exponent == 0) return 0.0;
-  // Bytes 1..5: fraction and sign, spelt out so that the compiler reads
-  // them in one go.
-  const std::uint64_t word = std::uint64_t{bytes[1]} | std::uint64_t{bytes[2]} << 8 | std::uint64_t{bytes[3]} << 16 |
-                             std::uint64_t{bytes[4]} << 24 | std::uint64_t{bytes[5]} << 32;
-  const std::uint64_t sign = (word >> kRealFracBits) & 1;
-  const std::uint64_t frac = word & kRealFracMask;
-  // Biased exponents 1..255 are 2^-128..2^126, all normal doubles, so the
-  // fields move across unchanged.
-  const auto dexp = static_cast<std::uint64_t>(exponent - kRealBias + kDoubleBias);
-  return std::bit_cast<double>((sign << 63) | (dexp << kDoubleFracBits) |
-                               (frac << kDroppedBits));
-}
+using namespace real48_layout;
 
 bool real48_encode(double value, std::uint8_t* out) {
   std::memset(out, 0, 6);
@@ -73,8 +37,6 @@ bool real48_encode(double value, std::uint8_t* out) {
   for (unsigned i = 0; i < 5; ++i) out[1 + i] = static_cast<std::uint8_t>(word >> (8 * i));
   return true;
 }
-
-double Real48::get() const { return real48_decode(b); }
 
 void Real48::set(double value) {
   // Through a copy, so a refused value leaves the field as it was.
