@@ -60,7 +60,11 @@ std::vector<FloorPass> floor_plan(const CountingEnv& counted, const std::string&
 }
 
 std::uint64_t read_floor(Env& env, const std::vector<FloorPass>& plan) {
-  static std::vector<unsigned char> buf(kBlock);
+  // On a page boundary, as the file's pages in the page cache are: the
+  // kernel's copy is at its fastest then (on some processors several times
+  // faster than into memory a few bytes past a boundary), and the floor is
+  // the cheapest way of reading these bytes.
+  alignas(4096) static unsigned char buf[kBlock];
   std::uint64_t total = 0;
   for (const FloorPass& p : plan) {
     std::uint64_t left = p.bytes;
@@ -73,7 +77,7 @@ std::uint64_t read_floor(Env& env, const std::vector<FloorPass>& plan) {
       while (at < pass) {
         std::size_t want = static_cast<std::size_t>(pass - at < kBlock ? pass - at : kBlock);
         std::size_t got = 0;
-        if (f->read_at(at, buf.data(), want, &got) != 0 || got == 0) throw std::runtime_error("cannot read " + p.path);
+        if (f->read_at(at, buf, want, &got) != 0 || got == 0) throw std::runtime_error("cannot read " + p.path);
         at += got;
       }
       f->close();

@@ -1,7 +1,9 @@
 #include "hostdata/recfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/stop.h"
 
@@ -13,6 +15,9 @@ namespace {
 // no longer fit the processor's cache as well. A night keeps a few files
 // open at once, so this stays a few hundred KiB.
 constexpr std::size_t kReadAheadBytes = 128 * 1024;
+// The blocks given back are kept per thread (a night runs on one), the
+// largest few of them.
+constexpr std::size_t kSpareBlocks = 4;
 }
 
 RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode)
@@ -25,6 +30,43 @@ RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode m
 
 RecFile::~RecFile() {
   if (file_) file_->close();
+  give_back(buf_);
+  give_back(retired_);
+}
+
+std::vector<RecFile::Block>& RecFile::spares() {
+  thread_local std::vector<Block> kept;
+  return kept;
+}
+
+void RecFile::reserve(Block& b, std::size_t n) {
+  if (n <= b.capacity) return;
+  give_back(b);
+  std::vector<Block>& kept = spares();
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->capacity >= n) {
+      b = std::move(*it);
+      kept.erase(it);
+      return;
+    }
+  }
+  b.bytes.reset(new unsigned char[n + kPageBytes - 1]);
+  auto at = reinterpret_cast<std::uintptr_t>(b.bytes.get());
+  b.start = b.bytes.get() + (kPageBytes - at % kPageBytes) % kPageBytes;
+  b.capacity = n;
+}
+
+void RecFile::give_back(Block& b) {
+  if (b.capacity == 0) return;
+  std::vector<Block>& kept = spares();
+  if (kept.size() < kSpareBlocks) {
+    kept.push_back(std::move(b));
+  } else {
+    auto smallest = std::min_element(kept.begin(), kept.end(),
+                                     [](const Block& x, const Block& y) { return x.capacity < y.capacity; });
+    if (smallest->capacity < b.capacity) std::swap(*smallest, b);
+  }
+  b = Block{};
 }
 
 void RecFile::check_open(const char* what) {
@@ -61,18 +103,21 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   if (per_block == 0) per_block = 1;
   std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - record));
   const std::size_t bytes = static_cast<std::size_t>(want) * record_size_;
+  const std::uint64_t at = static_cast<std::uint64_t>(record) * record_size_;
+  const std::size_t lead = static_cast<std::size_t>(at % kPageBytes);  // where the bytes lie in their page
   buf_records_ = 0;
   buffer_moved_ = true;
-  buf_.reserve(bytes);
+  reserve(buf_, lead + bytes);
+  records_ = buf_.start + lead;
   std::size_t got = 0;
-  int err = file_->read_at(static_cast<std::uint64_t>(record) * record_size_, buf_.data(), bytes, &got);
+  int err = file_->read_at(at, records_, bytes, &got);
   if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_);
   if (got < record_size_) {
     throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(record) + ")");
   }
   buf_first_ = record;
   buf_records_ = static_cast<std::uint32_t>(got / record_size_);
-  return buf_.data();
+  return records_;
 }
 
 void RecFile::write(std::uint32_t number, const void* record) {
@@ -88,7 +133,7 @@ void RecFile::write(std::uint32_t number, const void* record) {
       buf_records_ = 0;  // read again from the file, not from the lent bytes
       buffer_moved_ = true;
     } else {
-      std::memcpy(buf_.data() + static_cast<std::size_t>(number - buf_first_) * record_size_, record, record_size_);
+      std::memcpy(records_ + static_cast<std::size_t>(number - buf_first_) * record_size_, record, record_size_);
     }
   }
   if (have_count_ && number >= count_) count_ = number + 1;

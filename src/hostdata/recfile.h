@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/env.h"
 
@@ -88,28 +89,31 @@ class RecFile {
 
  private:
   // Memory for records, not cleared when it is taken: every byte that is
-  // read from it was read from the file first.
+  // read from it was read from the file first. It starts on a page
+  // boundary, so that a read can put its bytes at the same place within a
+  // page as they have in the file's pages in the page cache: the kernel's
+  // copy runs at its fastest then, and several times slower on some
+  // processors when the two lie a few bytes apart within their pages.
+  static constexpr std::size_t kPageBytes = 4096;
   struct Block {
     std::unique_ptr<unsigned char[]> bytes;
-    std::size_t capacity = 0;
-    unsigned char* data() const { return bytes.get(); }
-    void reserve(std::size_t n) {
-      if (n <= capacity) return;
-      bytes.reset(new unsigned char[n]);
-      capacity = n;
-    }
-    void release() {
-      bytes.reset();
-      capacity = 0;
-    }
+    unsigned char* start = nullptr;  // the first page boundary in bytes
+    std::size_t capacity = 0;        // from start
   };
+  // Memory of at least n bytes in b, from the blocks that closed files gave
+  // back where one is large enough: new memory for every file the night
+  // opens would be cleared and mapped by the kernel each time.
+  static void reserve(Block& b, std::size_t n);
+  // b's memory kept for the next file (a few blocks at most), b empty.
+  static void give_back(Block& b);
+  static std::vector<Block>& spares();
 
   void check_open(const char* what);
   // Record n's bytes in the read-ahead buffer, reading ahead when it is not
   // there. The buffer is empty whenever the file is not open.
   const unsigned char* fetch(std::uint32_t n) {
     if (n >= buf_first_ && n - buf_first_ < buf_records_) {
-      return buf_.data() + static_cast<std::size_t>(n - buf_first_) * record_size_;
+      return records_ + static_cast<std::size_t>(n - buf_first_) * record_size_;
     }
     return read_ahead(n);
   }
@@ -124,7 +128,7 @@ class RecFile {
     }
     ~Lent() {
       file.lent_ = false;
-      if (file.retired_.capacity != 0) file.retired_.release();
+      if (file.retired_.capacity != 0) give_back(file.retired_);
     }
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;
@@ -160,8 +164,10 @@ class RecFile {
   std::unique_ptr<File> file_;
   bool have_count_ = false;
   std::uint32_t count_ = 0;
-  // Read-ahead: records [buf_first_, buf_first_ + buf_records_) are in buf_.
+  // Read-ahead: records [buf_first_, buf_first_ + buf_records_) are in buf_,
+  // from records_ on.
   Block buf_;
+  unsigned char* records_ = nullptr;
   std::uint32_t buf_first_ = 0;
   std::uint32_t buf_records_ = 0;
   // Set whenever the buffer's records are dropped or replaced.

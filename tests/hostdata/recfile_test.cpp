@@ -187,6 +187,46 @@ TEST(RecFile, ReadAheadReturnsWhatWasJustWritten) {
   EXPECT_EQ(read_file(name).substr(0, 48), bytes('Z') + bytes('Y') + bytes('c') + bytes('d') + bytes('e') + bytes('X'));
 }
 
+// Records of a size that does not divide a page, in a file of several
+// read-ahead blocks, read by scans, lone gets and views in any order and on
+// several files one after the other (whose read-ahead memory is reused):
+// always the file's own bytes.
+TEST(RecFile, RecordsReadTheSameWhereverTheReadsFall) {
+  TempDir dir;
+  struct Rec997 {
+    char b[997];
+  };
+  const std::size_t kRecords = 450;  // about three and a half blocks
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  for (int file = 0; file < 3; ++file) {
+    std::string content;
+    for (std::size_t n = 0; n < kRecords * sizeof(Rec997); ++n) {
+      content += static_cast<char>((n * 7 + n / 997 * 13 + static_cast<std::size_t>(file)) % 251);
+    }
+    names.push_back((dir.path() / ("F" + std::to_string(file) + ".DAT")).string());
+    contents.push_back(content);
+    write_file(names.back(), content);
+  }
+  auto expected = [&](int file, std::uint32_t n) { return contents[static_cast<std::size_t>(file)].substr(n * 997u, 997); };
+  for (int round = 0; round < 2; ++round) {
+    for (int file = 0; file < 3; ++file) {
+      RecFile f(*Env::Default(), names[static_cast<std::size_t>(file)], sizeof(Rec997), OpenMode::ReadOnly);
+      for (std::uint32_t n : {449u, 3u, 131u, 132u, 300u, 0u, 448u}) {
+        EXPECT_EQ(std::string(f.get<Rec997>(n).b, 997), expected(file, n)) << file << " get " << n;
+        EXPECT_EQ(std::string(f.view<Rec997>(n).b, 997), expected(file, n)) << file << " view " << n;
+      }
+      std::uint32_t visited = 0;
+      f.scan<Rec997>([&](std::uint32_t n, const Rec997& r) {
+        ++visited;
+        if (std::string(r.b, 997) != expected(file, n)) ADD_FAILURE() << file << " scan " << n;
+      });
+      EXPECT_EQ(visited, kRecords - 1);
+      f.close();
+    }
+  }
+}
+
 TEST(RecFile, WriteFailureIs101) {
 #ifdef _WIN32
   GTEST_SKIP() << "no file-size limit to write past on this system";
