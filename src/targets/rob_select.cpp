@@ -60,10 +60,9 @@ void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGL
     RecFile users(run.env, dir + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
     users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
       if (TRGLST.size() >= TARGET_CAPACITY) return;
+      if (USERD.ACTIVE == 0 || USERD.LOCATION != sector) return;
       double credits = USERD.CREDITS.get();
-      if (USERD.ACTIVE != 0 && USERD.LOCATION == sector && credits > 0.0) {
-        TRGLST.push_back({T_USRCR, static_cast<std::uint16_t>(player), credits});
-      }
+      if (credits > 0.0) TRGLST.push_back({T_USRCR, static_cast<std::uint16_t>(player), credits});
     });
     users.close();
   }
