@@ -193,9 +193,9 @@ Ran run_with(const Place& c, Kind kind) {
   return r;
 }
 
-class SpecialFiles : public ::testing::TestWithParam<std::size_t> {};
+class NonRegularFiles : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(SpecialFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
+TEST_P(NonRegularFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   const Place& c = places()[GetParam()];
   Ran fifo = run_with(c, Kind::Fifo);
   ASSERT_TRUE(fifo.night.in_time) << "the night hung on a FIFO as " << c.what;
@@ -214,7 +214,7 @@ TEST_P(SpecialFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   EXPECT_EQ(fifo.night.log, dir.night.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, SpecialFiles, ::testing::Range<std::size_t>(0, places().size()),
+INSTANTIATE_TEST_SUITE_P(Places, NonRegularFiles, ::testing::Range<std::size_t>(0, places().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                            std::string name;
                            bool up = true;
