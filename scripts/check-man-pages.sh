@@ -21,7 +21,13 @@ commands=$("$tool" help | sed -n '/^Commands:/,/^$/p' | sed -n 's/^  \([a-z][a-z
 for command in $commands; do
   grep -q "^\.SS \"$command\b" "$page" || problem "murvendi-tool.1 has no '.SS \"$command ...\"' section"
   [ "$command" = help ] && continue
-  options=$("$tool" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u | grep -vx -- '--help' || true)
+  # A --help that fails would leave no options to look for and the page would pass unchecked.
+  if ! help=$("$tool" "$command" --help); then
+    problem "'$tool $command --help' failed"
+    continue
+  fi
+  # grep -vx finds nothing for a command whose only option is --help; that is not a fault.
+  options=$(printf '%s\n' "$help" | grep -o -- '--[a-z][a-z-]*' | sort -u | grep -vx -- '--help' || true)
   for option in $options; do
     # In roff a dash is written \-.
     grep -qF -- "${option//-/\\-}" "$page" || problem "murvendi-tool.1 does not mention $option of '$command'"
@@ -31,7 +37,10 @@ done
 for p in "$man_dir"/*.1; do
   grep -q "^\.TH .*\"murvendi $version\"" "$p" || problem "$(basename "$p"): .TH does not name \"murvendi $version\""
   if command -v groff >/dev/null 2>&1; then
-    warnings=$(groff -man -ww -z -Tutf8 "$p" 2>&1 || true)
+    # A groff that stops with an error may print nothing; its status tells.
+    groff_status=0
+    warnings=$(groff -man -ww -z -Tutf8 "$p" 2>&1) || groff_status=$?
+    [ "$groff_status" -eq 0 ] || problem "$(basename "$p"): groff exited with status $groff_status"
     [ -z "$warnings" ] || problem "$(basename "$p"): groff warns: $warnings"
   fi
 done
