@@ -17,6 +17,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 version=$(sed -n 's/^project(murvendi VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
+if [ -z "$version" ]; then
+  echo "package-test: no 'project(murvendi VERSION ...)' line in CMakeLists.txt" >&2
+  exit 1
+fi
 checks=0
 failures=0
 check() {  # check DESCRIPTION COMMAND...
@@ -37,6 +41,12 @@ finish() {
 last_line_matches() { tail -n 1 "$1" | tr -d '\r' | grep -Eq "$2"; }
 contains() { tr -d '\r' <"$1" | grep -Fq -- "$2"; }
 ends_with_cr() { head -n 1 "$1" | grep -q $'\r$'; }
+# readelf's own status counts: a readelf that fails lists no .symtab either.
+stripped() {
+  local sections
+  sections=$(readelf -S --wide "$1") || return 1
+  ! grep -q '\.symtab' <<<"$sections"
+}
 
 # --- the Debian package ------------------------------------------------------
 deb_test() {
@@ -80,7 +90,7 @@ deb_test() {
     sh -c 'man -w murvendi | grep -q murvendi.1.gz && man -w murvendi-tool | grep -q murvendi-tool.1.gz'
   local exe
   for exe in /usr/lib/murvendi/murvendi /usr/bin/murvendi-tool; do
-    check "$exe is stripped" sh -c "! readelf -S --wide '$exe' | grep -q '\\.symtab'"
+    check "$exe is stripped" stripped "$exe"
   done
 
   echo "=== a sample game for the unprivileged user $user"
@@ -125,10 +135,16 @@ deb_test() {
   check "the status line has the date and exit 0" \
     last_line_matches "$backups/murvendi-status.txt" "$date_re exit 0: the night ran to its end$"
   # Two more nights: the oldest backup is pruned.
-  sleep 1
-  as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 >/dev/null 2>&1 || true
-  sleep 1
-  as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 >/dev/null 2>&1 || true
+  # The wrapper backs up and writes its status line whatever murvendi returns,
+  # so the counts below would pass even after failed nights: each must exit 0.
+  local night
+  for night in 2 3; do
+    sleep 1
+    status=0
+    as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 >"$work/wrapper$night.txt" 2>&1 ||
+      status=$?
+    check "night $night of the wrapper exits 0" test "$status" = 0
+  done
   check "three nights with --keep 2 leave two backups" \
     test "$(find "$backups" -name 'game-*.tar.gz' | wc -l)" = 2
   check "the first backup was pruned" test ! -e "$backup"
@@ -176,8 +192,12 @@ deb_test() {
     status=0
     logrotate -f -s "$work/logrotate.state" "$work/logrotate.conf" >"$work/logrotate.txt" 2>&1 || status=$?
     check "logrotate accepts the rule and rotates the run log" test "$status" = 0 -a -s "$work/logs/MURVENDI.LOG.1"
-    (cd / && as_user murvendi) >/dev/null 2>&1 || true
-    check "the next night starts a new run log" contains "$work/logs/MURVENDI.LOG" "...done."
+    status=0
+    (cd / && as_user murvendi) >"$work/night-rotated.txt" 2>&1 || status=$?
+    check "the night after the rotation exits 0" test "$status" = 0
+    # Exactly one: an unrotated log would still hold the earlier nights' ends.
+    check "the night after the rotation starts a new run log" \
+      test "$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")" = 1
   else
     echo "=== logrotate is not installed: the rule is not checked"
   fi
