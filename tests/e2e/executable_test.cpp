@@ -153,6 +153,7 @@ TEST(Executable, WritePastTheFileSizeLimitIsRuntimeError101) {
   for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) console.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
 
+  ASSERT_TRUE(end.forked);
   ASSERT_TRUE(end.in_time);
   EXPECT_EQ(end.signal, 0) << "killed by signal " << end.signal;
   EXPECT_EQ(end.exit_code, 101);

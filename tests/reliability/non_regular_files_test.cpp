@@ -25,6 +25,7 @@ namespace {
 constexpr int kSeconds = 30;
 
 struct TimedNight {
+  bool forked = false;
   bool in_time = false;
   int exit_code = -1;
   std::vector<std::string> console, log;
@@ -47,6 +48,7 @@ TimedNight night_in_time(const fs::path& root, const NightSetup& setup) {
       },
       kSeconds);
   TimedNight t;
+  t.forked = end.forked;
   t.in_time = end.in_time;
   t.exit_code = end.exit_code;
   if (!end.in_time || !fs::exists(result)) return t;
@@ -198,6 +200,7 @@ class NonRegularFiles : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(NonRegularFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   const Place& c = places()[GetParam()];
   Ran fifo = run_with(c, Kind::Fifo);
+  ASSERT_TRUE(fifo.night.forked) << "no child for the night on a FIFO as " << c.what;
   ASSERT_TRUE(fifo.night.in_time) << "the night hung on a FIFO as " << c.what;
   EXPECT_TRUE(fifo.still_fifo);
   EXPECT_EQ(fifo.night.exit_code, c.exit_code);
@@ -208,6 +211,7 @@ TEST_P(NonRegularFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   c.check(fifo.night, fifo.file);
 
   Ran dir = run_with(c, Kind::Directory);
+  ASSERT_TRUE(dir.night.forked);
   ASSERT_TRUE(dir.night.in_time);
   EXPECT_EQ(fifo.night.exit_code, dir.night.exit_code);
   EXPECT_EQ(fifo.night.console, dir.night.console);

@@ -14,7 +14,15 @@ ChildEnd run_in_child(const std::function<int()>& body, int seconds) {
   ChildEnd end;
   pid_t pid = ::fork();
   if (pid < 0) return end;
-  if (pid == 0) ::_exit(body() & 0xFF);  // no destructors of the parent's objects
+  if (pid == 0) {
+    // _exit: no destructors of the parent's objects, no atexit of the framework.
+    try {
+      ::_exit(body() & 0xFF);
+    } catch (...) {
+      ::_exit(kThrewInChild);
+    }
+  }
+  end.forked = true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
   for (;;) {
