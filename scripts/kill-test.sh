@@ -23,8 +23,12 @@ build=${BUILD_DIR:-build}
 jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
-exe="$root/$build/murvendi"
-tool="$root/$build/tools/murvendi-tool"
+case $build in
+  /*) build_abs=$build ;;
+  *) build_abs=$root/$build ;;
+esac
+exe="$build_abs/murvendi"
+tool="$build_abs/tools/murvendi-tool"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-kill-XXXXXX")
 trap '[ "${KILL_TEST_KEEP:-0}" = 1 ] || rm -rf "$work"' EXIT
@@ -59,7 +63,7 @@ board() {
 night() {  # night DIR ARGS...: a clean night; its exit code
   local dir=$1
   shift
-  (cd "$dir" && LD_PRELOAD="$work/clock.so" ./murvendi "$@" >console.txt 2>&1) && return 0 || return $?
+  (cd "$dir" && LD_PRELOAD="$work/clock.so" ./murvendi "$@" >console.txt 2>&1)
 }
 
 state() { (cd "$1/game" && sha256sum -- * | sort); }
@@ -119,6 +123,19 @@ for case in raid move; do
           bad=$((bad + 1))
           continue
         fi
+        # A failed write may end in exit 0: the run log's lines are written
+        # unchecked, so that a full log disk does not stop the night, and the
+        # trace cannot tell them from the game's. A failed sync, truncation,
+        # removal or rename that the night ignores would leave a game that
+        # only looks complete until the next crash.
+        case $call in
+          ftruncate | fsync | fdatasync | unlink | unlinkat | rename | renameat | renameat2)
+            if [ "$rc" -eq 0 ]; then
+              echo "kill-test: $case night, $call #$k failed with $error, but the night exited 0" >&2
+              bad=$((bad + 1))
+              continue
+            fi ;;
+        esac
         [ "$rc" -eq 0 ] || failed_exit=$((failed_exit + 1))
       fi
       rerun=0
