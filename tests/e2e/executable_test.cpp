@@ -33,26 +33,10 @@ path install(const TempDir& dir) {
   return copy;
 }
 
-struct Ran {
-  int exit_code;
-  std::vector<std::string> lines;
-};
+using Ran = testing::ProgramRun;
 
-// Runs the program with args through the shell, its console into a file.
 Ran run(const TempDir& dir, const path& exe, const std::string& args) {
-  path out = dir.path() / "console.txt";
-  Ran r{testing::run_shell(testing::quoted(exe.string()) + " " + args + " > " + testing::quoted(out.string())), {}};
-  std::string text = testing::read_file(out);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(pos, nl - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    r.lines.push_back(line);
-    pos = nl + 1;
-  }
-  return r;
+  return testing::run_program(exe, args, dir.path() / "console.txt");
 }
 
 TEST(Executable, BadArgumentPrintsTheTwoLinesAndExits1) {
@@ -60,10 +44,10 @@ TEST(Executable, BadArgumentPrintsTheTwoLinesAndExits1) {
   path exe = install(dir);
   Ran r = run(dir, exe, "0");
   EXPECT_EQ(r.exit_code, 1);
-  ASSERT_EQ(r.lines.size(), 3u);
-  EXPECT_EQ(r.lines[0], "MURVENDI v1.01 - QUEXARV2-Extension  (C) 2026 MURVENDI contributors");
-  EXPECT_EQ(r.lines[1], "Parameter-Error: Not a sectornumber - 0");
-  EXPECT_EQ(r.lines[2], "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]");
+  ASSERT_EQ(r.console.size(), 3u);
+  EXPECT_EQ(r.console[0], "MURVENDI v1.01 - QUEXARV2-Extension  (C) 2026 MURVENDI contributors");
+  EXPECT_EQ(r.console[1], "Parameter-Error: Not a sectornumber - 0");
+  EXPECT_EQ(r.console[2], "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]");
   EXPECT_FALSE(testing::fs::exists(dir.path() / "MURVENDI.LOG"));
 }
 
@@ -72,10 +56,10 @@ TEST(Executable, MissingConfigurationIsRuntimeError2) {
   path exe = install(dir);
   Ran r = run(dir, exe, "");
   EXPECT_EQ(r.exit_code, 2);
-  ASSERT_EQ(r.lines.size(), 3u);
-  EXPECT_EQ(r.lines[1].rfind("Reading MURVENDI-Configuration: ", 0), 0u) << r.lines[1];
-  EXPECT_NE(r.lines[1].find(exe.stem().string() + ".CFG"), std::string::npos) << r.lines[1];
-  EXPECT_EQ(r.lines[2].rfind("Runtime error 002: ", 0), 0u) << r.lines[2];
+  ASSERT_EQ(r.console.size(), 3u);
+  EXPECT_EQ(r.console[1].rfind("Reading MURVENDI-Configuration: ", 0), 0u) << r.console[1];
+  EXPECT_NE(r.console[1].find(exe.stem().string() + ".CFG"), std::string::npos) << r.console[1];
+  EXPECT_EQ(r.console[2].rfind("Runtime error 002: ", 0), 0u) << r.console[2];
 }
 
 TEST(Executable, BadConfigurationLineExits1) {
@@ -84,9 +68,9 @@ TEST(Executable, BadConfigurationLineExits1) {
   testing::write_file(dir.path() / (exe.stem().string() + ".cfg"), "QXPATH=.\r\nSHOWSTOLENAMNT=YES\r\n");
   Ran r = run(dir, exe, "");
   EXPECT_EQ(r.exit_code, 1);
-  ASSERT_EQ(r.lines.size(), 4u);
-  EXPECT_EQ(r.lines[2], "Error Line 2: SHOWSTOLENAMNT=YES");
-  EXPECT_EQ(r.lines[3], "Invalid Value, not 'Y' or 'N'!");
+  ASSERT_EQ(r.console.size(), 4u);
+  EXPECT_EQ(r.console[2], "Error Line 2: SHOWSTOLENAMNT=YES");
+  EXPECT_EQ(r.console[3], "Invalid Value, not 'Y' or 'N'!");
 }
 
 #ifndef _WIN32

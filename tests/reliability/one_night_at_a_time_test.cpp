@@ -54,27 +54,11 @@ struct Board {
   int lock(std::unique_ptr<FileLock>* out) const { return Env::Default()->lock((game / "QXCFIG.DAT").string(), out); }
 };
 
-struct Ran {
-  int exit_code = -1;
-  std::vector<std::string> console;
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.size();
-    lines.push_back(text.substr(pos, nl - pos));
-    pos = nl + 1;
-  }
-  return lines;
-}
+using Ran = ProgramRun;
 
 Ran run(const Board& b, const std::string& args) {
   const fs::path out = b.dir.path() / ("console-" + std::to_string(::getpid()) + ".txt");
-  Ran r;
-  r.exit_code = run_shell(quoted(b.exe.string()) + " " + args + " > " + quoted(out.string()));
-  r.console = lines_of(read_file(out));
+  Ran r = run_program(b.exe, args, out);
   fs::remove(out);
   return r;
 }

@@ -12,6 +12,9 @@ namespace murvendi::testing {
 std::vector<std::string> read_lines(const std::filesystem::path& file);
 // The same for text already read.
 std::vector<std::string> lines_of(const std::string& text);
+// The lines of a console's text, whose lines end in LF or in CR LF, each
+// without its line end.
+std::vector<std::string> console_lines_of(const std::string& text);
 
 bool has_line(const std::vector<std::string>& lines, const std::string& line);
 

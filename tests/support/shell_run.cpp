@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "support/game_builder.h"
+#include "support/run_log.h"
+
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -18,6 +21,14 @@ int run_shell(std::string command) {
 #else
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
+}
+
+ProgramRun run_program(const std::filesystem::path& exe, const std::string& args,
+                       const std::filesystem::path& console_file) {
+  ProgramRun r;
+  r.exit_code = run_shell(quoted(exe.string()) + " " + args + " > " + quoted(console_file.string()));
+  r.console = console_lines_of(read_file(console_file));
+  return r;
 }
 
 }  // namespace murvendi::testing

@@ -2,7 +2,9 @@
 // Runs a built program through the shell, for the tests of its command line
 // and exit codes.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace murvendi::testing {
 
@@ -12,5 +14,15 @@ inline std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 // Runs the command line (redirections included) through the shell. Returns
 // the program's exit code, or -1 when it did not exit normally.
 int run_shell(std::string command);
+
+struct ProgramRun {
+  int exit_code = -1;                // as run_shell gives it
+  std::vector<std::string> console;  // without line ends
+};
+
+// Runs exe with args (words of a command line, quoted where they need it)
+// through the shell, its console into console_file, and reads that back.
+ProgramRun run_program(const std::filesystem::path& exe, const std::string& args,
+                       const std::filesystem::path& console_file);
 
 }  // namespace murvendi::testing
