@@ -31,18 +31,6 @@ Files after_night(const fs::path& root, const NightSetup& setup) {
   return snapshot_files(game_dir(root));
 }
 
-void put_files(const fs::path& dir, const Files& files) {
-  for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
-  for (const auto& [name, bytes] : files) write_file(dir / name, bytes);
-}
-
-bool has_line(const std::vector<std::string>& log, const std::string& line) {
-  for (const std::string& l : log) {
-    if (l == line) return true;
-  }
-  return false;
-}
-
 class Crash : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(Crash, AKilledNightLeavesTheGameAsBeforeOrAsAfter) {
@@ -96,7 +84,7 @@ TEST_P(Crash, AKilledNightLeavesTheGameAsBeforeOrAsAfter) {
     // drops it itself, says so, and ends as above.
     if (killed.count(JOURNAL_NAME) != 0) {
       ++with_journal;
-      put_files(game_dir(dir.path()), killed);
+      replace_files(game_dir(dir.path()), killed);
       NightResult r = run_night_in(dir.path(), g.setup);
       EXPECT_EQ(r.exit_code, 0);
       EXPECT_EQ(snapshot_files(game_dir(dir.path())), was_before ? once : twice) << "crash at operation " << k;

@@ -22,7 +22,6 @@
 #include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
-#include "text/format.h"
 
 namespace murvendi {
 // Test names and parameters read "open", "read", ... rather than bytes.
@@ -86,17 +85,6 @@ Files game_files(const fs::path& root) {
   return f;
 }
 
-// The text with the night's directory, in whatever case, replaced by ROOT
-// (the configuration reader upper-cases QXPATH).
-std::string relative_to(const fs::path& dir, const std::string& text) {
-  const std::string root = UPSTRING(dir.string());
-  std::string upper = UPSTRING(text), out;
-  std::size_t pos = 0;
-  for (std::size_t hit; (hit = upper.find(root, pos)) != std::string::npos; pos = hit + root.size()) {
-    out += text.substr(pos, hit - pos) + "ROOT";
-  }
-  return out + text.substr(pos);
-}
 
 struct Fault {
   FileOp op;
@@ -257,7 +245,6 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t committed = first_of(clean.journal, [](const OpRecord& o) {
     return o.op == FileOp::Open && o.mode == OpenMode::ReadOnly && base_name(o.name) == JOURNAL_NAME;
   });
-  const Files game_before = without_run_log(faulted.before);
 
   // A failed lock is a file system that keeps none: the night runs as ever.
   if (op.op == FileOp::Lock || (is_run_log(op.name) && p < commit)) {
@@ -335,7 +322,6 @@ TEST_P(FaultInjection, EveryOperationOfTheNightFailedInTurn) {
     Night faulted = night(g, {f}, nullptr, true);
     std::string problem = judge(clean, faulted, f);
     if (!problem.empty()) {
-      std::size_t p = position_of(clean.journal, op, k);
       ADD_FAILURE() << file_op_name(op) << " " << k << " of " << total << " ("
                     << (p < clean.journal.size() ? base_name(clean.journal[p].name) : "?") << ", error " << f.error
                     << "): " << problem;

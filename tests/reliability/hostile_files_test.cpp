@@ -18,7 +18,6 @@
 #include "support/game_builder.h"
 #include "run/night_lines.h"
 #include "support/record_domains.h"
-#include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
@@ -66,8 +65,7 @@ Outcome run_case(const HostileCase& c) {
   if (c.damage_files) {
     std::map<std::string, std::string> files = snapshot_files(gd);
     c.damage_files(files);
-    for (auto& e : fs::directory_iterator(gd)) fs::remove(e.path());
-    for (const auto& [name, bytes] : files) write_file(gd / name, bytes);
+    replace_files(gd, files);
   }
   Outcome o;
   o.before = snapshot_files(gd);
@@ -82,10 +80,7 @@ Outcome run_case(const HostileCase& c) {
   o.after = snapshot_files(gd);
   o.game_after = read_game(gd);
   // The console names files under the test's own directory.
-  const std::string root = UPSTRING(dir.path().string());
-  for (std::string& line : o.result.console) {
-    for (std::size_t at; (at = UPSTRING(line).find(root)) != std::string::npos;) line.replace(at, root.size(), "ROOT");
-  }
+  for (std::string& line : o.result.console) line = relative_to(dir.path(), line);
   return o;
 }
 
@@ -468,6 +463,7 @@ TEST_P(HostileFiles, NightEndsAsStatedAndWritesNoGarbage) {
   if (c.exit_code != 0) {
     // A stopped night leaves the game as it was, byte for byte.
     EXPECT_EQ(o.before, o.after);
+    ASSERT_FALSE(o.result.log.empty());
     EXPECT_EQ(o.result.log.back(), STOPPED_UNWRITTEN_LINE);
   }
   // No record file grows or shrinks, and none is created.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostdata/records.h"
@@ -52,17 +53,13 @@ TimedNight night_in_time(const fs::path& root, const NightSetup& setup) {
   t.in_time = end.in_time;
   t.exit_code = end.exit_code;
   if (!end.in_time || !fs::exists(result)) return t;
-  std::string text = read_file(result);
   bool in_log = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t nl = text.find('\n', pos);
-    std::string line = text.substr(pos, nl - pos);
-    pos = nl + 1;
+  for (std::string& line : console_lines_of(read_file(result))) {
     if (line == "\x1e") {
       in_log = true;
       continue;
     }
-    (in_log ? t.log : t.console).push_back(line);
+    (in_log ? t.log : t.console).push_back(std::move(line));
   }
   return t;
 }
@@ -155,10 +152,6 @@ std::map<std::string, std::string> record_files(const fs::path& root) {
   return files;
 }
 
-void replace_all(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
-}
-
 Ran run_with(const Place& c, Kind kind) {
   FaultGame g = fault_games()[0];  // a forced raid with news, messages and a desertion
   TempDir root;
@@ -182,15 +175,8 @@ Ran run_with(const Place& c, Kind kind) {
   r.night = night_in_time(root.path(), setup);
   r.still_fifo = fs::is_fifo(place);
   r.data_after = record_files(root.path());
-  // The configuration reader gives the paths in upper case.
-  const std::string at = root.path().string();
-  std::string upper = at;
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   for (auto* lines : {&r.night.console, &r.night.log}) {
-    for (std::string& l : *lines) {
-      replace_all(l, at, "ROOT");
-      replace_all(l, upper, "ROOT");
-    }
+    for (std::string& l : *lines) l = relative_to(root.path(), l);
   }
   return r;
 }

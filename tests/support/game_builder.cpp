@@ -9,6 +9,7 @@
 #include "hostdata/layouts.h"
 #include "hostdata/record_diff.h"
 #include "run/run_main.h"
+#include "text/format.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -174,6 +175,21 @@ std::map<std::string, std::string> snapshot_files(const fs::path& dir) {
     if (e.is_regular_file()) m[e.path().filename().string()] = read_file(e.path());
   }
   return m;
+}
+
+void replace_files(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  for (const auto& [name, bytes] : files) write_file(dir / name, bytes);
+}
+
+std::string relative_to(const fs::path& dir, const std::string& text) {
+  const std::string root = UPSTRING(dir.string());
+  std::string upper = UPSTRING(text), out;
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = upper.find(root, pos)) != std::string::npos; pos = hit + root.size()) {
+    out += text.substr(pos, hit - pos) + "ROOT";
+  }
+  return out + text.substr(pos);
 }
 
 NightSetup quiet_night(std::uint32_t seed) {

@@ -74,6 +74,13 @@ std::string change_words(const std::string& file, const RecordChange& change, st
 
 // Every file of a directory with its bytes.
 std::map<std::string, std::string> snapshot_files(const fs::path& dir);
+// The directory emptied and then holding exactly these files.
+void replace_files(const fs::path& dir, const std::map<std::string, std::string>& files);
+
+// The text with dir, in whatever case, replaced by ROOT: the configuration
+// reader upper-cases QXPATH, and a test's temporary directory differs from
+// run to run.
+std::string relative_to(const fs::path& dir, const std::string& text);
 
 std::string read_file(const fs::path& file);
 void write_file(const fs::path& file, const std::string& bytes);

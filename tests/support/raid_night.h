@@ -72,6 +72,9 @@ struct RaidNight {
     for (const std::string& l : lines) {
       if (l.rfind("...PersMsg", 0) != 0 && l.rfind("...Daily-Log", 0) != 0) echoed.push_back(l);
     }
+    // Messages and Daily-Log lines go to the run log only: a block of
+    // nothing else shows nothing on the console.
+    if (echoed.empty()) return;
     const auto& con = night.console;
     std::size_t c = 0;
     while (c < con.size() && con[c] != echoed.front()) ++c;
