@@ -55,8 +55,10 @@ deb() {
 
   rm -rf "$stage"
   DESTDIR=$stage cmake --install "$build" --strip >"$build/install.log"
-  # What the compiler and linker noted down is of no use in the package.
-  strip --remove-section=.comment --remove-section=.note \
+  # The compiler's version string is of no use in the package. The .note.*
+  # sections (build id, ABI tag, properties) stay: they are what tools and
+  # the loader read.
+  strip --remove-section=.comment \
     "$stage/usr/lib/murvendi/murvendi" "$stage/usr/bin/murvendi-tool"
 
   local doc=$stage/usr/share/doc/murvendi
@@ -73,7 +75,7 @@ deb() {
     [ -f "$stage$f" ] || { echo "package: conffile $f is not in the package" >&2; exit 1; }
   done <packaging/debian/conffiles
   while read -r f; do
-    grep -qx "${f#"$stage"}" packaging/debian/conffiles ||
+    grep -qxF "${f#"$stage"}" packaging/debian/conffiles ||
       { echo "package: ${f#"$stage"} is not listed in packaging/debian/conffiles" >&2; exit 1; }
   done < <(find "$stage/etc" -type f)
 
@@ -82,9 +84,13 @@ deb() {
   local shlibs=$build/shlibs depends
   rm -rf "$shlibs" && mkdir -p "$shlibs/debian"
   printf 'Source: murvendi\n\nPackage: murvendi\nArchitecture: any\n' >"$shlibs/debian/control"
-  depends=$(cd "$shlibs" && dpkg-shlibdeps -O \
+  if ! depends=$(cd "$shlibs" && dpkg-shlibdeps -O \
     -e"$stage/usr/lib/murvendi/murvendi" -e"$stage/usr/bin/murvendi-tool" 2>"$build/shlibdeps.log" |
-    sed -n 's/^shlibs:Depends=//p')
+    sed -n 's/^shlibs:Depends=//p'); then
+    cat "$build/shlibdeps.log" >&2
+    echo "package: dpkg-shlibdeps failed" >&2
+    exit 1
+  fi
   if [ -z "$depends" ]; then
     cat "$build/shlibdeps.log" >&2
     echo "package: dpkg-shlibdeps found no dependencies" >&2
@@ -94,6 +100,9 @@ deb() {
   local size maintainer
   size=$(du -sk --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
   maintainer="${DEBFULLNAME:-MURVENDI maintainers} <${DEBEMAIL:-maintainers@murvendi.invalid}>"
+  # Written into sed's replacement below: its own \, & and | would be read
+  # as sed's.
+  maintainer=$(printf '%s\n' "$maintainer" | sed -e 's/[\\&|]/\\&/g')
   sed -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@INSTALLED_SIZE@|$size|" -e "s|@DEPENDS@|$depends|" \
     packaging/debian/control.in >"$stage/DEBIAN/control"
