@@ -129,8 +129,13 @@ windows() {
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURVENDI_TESTS=OFF -DMURVENDI_TOOLS=ON -DMURVENDI_WERROR=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool
 
-  rm -rf "$build/zip" && mkdir -p "$dir"
-  install -m 755 "$build/murvendi.exe" "$build/tools/murvendi-tool.exe" "$dir/"
+  # The install rules name the files; the zip holds them in one folder,
+  # the texts under names and line ends that Windows users know.
+  local stage=$build/stage
+  local docs=$stage/share/doc/murvendi
+  rm -rf "$stage" "$build/zip" && mkdir -p "$dir"
+  cmake --install "$build" --prefix "$stage" >"$build/install.log"
+  install -m 755 "$stage/bin/murvendi.exe" "$stage/bin/murvendi-tool.exe" "$dir/"
   x86_64-w64-mingw32-strip "$dir/murvendi.exe" "$dir/murvendi-tool.exe"
 
   # Text files with Windows line ends, so that Notepad shows them as they are.
@@ -139,16 +144,16 @@ windows() {
   # Windows example and of NIGHTLY.BAT.
   sed -e 's|^QXPATH=\. *;|QXPATH=C:\\BBS\\QUEXAR      ;|' -e 's|^LOGPATH=\. *;|LOGPATH=C:\\DOORS\\MURVENDI ;|' \
     -e '/^; --- Files/a ; QXPATH and LOGPATH are set to the guide'"'"'s example folders (default: .): set them to yours.' \
-    sample/murvendi.cfg >"$build/MURVENDI.CFG"
+    "$stage/bin/MURVENDI.CFG" >"$build/MURVENDI.CFG"
   if ! grep -q '^QXPATH=C:' "$build/MURVENDI.CFG" || ! grep -q '^LOGPATH=C:' "$build/MURVENDI.CFG"; then
     echo "package: the sample configuration's QXPATH and LOGPATH lines were not found" >&2
     exit 1
   fi
   crlf "$build/MURVENDI.CFG" "$dir/MURVENDI.CFG"
   crlf packaging/windows/NIGHTLY.BAT "$dir/NIGHTLY.BAT"
-  crlf docs/operator-guide.md "$dir/GUIDE.TXT"
-  crlf README.md "$dir/README.TXT"
-  cp docs/simulation-chart.svg docs/history-chart.svg "$dir/"
+  crlf "$docs/operator-guide.md" "$dir/GUIDE.TXT"
+  crlf "$docs/README.md" "$dir/README.TXT"
+  cp "$docs/simulation-chart.svg" "$docs/history-chart.svg" "$dir/"
 
   rm -f "$zip"
   (cd "$build/zip" && zip -q -X -r "$zip" "$name")
