@@ -22,8 +22,9 @@ Tells in plain words what MURVENDI did last night, from its run log:
   - the home world: kept, brought back, rebuilt, moved, taken back,
   - the desertion: which fighters deserted to the race, or why none did,
   - anything unusual: the run log beside murvendi used in place of the
-    configured one, a refused home sector, the announcement, a stopped
-    night whose changes were not written.
+    configured one, a refused home sector, no home sector in the game's
+    configuration, the announcement, a stopped night whose changes were
+    not written.
 The run log stays as it is; a damaged or cut one is read as far as it goes,
 with a warning.
 
@@ -112,6 +113,8 @@ std::string home_words(const LoggedNight& night) {
       break;
     case Home::NoRoom:
       return name + " is destroyed and could not be built anew: the planet file has no free record";
+    case Home::NotKept:
+      return "not kept: " + name + " was left alone, because the game's configuration gives sector 0 as the home sector";
   }
   if (night.reinvaded) text += "; it had been invaded and was taken back";
   if (night.loot_stored) text += "; part of the loot was stored on it";
@@ -152,6 +155,10 @@ std::vector<std::string> unusual(const LoggedNight& night) {
                     " could not be used: this night went to the log beside murvendi");
   }
   if (night.move_refused) items.push_back("the new home sector asked for lies beyond the universe: nothing moved");
+  if (night.home == LoggedNight::Home::NotKept) {
+    items.push_back("the game's configuration (QXCFIG.DAT) gives no home sector (MURVENDAL is 0): the home world was "
+                    "not kept");
+  }
   if (night.announced) items.push_back("the one-time announcement was posted in the daily news");
   for (JournalEvent event : night.journal) {
     for (const JournalText& text : kJournalTexts) {
@@ -253,7 +260,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.newline();
   json.key("home_world");
   json.begin_object();
-  static const char* const kHomes[] = {"not-reached", "found", "returned", "rebuilt", "no-room"};
+  static const char* const kHomes[] = {"not-reached", "found", "returned", "rebuilt", "no-room", "not-kept"};
   json.field("result", kHomes[static_cast<int>(night.home)]);
   json.field("planet", night.home_planet);
   json.field("name", night.home_planet_name);

@@ -271,6 +271,14 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
       return true;
     }
   }
+  if (auto invalid = between(line, "...Murvendi-sector ", " not kept...")) {
+    std::size_t at = invalid->find(" invalid, ");
+    if (at != std::string::npos && number(invalid->substr(0, at))) {
+      home_line(LoggedNight::Home::NotKept);
+      night.home_planet_name = invalid->substr(at + 10);
+      return true;
+    }
+  }
   if (ends(line, " was invaded, reinvading...") && starts(line, "...")) {
     home_line(LoggedNight::Home::NotReached);
     night.reinvaded = true;

@@ -42,7 +42,8 @@ struct LoggedNight {
   std::vector<std::uint16_t> victims_told;
   int news_lines = 0;
 
-  enum class Home { NotReached, Found, Returned, Rebuilt, NoRoom } home = Home::NotReached;
+  // NotKept: the game's configuration gives no home sector (0).
+  enum class Home { NotReached, Found, Returned, Rebuilt, NoRoom, NotKept } home = Home::NotReached;
   std::string home_planet_name;
   std::uint32_t home_planet = 0;
   std::uint16_t returned_from = 0;

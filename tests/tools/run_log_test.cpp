@@ -167,6 +167,11 @@ TEST(RunLog, EachKindOfLineInWords) {
       {"held", {"...-deployed-fighters-analyse (targets, 255000 fighters):...", "...target-sector: 230...",
                 "...-dynamic desertation-rate: 60%...", "...fighters did not desert to the Murvendi..."},
        "desertion", "the fighters in sector 230 were drawn but held (rate 60%)"},
+      {"no home sector", {"...nothing to steal today...", "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
+                          "...Murvendi-sector 0 invalid, Murvendal not kept..."},
+       "home world", "not kept: Murvendal was left alone, because the game's configuration gives sector 0"},
+      {"no home sector, unusual", {"...Murvendi-sector 0 invalid, New Murvendal not kept..."}, "unusual",
+       "gives no home sector (MURVENDAL is 0): the home world was not kept"},
       {"fallback log", {"...ERROR: Can't open/create /var/log/x/MURVENDI.LOG..."}, "unusual",
        "the configured run log /var/log/x/MURVENDI.LOG could not be used"},
       {"refused move", {"...new Murvendi-sectornumber invalid, sector not changed..."}, "unusual", "nothing moved"},
@@ -189,6 +194,24 @@ TEST(RunLog, EachKindOfLineInWords) {
     ASSERT_EQ(log.nights.size(), 1u);
     EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), journal.words)) << journal.text;
   }
+}
+
+// The line is murvendi's own: a night on a game without a home sector is
+// read whole, and its home world told as left alone.
+TEST(RunLog, ANightOnAGameWithoutAHomeSector) {
+  TempDir root;
+  Game g = home_game();
+  g.config.MURVENDAL = 0;
+  write_game(game_dir(root.path()), g);
+  NightResult r = run_night_in(root.path(), NightSetup{{}, "", day(10), 1u});
+  ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r.console);
+  tools::RunLog log = tools::read_run_log_text(read_file(root.path() / "MURVENDI.LOG"));
+  ASSERT_EQ(log.nights.size(), 1u);
+  EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+  EXPECT_EQ(log.nights[0].home, LoggedNight::Home::NotKept);
+  EXPECT_EQ(story_of(log.nights[0], "home world"),
+            "not kept: Murvendal was left alone, because the game's configuration gives sector 0 as the home sector");
+  EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), "the home world was not kept")) << story_of(log.nights[0], "unusual");
 }
 
 struct Ran {
