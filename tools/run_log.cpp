@@ -466,7 +466,7 @@ std::string found_name(const std::string& program_name) {
 }
 
 RunLog read_named(const std::string& program_name, const std::string& shown) {
-  RunLog log = read_run_log_text(read_whole_file(program_name));
+  RunLog log = read_run_log_text(read_whole_file(program_name, shown));
   log.name = shown;
   return log;
 }

@@ -78,13 +78,14 @@ void check_nameable(const std::string& value) {
 
 }  // namespace
 
-std::string read_whole_file(const std::string& name) {
+std::string read_whole_file(const std::string& name, const std::optional<std::string>& shown) {
+  const std::string& told = shown ? *shown : name;
   std::unique_ptr<File> f;
   int e = Env::Default()->open(name, OpenMode::ReadOnly, &f);
-  if (e != 0) throw ToolError{"cannot open " + name + ": " + error_words(e)};
+  if (e != 0) throw ToolError{"cannot open " + told + ": " + error_words(e)};
   std::string text;
   e = read_to_end(*f, 0, kChunk, text);
-  if (e != 0) throw ToolError{"cannot read " + name + ": " + error_words(e)};
+  if (e != 0) throw ToolError{"cannot read " + told + ": " + error_words(e)};
   f->close();
   return text;
 }

@@ -256,6 +256,12 @@ TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "none.log").string() +
                              ": no such file\n");
+  // A directory without the log is named as given, not as murvendi spells it.
+  fs::create_directories(seven.root.path() / "no log");
+  Ran no_log = run(tools::last_night_command, {(seven.root.path() / "no log").string()});
+  EXPECT_EQ(no_log.code, 1);
+  EXPECT_EQ(no_log.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "no log" / "MURVENDI.LOG").string() +
+                            ": no such file\n");
   write_file(seven.root.path() / "empty.log", "");
   EXPECT_EQ(run(tools::last_night_command, {(seven.root.path() / "empty.log").string()}).code, 1);
 }
