@@ -40,8 +40,8 @@ Options:
 
 Exit codes:
   0  shown
-  1  no run log could be read, or an output file could not be written
-     (the message says)
+  1  no run log could be read, or it holds no night, or an output file
+     could not be written (the message says)
   2  a wrong command line
 
 Examples:

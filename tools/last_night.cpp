@@ -299,7 +299,6 @@ int last_night_command(const std::vector<std::string>& args, std::ostream& out, 
   if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("last-night", err, [&] {
     RunLog log = read_run_log(given);
-    if (log.nights.empty()) throw ToolError{log.name + " holds no night of murvendi"};
     if (json) {
       print_last_night_json(log, out);
     } else {

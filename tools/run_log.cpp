@@ -478,9 +478,7 @@ bool later(const LoggedNight& a, const LoggedNight& b) {
   return key(a) > key(b);
 }
 
-}  // namespace
-
-RunLog read_run_log(const std::optional<std::string>& given) {
+RunLog chosen_run_log(const std::optional<std::string>& given) {
   if (given) {
     std::error_code ec;
     if (std::filesystem::is_directory(*given, ec)) {
@@ -517,6 +515,16 @@ RunLog read_run_log(const std::optional<std::string>& given) {
     return *logs[1];
   }
   return *logs[0];
+}
+
+}  // namespace
+
+RunLog read_run_log(const std::optional<std::string>& given) {
+  RunLog log = chosen_run_log(given);
+  // Every command reads the last night or all of them: a log with none
+  // has nothing to show.
+  if (log.nights.empty()) throw ToolError{log.name + " holds no night of murvendi"};
+  return log;
 }
 
 }  // namespace murvendi::tools

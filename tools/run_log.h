@@ -85,7 +85,8 @@ namespace murvendi::tools {
 // The run log named on the command line (a file, or the directory that
 // holds MURVENDI.LOG), or else that of the configuration beside murvendi:
 // its LOGPATH, or the fallback log beside murvendi when only that one
-// exists or it holds the later night. Throws ToolError when there is none.
+// exists or it holds the later night. Throws ToolError when there is none,
+// or when it holds no night.
 RunLog read_run_log(const std::optional<std::string>& given);
 
 }  // namespace murvendi::tools

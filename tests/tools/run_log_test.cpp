@@ -262,8 +262,26 @@ TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   EXPECT_EQ(no_log.code, 1);
   EXPECT_EQ(no_log.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "no log" / "MURVENDI.LOG").string() +
                             ": no such file\n");
-  write_file(seven.root.path() / "empty.log", "");
-  EXPECT_EQ(run(tools::last_night_command, {(seven.root.path() / "empty.log").string()}).code, 1);
+}
+
+// A file that holds no night is no run log to show, for either command.
+TEST(RunLog, AFileWithoutANightIsRefused) {
+  TempDir root;
+  const std::pair<const char*, const char*> files[] = {{"empty.log", ""},
+                                                      {"notes.log", "junk before any night\r\n...done.\r\n"}};
+  const std::pair<const char*, int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&)> commands[] = {
+      {"last-night", tools::last_night_command}, {"history", tools::history_command}};
+  for (const auto& [name, text] : files) {
+    fs::path file = root.path() / name;
+    write_file(file, text);
+    for (const auto& [command, entry] : commands) {
+      SCOPED_TRACE(std::string(command) + " " + name);
+      Ran refused = run(entry, {file.string()});
+      EXPECT_EQ(refused.code, 1);
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(refused.err, "murvendi-tool " + std::string(command) + ": " + file.string() + " holds no night of murvendi\n");
+    }
+  }
 }
 
 TEST(History, ARowANightAndTheFilesAsked) {
