@@ -305,6 +305,23 @@ TEST(History, ARowANightAndTheFilesAsked) {
   EXPECT_TRUE(has(refused.err, "--svg writes an SVG picture: name the file .svg, not 'nights.png'")) << refused.err;
 }
 
+// The file opens, and the writing fails: the table is shown, the file is
+// not, and the exit code says so.
+TEST(History, AFileThatCannotBeWrittenIsExit1) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full on Windows";
+#else
+  SevenNights seven;
+  for (const auto& [option, what] : {std::pair{"--csv", "CSV file"}, std::pair{"--svg", "chart"}}) {
+    SCOPED_TRACE(option);
+    Ran full = run(tools::history_command, {seven.log().string(), option, "/dev/full"});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, std::string("murvendi-tool history: cannot write the ") + what + " /dev/full\n");
+    EXPECT_TRUE(has(full.out, "Nights in ")) << full.out;
+  }
+#endif
+}
+
 TEST(History, TheChartIsWellFormedForOneNightAndForADamagedLog) {
   SevenNights seven;
   std::string text = read_file(seven.log());
