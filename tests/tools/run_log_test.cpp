@@ -335,5 +335,30 @@ TEST(History, TheChartIsWellFormedForOneNightAndForADamagedLog) {
   }
 }
 
+// A board whose clock was put back: the last night is dated before the
+// first, and the date axis still spans them all, with every mark inside it.
+TEST(History, TheChartOfNightsOutOfDateOrder) {
+  std::string text;
+  for (const char* start : {"04:30:00 AM 12/20/38:", "04:30:00 AM 12/14/38:", "04:30:00 AM 12/10/38:"}) {
+    text += std::string(start) + "\r\n...-Target-Sectors-Analyse:...\r\n...Kzar robs 5000 credits from Planet 12 in 3..."
+                                 "\r\n...no deployed fighters desert, less than min. ...\r\n";
+  }
+  tools::RunLog log = tools::read_run_log_text(text);
+  ASSERT_EQ(log.nights.size(), 3u);
+  std::string svg = tools::history_svg(log);
+  for (const char* date : {">2026-12-10<", ">2026-12-14<", ">2026-12-20<"}) EXPECT_TRUE(has(svg, date)) << date;
+  // Past the background at 0: the strips, the three bars and the marks,
+  // each within the plot (from 100 to 1160, less half a bar at the left).
+  std::size_t rects = 0;
+  for (std::size_t at = svg.find("<rect x=\""); at != std::string::npos; at = svg.find("<rect x=\"", at + 1)) {
+    double x = std::stod(svg.substr(at + 9));
+    if (x == 0) continue;
+    ++rects;
+    EXPECT_GE(x, 88.0);
+    EXPECT_LE(x, 1160.0);
+  }
+  EXPECT_GE(rects, 3u);
+}
+
 }  // namespace
 }  // namespace murvendi::testing
