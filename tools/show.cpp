@@ -8,6 +8,7 @@
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
+#include "night_command.h"
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "record_text.h"
@@ -270,17 +271,10 @@ int show_command(const std::vector<std::string>& args, std::ostream& out, std::o
   } catch (const UsageError& e) {
     return command_line.usage_failure(err, e.message);
   }
-  try {
+  return run_night_command("show", err, [&] {
     show(request, out);
-  } catch (const ToolError& e) {
-    out.flush();
-    err << "murvendi-tool show: " << e.message << "\n";
-    return 1;
-  } catch (const std::bad_alloc&) {
-    err << "murvendi-tool show: out of memory\n";
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace murvendi::tools
