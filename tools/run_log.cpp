@@ -491,12 +491,9 @@ RunLog chosen_run_log(const std::optional<std::string>& given) {
     throw ToolError{"no murvendi beside murvendi-tool, whose configuration would name the run log: name the run log "
                     "or its directory"};
   }
-  std::string config_file = name_beside_program(*program, "CFG");
-  Settings settings;
-  if (Env::Default()->exists(config_file)) {
-    settings.config_file = config_file;
-    settings.text = read_whole_file(config_file);
-  }
+  Settings settings = settings_for(std::nullopt, "CFG");
+  // Beside murvendi there is one, whether it exists or not.
+  std::string config_file = settings.config_file.value_or(settings.missing_config.value_or(""));
   Config cfg = read_settings(settings, ".");
   std::string configured = ADD_BACKSLASH(cfg.LOGPATH) + "MURVENDI.LOG";
   std::string fallback = name_beside_program(*program, "LOG");
