@@ -75,8 +75,6 @@ std::string stop_column(const LoggedNight& night) {
   return "stopped during " + night.stopped_during;
 }
 
-bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
-
 }  // namespace
 
 void print_history(const RunLog& log, std::ostream& out) {

@@ -74,8 +74,6 @@ Exit codes:
 
 namespace {
 
-bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
-
 // Where the home world stands after the night, read from the copy.
 void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
   Env& env = *Env::Default();
@@ -144,6 +142,8 @@ std::uint32_t night_seed(std::uint64_t S, std::uint32_t night) {
   for (std::uint32_t i = 0; i < night; ++i) v = g.next();
   return static_cast<std::uint32_t>(v >> 32);
 }
+
+bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
 
 const char* target_kind_name(std::uint8_t kind) {
   switch (kind) {

@@ -78,6 +78,8 @@ std::uint32_t night_seed(std::uint64_t S, std::uint32_t night);
 // "deployed-fighters", "ship-fighters", "planet-fighters",
 // "player-credits", "planet-credits", or "none".
 const char* target_kind_name(std::uint8_t kind);
+// Whether a raid of that kind takes fighters (or else credits).
+bool is_fighters(std::uint8_t kind);
 
 void print_simulation(const Simulation& s, std::ostream& out);
 void write_simulation_csv(const Simulation& s, std::ostream& out);
