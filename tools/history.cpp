@@ -85,9 +85,9 @@ void print_history(const RunLog& log, std::ostream& out) {
   std::size_t raids = 0, stopped = 0, desertions = 0;
   double fighters = 0, credits = 0;
   for (const LoggedNight& night : log.nights) {
-    std::string when = night_time(night);
     bool stole = night.raid == LoggedNight::Raid::Stole;
-    out << when.substr(0, 10) << "  " << when.substr(11) << "  " << pad_right(raid_column(night), 4) << "  "
+    out << calendar_date(night.year, night.month, night.day) << "  "
+        << clock_time(night.hour, night.minute, night.second) << "  " << pad_right(raid_column(night), 4) << "  "
         << pad_right(kind_column(night), 17) << pad_left(stole ? whole_number(night.amount) : "-", 14)
         << pad_left(night.raid_sector != 0 ? std::to_string(night.raid_sector) : "-", 8) << "  "
         << pad_right(night.desertion == LoggedNight::Desertion::Deserted ? std::to_string(night.desertion_sector) : "-",
@@ -107,10 +107,10 @@ void write_history_csv(const RunLog& log, std::ostream& out) {
   out << "date,time,first_line,finished,stopped_during,raided,target_kind,amount,sector,thief,deserted,"
          "desertion_sector,desertion_rate\n";
   for (const LoggedNight& night : log.nights) {
-    std::string when = night_time(night);
     bool stole = night.raid == LoggedNight::Raid::Stole;
     bool raided = night.raid != LoggedNight::Raid::NoRaid && night.raid != LoggedNight::Raid::NotReached;
-    out << when.substr(0, 10) << "," << when.substr(11) << "," << night.first_line << "," << (night.finished ? 1 : 0)
+    out << calendar_date(night.year, night.month, night.day) << ","
+        << clock_time(night.hour, night.minute, night.second) << "," << night.first_line << "," << (night.finished ? 1 : 0)
         << "," << csv_field(night.finished ? "" : night.stopped_during) << "," << (raided ? 1 : 0) << ","
         << (stole ? target_kind_name(night.kind) : "none") << "," << (stole ? real_text(night.amount) : "0") << ","
         << night.raid_sector << "," << csv_field(night.thief) << ","

@@ -42,4 +42,16 @@ std::string grouped(double v) {
   return out;
 }
 
+std::string calendar_date(int year, int month, int day) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  return buf;
+}
+
+std::string clock_time(int hour, int minute, int second) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+  return buf;
+}
+
 }  // namespace murvendi::tools

@@ -21,4 +21,9 @@ std::string pad_right(std::string s, std::size_t width);
 // in groups of three: 1234567.8 -> "1,234,567"; "?" when not finite.
 std::string grouped(double v);
 
+// "2026-12-22" and "04:30:00", the tools' one way to write a date and a
+// time of day.
+std::string calendar_date(int year, int month, int day);
+std::string clock_time(int hour, int minute, int second);
+
 }  // namespace murvendi::tools

@@ -1,6 +1,5 @@
 #include "run_log.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <tuple>
 #include <string_view>
@@ -437,10 +436,7 @@ std::optional<int> night_day(const LoggedNight& night) {
 }
 
 std::string night_time(const LoggedNight& night) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", night.year, night.month, night.day, night.hour,
-                night.minute, night.second);
-  return buf;
+  return calendar_date(night.year, night.month, night.day) + " " + clock_time(night.hour, night.minute, night.second);
 }
 
 }  // namespace murvendi::tools

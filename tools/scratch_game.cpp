@@ -1,7 +1,6 @@
 #include "scratch_game.h"
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <system_error>
 
@@ -204,9 +203,7 @@ NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::op
 }
 
 std::string clock_text(const ClockReading& c) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
-  return buf;
+  return calendar_date(c.year, c.month, c.day) + " " + clock_time(c.hour, c.minute, c.second);
 }
 
 std::unique_ptr<FileLock> hold_game(const fs::path& game_dir, unsigned wait_ms) {

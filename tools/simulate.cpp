@@ -1,6 +1,5 @@
 #include "simulate.h"
 
-#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -128,12 +127,6 @@ void add_to_totals(SimulationTotals& totals, const NightRow& row) {
   totals.message_lines += row.message_lines;
 }
 
-std::string date_text(const ClockReading& c) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
-  return buf;
-}
-
 }  // namespace
 
 std::uint32_t night_seed(std::uint64_t S, std::uint32_t night) {
@@ -234,7 +227,7 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
     std::string stolen = row.target_kind != T_NONE ? target_kind_name(row.target_kind) : (row.raided ? "nothing" : "-");
     std::string deserted = row.deserted ? std::to_string(row.deserted_fighters) + " (" + std::to_string(row.desertion_sector) + ")"
                                       : "-";
-    out << pad_left(std::to_string(row.night), 5) << "  " << date_text(row.clock) << "  " << pad_right(row.raided ? "yes" : "no", 4)
+    out << pad_left(std::to_string(row.night), 5) << "  " << calendar_date(row.clock.year, row.clock.month, row.clock.day) << "  " << pad_right(row.raided ? "yes" : "no", 4)
         << "  " << pad_right(stolen, 22) << pad_left(row.sector ? std::to_string(row.sector) : "-", 9)
         << pad_left(row.target_kind != T_NONE ? whole_number(row.amount) : "-", 14) << "  " << pad_right(deserted, 18)
         << pad_left(row.home_planet_found ? std::to_string(row.home_fighters) : "-", 12)
@@ -276,7 +269,7 @@ void write_simulation_csv(const Simulation& simulation, std::ostream& out) {
          "deserted_fighters,home_planet,home_planet_fighters,home_planet_shields,home_planet_credits,home_sector,"
          "home_sector_navhaz,home_sector_fighters,news_lines,message_lines\n";
   for (const NightRow& row : simulation.nights) {
-    out << row.night << "," << date_text(row.clock) << "," << row.seed << "," << row.exit_code << "," << (row.raided ? 1 : 0) << ","
+    out << row.night << "," << calendar_date(row.clock.year, row.clock.month, row.clock.day) << "," << row.seed << "," << row.exit_code << "," << (row.raided ? 1 : 0) << ","
         << target_kind_name(row.target_kind) << "," << row.sector << "," << real_text(row.amount) << ","
         << csv_field(row.thief) << "," << (row.deserted ? 1 : 0) << "," << row.desertion_sector << "," << row.deserted_fighters
         << ",";

@@ -140,9 +140,7 @@ std::string compact(double v) {
 
 std::string date_text(int day) {
   Civil c = civil_from_days(day);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
-  return buf;
+  return calendar_date(c.year, c.month, c.day);
 }
 
 Panel value_panel(const std::vector<double>& values, double top, double bottom) {
