@@ -306,10 +306,6 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
       return true;
     }
   }
-  if (starts(line, "...moving Murvendi to the new ") && ends(line, "-sector / changing their destination...")) {
-    home_line(LoggedNight::Home::NotReached);
-    return true;
-  }
   if (starts(line, "...confiscating Deployed-Fighters at ")) {
     home_line(LoggedNight::Home::NotReached);
     night.confiscated = true;
