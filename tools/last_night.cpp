@@ -225,10 +225,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   JsonWriter json(out);
   json.begin_object();
   json.field("run_log", log.name);
-  json.key("warnings");
-  json.begin_array();
-  for (const std::string& warning : log.warnings) json.string(warning);
-  json.end_array();
+  value_lines(json, "warnings", log.warnings);
   json.field("nights_in_log", static_cast<std::int64_t>(log.nights.size()));
   json.field("first_line", static_cast<std::int64_t>(night.first_line));
   json.field("last_line", static_cast<std::int64_t>(night.last_line));
@@ -252,10 +249,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
     json.field("from", theft.from);
     json.field("amount", theft.amount);
   });
-  json.key("told");
-  json.begin_array();
-  for (std::uint16_t player : night.victims_told) json.integer(player);
-  json.end_array();
+  value_lines(json, "told", night.victims_told);
   json.end_object();
   json.newline();
   json.key("home_world");
@@ -276,10 +270,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.field("target_fighters", night.desertion_total);
   json.field("sector", night.desertion_sector);
   json.field("rate_percent", night.desertion_rate);
-  json.key("told");
-  json.begin_array();
-  for (std::uint16_t player : night.deserters_told) json.integer(player);
-  json.end_array();
+  value_lines(json, "told", night.deserters_told);
   json.end_object();
   json.newline();
   json.key("story");

@@ -204,29 +204,12 @@ void print_preview_json(const Preview& preview, std::ostream& out) {
   json.field("clock", clock_text(options.clock));
   json.field("seed", preview.night.seed);
   json.field("seed_from", options.seed ? "option" : "clock");
-  json.key("arguments");
-  json.begin_array();
-  for (const std::string& a : preview.args) json.string(a);
-  json.end_array();
+  value_lines(json, "arguments", preview.args);
   json.field("exit_code", preview.night.exit_code);
-  json.key("run_log");
-  json.begin_array();
-  for (const std::string& line : preview.night.log) {
-    json.newline();
-    json.string(line);
-  }
-  json.end_array();
+  value_lines(json, "run_log", preview.night.log, true);
   // The console repeats the run log, but for a night that stopped early
-  // it holds the reason (the paths named there are the scratch copy's).
-  if (preview.night.exit_code != 0) {
-    json.key("console");
-    json.begin_array();
-    for (const std::string& line : preview.night.console) {
-      json.newline();
-      json.string(line);
-    }
-    json.end_array();
-  }
+  // it holds the reason.
+  if (preview.night.exit_code != 0) value_lines(json, "console", preview.night.console, true);
   json.key("changes");
   json.begin_array();
   for (const Change& change : preview.changes) {
@@ -256,10 +239,7 @@ void print_preview_json(const Preview& preview, std::ostream& out) {
         json.field("removed", static_cast<std::int64_t>(change.record));
         break;
       case Change::LINES_ADDED:
-        json.key("lines_added");
-        json.begin_array();
-        for (const std::string& line : change.lines) json.string(line);
-        json.end_array();
+        value_lines(json, "lines_added", change.lines);
         break;
       case Change::FILE_CHANGED:
       case Change::FILE_ADDED:
