@@ -78,8 +78,7 @@ std::string stop_column(const LoggedNight& night) {
 }  // namespace
 
 void print_history(const RunLog& log, std::ostream& out) {
-  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
-  if (!log.warnings.empty()) out << "\n";
+  print_log_warnings(log, out);
   out << "Nights in " << log.name << ": " << log.nights.size() << "\n\n";
   out << "date        time      raid  stolen                   amount  sector  deserted (sector)  stop\n";
   std::size_t raids = 0, stopped = 0, desertions = 0;
@@ -98,9 +97,9 @@ void print_history(const RunLog& log, std::ostream& out) {
     if (night.desertion == LoggedNight::Desertion::Deserted) ++desertions;
     if (!night.finished) ++stopped;
   }
-  out << "\n" << log.nights.size() << (log.nights.size() == 1 ? " night: " : " nights: ") << raids << " raids set out, "
-      << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, " << desertions
-      << (desertions == 1 ? " desertion, " : " desertions, ") << stopped << " stopped early.\n";
+  out << "\n" << count_of(log.nights.size(), "night", "nights") << ": " << raids << " raids set out, "
+      << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, "
+      << count_of(desertions, "desertion", "desertions") << ", " << stopped << " stopped early.\n";
 }
 
 void write_history_csv(const RunLog& log, std::ostream& out) {
@@ -121,7 +120,7 @@ void write_history_csv(const RunLog& log, std::ostream& out) {
 
 std::string history_svg(const RunLog& log) {
   Chart chart;
-  chart.title = "MURVENDI: " + std::to_string(log.nights.size()) + (log.nights.size() == 1 ? " night" : " nights") +
+  chart.title = "MURVENDI: " + count_of(log.nights.size(), "night", "nights") +
                 " of " + log.name;
   chart.subtitle = "From the run log: what the race stole and what deserted, night by night.";
   chart.x_label = "date";

@@ -212,8 +212,7 @@ std::vector<std::pair<std::string, std::string>> night_story(const LoggedNight& 
 }
 
 void print_last_night(const RunLog& log, std::ostream& out) {
-  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
-  if (!log.warnings.empty()) out << "\n";
+  print_log_warnings(log, out);
   const LoggedNight& night = log.nights.back();
   out << "Last night, from " << log.name << " (lines " << night.first_line << " to " << night.last_line << ", night "
       << log.nights.size() << " of the log):\n";

@@ -21,6 +21,9 @@ std::string pad_right(std::string s, std::size_t width);
 // in groups of three: 1234567.8 -> "1,234,567"; "?" when not finite.
 std::string grouped(double v);
 
+// "1 night", "2 nights": n, a blank, and the word that fits it.
+std::string count_of(std::size_t n, const char* one, const char* many);
+
 // "2026-12-22" and "04:30:00", the tools' one way to write a date and a
 // time of day.
 std::string calendar_date(int year, int month, int day);

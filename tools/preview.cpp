@@ -4,6 +4,7 @@
 #include "hostdata/records.h"
 #include "json.h"
 #include "night_command.h"
+#include "plain_text.h"
 #include "record_text.h"
 
 #include <tuple>
@@ -80,10 +81,6 @@ std::string command_line(const Preview& preview) {
 
 void heading(std::ostream& out, const std::string& title) {
   out << "\n" << title << "\n" << std::string(title.size(), '-') << "\n";
-}
-
-std::string count_of(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace

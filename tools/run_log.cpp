@@ -411,11 +411,11 @@ RunLog read_run_log_text(const std::string& text) {
   }
   close_night();
   if (before_first > 0) {
-    log.warnings.push_back(std::to_string(before_first) + (before_first == 1 ? " line" : " lines") +
+    log.warnings.push_back(count_of(before_first, "line", "lines") +
                            " before the first night's start line were passed over");
   }
   if (unknown > 0) {
-    log.warnings.push_back(std::to_string(unknown) + (unknown == 1 ? " line" : " lines") +
+    log.warnings.push_back(count_of(unknown, "line", "lines") +
                            " that murvendi does not write were passed over (the first is line " +
                            std::to_string(first_unknown) + "): the run log is damaged there");
   }
@@ -424,6 +424,11 @@ RunLog read_run_log_text(const std::string& text) {
   }
   if (log.nights.empty()) log.warnings.push_back("no night's start line was found: this is no run log of murvendi");
   return log;
+}
+
+void print_log_warnings(const RunLog& log, std::ostream& out) {
+  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
+  if (!log.warnings.empty()) out << "\n";
 }
 
 std::optional<int> night_day(const LoggedNight& night) {

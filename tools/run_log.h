@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct RunLog {
 
 // The nights of a run log's text.
 RunLog read_run_log_text(const std::string& text);
+
+// The log's warnings, a line each and a blank line after them, ahead of
+// what is told from it.
+void print_log_warnings(const RunLog& log, std::ostream& out);
 
 // "2026-12-22 04:30:31", or the start line's own texts when its date has
 // no calendar day.

@@ -8,6 +8,7 @@
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
+#include "plain_text.h"
 #include "night_command.h"
 #include "platform/env.h"
 #include "platform/errors.h"
@@ -236,8 +237,8 @@ void show(const Request& request, std::ostream& out) {
     out << name << ": " << (what.lines ? "no lines" : "no records besides record 0") << "\n";
     return;
   }
-  out << name << " (" << info->type << ", " << info->size << " bytes a record, " << count
-      << (count == 1 ? " record" : " records") << "): ";
+  out << name << " (" << info->type << ", " << info->size << " bytes a record, "
+      << count_of(static_cast<std::size_t>(count), "record", "records") << "): ";
   if (to != from) {
     out << (what.lines ? "lines " : "records ") << from << " to " << to;
   } else {

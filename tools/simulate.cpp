@@ -205,7 +205,7 @@ Simulation run_simulation(const SimulateOptions& options) {
 
 void print_simulation(const Simulation& simulation, std::ostream& out) {
   const SimulateOptions& options = simulation.options;
-  out << "Simulation of " << options.days << (options.days == 1 ? " night" : " nights") << " on a scratch copy of "
+  out << "Simulation of " << count_of(options.days, "night", "nights") << " on a scratch copy of "
       << options.game_dir.string() << "\n";
   out << "  configuration: " << options.settings.source << "\n";
   out << "  first night:   " << clock_text(options.start) << "\n";
@@ -238,7 +238,7 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
   }
 
   const SimulationTotals& totals = simulation.totals;
-  out << "\nTotals over " << totals.nights << (totals.nights == 1 ? " night" : " nights") << ":\n";
+  out << "\nTotals over " << count_of(totals.nights, "night", "nights") << ":\n";
   out << "  raids set out:          " << totals.raids << "\n";
   out << "  thefts:                 " << totals.thefts << "\n";
   out << "  fighters stolen:        " << whole_number(totals.fighters_stolen) << "\n";
@@ -285,7 +285,7 @@ void write_simulation_csv(const Simulation& simulation, std::ostream& out) {
 
 std::string simulation_svg(const Simulation& simulation) {
   Chart chart;
-  chart.title = "MURVENDI: " + std::to_string(simulation.nights.size()) + (simulation.nights.size() == 1 ? " night" : " nights") +
+  chart.title = "MURVENDI: " + count_of(simulation.nights.size(), "night", "nights") +
                 " simulated on " + simulation.options.game_dir.filename().string();
   if (chart.title.back() == ' ') chart.title += simulation.options.game_dir.string();
   chart.subtitle = "Each figure after each night, on its own axis. " +
