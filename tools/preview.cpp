@@ -73,12 +73,6 @@ bool posted_to(const Change& change, const char* file) {
   return change.kind == Change::RECORD_ADDED && change.info && std::string_view(change.info->file) == file;
 }
 
-std::string command_line(const Preview& preview) {
-  std::string s = "murvendi";
-  for (const std::string& a : preview.args) s += " " + a;
-  return s;
-}
-
 void heading(std::ostream& out, const std::string& title) {
   out << "\n" << title << "\n" << std::string(title.size(), '-') << "\n";
 }
@@ -140,7 +134,7 @@ void print_preview(const Preview& preview, std::ostream& out) {
   } else {
     out << " (from the clock, as the nightly run seeds it; repeat this preview with --seed " << preview.night.seed << ")\n";
   }
-  out << "  command line:  " << command_line(preview) << "\n";
+  out << "  command line:  " << night_command_line(preview.args) << "\n";
 
   heading(out, "Run log");
   for (const std::string& line : preview.night.log) out << printable_text(line, false) << "\n";

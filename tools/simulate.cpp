@@ -210,13 +210,10 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
   out << "  configuration: " << options.settings.source << "\n";
   out << "  first night:   " << clock_text(options.start) << "\n";
   std::vector<std::string> later = later_night_arguments(options.night);
-  auto command = [](const std::vector<std::string>& args) {
-    std::string text = "murvendi";
-    for (const std::string& arg : args) text += " " + arg;
-    return text;
-  };
-  out << "  command line:  " << command(options.night.args);
-  if (later != options.night.args && options.days > 1) out << " (first night), " << command(later) << " (the others)";
+  out << "  command line:  " << night_command_line(options.night.args);
+  if (later != options.night.args && options.days > 1) {
+    out << " (first night), " << night_command_line(later) << " (the others)";
+  }
   out << "\n";
   out << "  seeds:         "
       << (options.seed ? "derived from --seed " + std::to_string(*options.seed) : std::string("from each night's clock")) << "\n\n";
