@@ -254,7 +254,7 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
       out << "no home planet found.\n";
     }
   }
-  if (!simulation.stopped_console.empty() || (!simulation.nights.empty() && simulation.nights.back().exit_code != 0)) {
+  if (simulation.stopped()) {
     out << "\nNight " << simulation.nights.back().night << " stopped early with exit code " << simulation.nights.back().exit_code
         << "; the simulation ends there. Its console:\n";
     for (const std::string& line : simulation.stopped_console) out << "  " << printable_text(line, false) << "\n";
@@ -348,8 +348,7 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
     print_simulation(simulation, out);
     if (csv) write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
     if (svg) write_output_file(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
-    bool stopped = !simulation.nights.empty() && simulation.nights.back().exit_code != 0;
-    return stopped ? 3 : 0;
+    return simulation.stopped() ? 3 : 0;
   });
 }
 

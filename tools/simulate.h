@@ -66,6 +66,9 @@ struct Simulation {
   SimulationTotals totals;
   // A night that stopped early ends the simulation; its console is kept.
   std::vector<std::string> stopped_console;
+
+  // Did the last night stop early (and so end the simulation)?
+  bool stopped() const { return !nights.empty() && nights.back().exit_code != 0; }
 };
 
 // Throws ToolError when the copy cannot be made or the configuration read,
