@@ -83,10 +83,6 @@ std::string night_time(const LoggedNight& night);
 // Days since 1 January 1970 of the night's date, or nullopt.
 std::optional<int> night_day(const LoggedNight& night);
 
-}  // namespace murvendi::tools
-
-namespace murvendi::tools {
-
 // The run log named on the command line (a file, or the directory that
 // holds MURVENDI.LOG), or else that of the configuration beside murvendi:
 // its LOGPATH, or the fallback log beside murvendi when only that one

@@ -41,9 +41,6 @@ struct Chart {
   std::vector<ChartEvents> events;
 };
 
-// Days since 1 January 1970 of a calendar date, for Chart::x.
-int chart_day(int year, int month, int day);
-
 // A complete SVG document (XML, UTF-8, texts escaped).
 std::string chart_svg(const Chart& chart);
 
