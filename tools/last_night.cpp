@@ -171,6 +171,46 @@ std::vector<std::string> unusual(const LoggedNight& night) {
   return items;
 }
 
+// The JSON names of the results. A switch, so that a new result without a
+// name is a compiler warning rather than a read past an array.
+const char* result_name(LoggedNight::Raid raid) {
+  using Raid = LoggedNight::Raid;
+  switch (raid) {
+    case Raid::NotReached: return "not-reached";
+    case Raid::NoRaid: return "no-raid";
+    case Raid::SetOut: return "set-out";
+    case Raid::NoSector: return "no-sector";
+    case Raid::NoTarget: return "no-target";
+    case Raid::Stole: return "stole";
+  }
+  return "";
+}
+
+const char* result_name(LoggedNight::Home home) {
+  using Home = LoggedNight::Home;
+  switch (home) {
+    case Home::NotReached: return "not-reached";
+    case Home::Found: return "found";
+    case Home::Returned: return "returned";
+    case Home::Rebuilt: return "rebuilt";
+    case Home::NoRoom: return "no-room";
+    case Home::NotKept: return "not-kept";
+  }
+  return "";
+}
+
+const char* result_name(LoggedNight::Desertion desertion) {
+  using Desertion = LoggedNight::Desertion;
+  switch (desertion) {
+    case Desertion::NotReached: return "not-reached";
+    case Desertion::TooFew: return "too-few";
+    case Desertion::NoSector: return "no-sector";
+    case Desertion::Held: return "held";
+    case Desertion::Deserted: return "deserted";
+  }
+  return "";
+}
+
 std::string finished_words(const LoggedNight& night) {
   if (night.finished) return "yes, to its end (\"...done.\")";
   if (!night.game_not_found.empty()) {
@@ -238,8 +278,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.newline();
   json.key("raid");
   json.begin_object();
-  static const char* const kRaids[] = {"not-reached", "no-raid", "set-out", "no-sector", "no-target", "stole"};
-  json.field("result", kRaids[static_cast<int>(night.raid)]);
+  json.field("result", result_name(night.raid));
   json.field("sector", night.raid_sector);
   json.field("thief", night.thief);
   json.field("kind", static_cast<int>(night.kind));
@@ -253,8 +292,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.newline();
   json.key("home_world");
   json.begin_object();
-  static const char* const kHomes[] = {"not-reached", "found", "returned", "rebuilt", "no-room", "not-kept"};
-  json.field("result", kHomes[static_cast<int>(night.home)]);
+  json.field("result", result_name(night.home));
   json.field("planet", night.home_planet);
   json.field("name", night.home_planet_name);
   json.field("reinvaded", night.reinvaded);
@@ -264,8 +302,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.newline();
   json.key("desertion");
   json.begin_object();
-  static const char* const kDesertions[] = {"not-reached", "too-few", "no-sector", "held", "deserted"};
-  json.field("result", kDesertions[static_cast<int>(night.desertion)]);
+  json.field("result", result_name(night.desertion));
   json.field("target_fighters", night.desertion_total);
   json.field("sector", night.desertion_sector);
   json.field("rate_percent", night.desertion_rate);

@@ -212,6 +212,9 @@ TEST(RunLog, ANightOnAGameWithoutAHomeSector) {
   EXPECT_EQ(story_of(log.nights[0], "home world"),
             "not kept: Murvendal was left alone, because the game's configuration gives sector 0 as the home sector");
   EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), "the home world was not kept")) << story_of(log.nights[0], "unusual");
+  std::ostringstream out;
+  tools::print_last_night_json(log, out);
+  EXPECT_EQ(json::parse(out.str())["home_world"]["result"].text, "not-kept");
 }
 
 struct Ran {
