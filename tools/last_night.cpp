@@ -86,7 +86,10 @@ std::string raid_words(const LoggedNight& night) {
     }
     text += ")";
   } else if (night.kind != T_DEPFI && !night.thefts.empty()) {
-    text += " " + printable_text(night.thefts.front().from, false);
+    // Named: GCC 12 warns (-Wrestrict) of an overlapping copy, which there
+    // is not, when a literal is put in front of a temporary string.
+    const std::string from = printable_text(night.thefts.front().from, false);
+    text += " " + from;
   }
   text += " in sector " + std::to_string(night.raid_sector);
   if (night.hazard >= 0) text += " (its navigation hazard is now " + std::to_string(night.hazard) + "%)";
