@@ -3,19 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
-namespace murvendi::tools {
+#include "plain_text.h"
 
-std::optional<std::uint64_t> parse_whole(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (~0ull - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
+namespace murvendi::tools {
 
 std::string whole_number_problem(std::string_view option, std::uint64_t lo, std::uint64_t hi, std::string_view value) {
   return std::string(option) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +

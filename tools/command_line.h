@@ -26,10 +26,6 @@ struct UsageError {
   std::string message;
 };
 
-// A whole number in plain decimal digits (no sign, no blanks), or nullopt
-// when the text is not one or does not fit 64 bits.
-std::optional<std::uint64_t> parse_whole(std::string_view text);
-
 // "--days must be a whole number from 1 to 36500, not '0'"
 std::string whole_number_problem(std::string_view option, std::uint64_t lo, std::uint64_t hi, std::string_view value);
 

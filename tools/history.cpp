@@ -40,8 +40,8 @@ Options:
 
 Exit codes:
   0  shown
-  1  no run log could be read, or an output file could not be written
-     (the message says)
+  1  no run log could be read, or it holds no night, or an output file
+     could not be written (the message says)
   2  a wrong command line
 
 Examples:
@@ -75,21 +75,18 @@ std::string stop_column(const LoggedNight& night) {
   return "stopped during " + night.stopped_during;
 }
 
-bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
-
 }  // namespace
 
 void print_history(const RunLog& log, std::ostream& out) {
-  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
-  if (!log.warnings.empty()) out << "\n";
+  print_log_warnings(log, out);
   out << "Nights in " << log.name << ": " << log.nights.size() << "\n\n";
   out << "date        time      raid  stolen                   amount  sector  deserted (sector)  stop\n";
   std::size_t raids = 0, stopped = 0, desertions = 0;
   double fighters = 0, credits = 0;
   for (const LoggedNight& night : log.nights) {
-    std::string when = night_time(night);
     bool stole = night.raid == LoggedNight::Raid::Stole;
-    out << when.substr(0, 10) << "  " << when.substr(11) << "  " << pad_right(raid_column(night), 4) << "  "
+    out << calendar_date(night.year, night.month, night.day) << "  "
+        << clock_time(night.hour, night.minute, night.second) << "  " << pad_right(raid_column(night), 4) << "  "
         << pad_right(kind_column(night), 17) << pad_left(stole ? whole_number(night.amount) : "-", 14)
         << pad_left(night.raid_sector != 0 ? std::to_string(night.raid_sector) : "-", 8) << "  "
         << pad_right(night.desertion == LoggedNight::Desertion::Deserted ? std::to_string(night.desertion_sector) : "-",
@@ -100,19 +97,19 @@ void print_history(const RunLog& log, std::ostream& out) {
     if (night.desertion == LoggedNight::Desertion::Deserted) ++desertions;
     if (!night.finished) ++stopped;
   }
-  out << "\n" << log.nights.size() << (log.nights.size() == 1 ? " night: " : " nights: ") << raids << " raids set out, "
-      << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, " << desertions
-      << (desertions == 1 ? " desertion, " : " desertions, ") << stopped << " stopped early.\n";
+  out << "\n" << count_of(log.nights.size(), "night", "nights") << ": " << raids << " raids set out, "
+      << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, "
+      << count_of(desertions, "desertion", "desertions") << ", " << stopped << " stopped early.\n";
 }
 
 void write_history_csv(const RunLog& log, std::ostream& out) {
   out << "date,time,first_line,finished,stopped_during,raided,target_kind,amount,sector,thief,deserted,"
          "desertion_sector,desertion_rate\n";
   for (const LoggedNight& night : log.nights) {
-    std::string when = night_time(night);
     bool stole = night.raid == LoggedNight::Raid::Stole;
     bool raided = night.raid != LoggedNight::Raid::NoRaid && night.raid != LoggedNight::Raid::NotReached;
-    out << when.substr(0, 10) << "," << when.substr(11) << "," << night.first_line << "," << (night.finished ? 1 : 0)
+    out << calendar_date(night.year, night.month, night.day) << ","
+        << clock_time(night.hour, night.minute, night.second) << "," << night.first_line << "," << (night.finished ? 1 : 0)
         << "," << csv_field(night.finished ? "" : night.stopped_during) << "," << (raided ? 1 : 0) << ","
         << (stole ? target_kind_name(night.kind) : "none") << "," << (stole ? real_text(night.amount) : "0") << ","
         << night.raid_sector << "," << csv_field(night.thief) << ","
@@ -123,7 +120,7 @@ void write_history_csv(const RunLog& log, std::ostream& out) {
 
 std::string history_svg(const RunLog& log) {
   Chart chart;
-  chart.title = "MURVENDI: " + std::to_string(log.nights.size()) + (log.nights.size() == 1 ? " night" : " nights") +
+  chart.title = "MURVENDI: " + count_of(log.nights.size(), "night", "nights") +
                 " of " + log.name;
   chart.subtitle = "From the run log: what the race stole and what deserted, night by night.";
   chart.x_label = "date";

@@ -17,8 +17,8 @@ void write_history_csv(const RunLog& log, std::ostream& out);
 std::string history_svg(const RunLog& log);
 
 // args are the arguments after "history". Returns the exit code: 0 shown,
-// 1 no run log could be read or an output file not written, 2 a wrong
-// command line.
+// 1 no run log could be read, it holds no night or an output file was not
+// written, 2 a wrong command line.
 int history_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace murvendi::tools

@@ -38,11 +38,10 @@ class JsonWriter {
   void integer(std::int64_t v);
   void boolean(bool v);
   void null();
-  // "key":value in one call: a text as a string, true or false as a
-  // boolean, a whole number as an integer, any other number as a number.
+  // A text as a string, true or false as a boolean, a whole number as an
+  // integer, any other number as a number.
   template <class T>
-  void field(std::string_view k, const T& v) {
-    key(k);
+  void value(const T& v) {
     if constexpr (std::is_same_v<T, bool>) {
       boolean(v);
     } else if constexpr (std::is_integral_v<T>) {
@@ -52,6 +51,12 @@ class JsonWriter {
     } else {
       string(v);
     }
+  }
+  // "key":value in one call.
+  template <class T>
+  void field(std::string_view k, const T& v) {
+    key(k);
+    value(v);
   }
   // A line break before the next value or closing bracket (after its comma),
   // to keep one record to a line.
@@ -81,6 +86,19 @@ void object_lines(JsonWriter& json, std::string_view key, const Items& items, Fi
     json.end_object();
   }
   json.newline();
+  json.end_array();
+}
+
+// key: an array of plain values (texts, numbers); one_a_line starts each
+// on a line of its own, for long lists such as a night's run log.
+template <class Items>
+void value_lines(JsonWriter& json, std::string_view key, const Items& items, bool one_a_line = false) {
+  json.key(key);
+  json.begin_array();
+  for (const auto& item : items) {
+    if (one_a_line) json.newline();
+    json.value(item);
+  }
   json.end_array();
 }
 

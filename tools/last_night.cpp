@@ -22,8 +22,9 @@ Tells in plain words what MURVENDI did last night, from its run log:
   - the home world: kept, brought back, rebuilt, moved, taken back,
   - the desertion: which fighters deserted to the race, or why none did,
   - anything unusual: the run log beside murvendi used in place of the
-    configured one, a refused home sector, the announcement, a stopped
-    night whose changes were not written.
+    configured one, a refused home sector, no home sector in the game's
+    configuration, the announcement, a stopped night whose changes were
+    not written.
 The run log stays as it is; a damaged or cut one is read as far as it goes,
 with a warning.
 
@@ -85,7 +86,10 @@ std::string raid_words(const LoggedNight& night) {
     }
     text += ")";
   } else if (night.kind != T_DEPFI && !night.thefts.empty()) {
-    text += " " + printable_text(night.thefts.front().from, false);
+    // Named: GCC 12 warns (-Wrestrict) of an overlapping copy, which there
+    // is not, when a literal is put in front of a temporary string.
+    const std::string from = printable_text(night.thefts.front().from, false);
+    text += " " + from;
   }
   text += " in sector " + std::to_string(night.raid_sector);
   if (night.hazard >= 0) text += " (its navigation hazard is now " + std::to_string(night.hazard) + "%)";
@@ -112,6 +116,8 @@ std::string home_words(const LoggedNight& night) {
       break;
     case Home::NoRoom:
       return name + " is destroyed and could not be built anew: the planet file has no free record";
+    case Home::NotKept:
+      return "not kept: " + name + " was left alone, because the game's configuration gives sector 0 as the home sector";
   }
   if (night.reinvaded) text += "; it had been invaded and was taken back";
   if (night.loot_stored) text += "; part of the loot was stored on it";
@@ -152,6 +158,10 @@ std::vector<std::string> unusual(const LoggedNight& night) {
                     " could not be used: this night went to the log beside murvendi");
   }
   if (night.move_refused) items.push_back("the new home sector asked for lies beyond the universe: nothing moved");
+  if (night.home == LoggedNight::Home::NotKept) {
+    items.push_back("the game's configuration (QXCFIG.DAT) gives no home sector (MURVENDAL is 0): the home world was "
+                    "not kept");
+  }
   if (night.announced) items.push_back("the one-time announcement was posted in the daily news");
   for (JournalEvent event : night.journal) {
     for (const JournalText& text : kJournalTexts) {
@@ -162,6 +172,46 @@ std::vector<std::string> unusual(const LoggedNight& night) {
     items.push_back(plural(night.unknown_lines, "line", "lines") + " that murvendi does not write");
   }
   return items;
+}
+
+// The JSON names of the results. A switch, so that a new result without a
+// name is a compiler warning rather than a read past an array.
+const char* result_name(LoggedNight::Raid raid) {
+  using Raid = LoggedNight::Raid;
+  switch (raid) {
+    case Raid::NotReached: return "not-reached";
+    case Raid::NoRaid: return "no-raid";
+    case Raid::SetOut: return "set-out";
+    case Raid::NoSector: return "no-sector";
+    case Raid::NoTarget: return "no-target";
+    case Raid::Stole: return "stole";
+  }
+  return "";
+}
+
+const char* result_name(LoggedNight::Home home) {
+  using Home = LoggedNight::Home;
+  switch (home) {
+    case Home::NotReached: return "not-reached";
+    case Home::Found: return "found";
+    case Home::Returned: return "returned";
+    case Home::Rebuilt: return "rebuilt";
+    case Home::NoRoom: return "no-room";
+    case Home::NotKept: return "not-kept";
+  }
+  return "";
+}
+
+const char* result_name(LoggedNight::Desertion desertion) {
+  using Desertion = LoggedNight::Desertion;
+  switch (desertion) {
+    case Desertion::NotReached: return "not-reached";
+    case Desertion::TooFew: return "too-few";
+    case Desertion::NoSector: return "no-sector";
+    case Desertion::Held: return "held";
+    case Desertion::Deserted: return "deserted";
+  }
+  return "";
 }
 
 std::string finished_words(const LoggedNight& night) {
@@ -205,8 +255,7 @@ std::vector<std::pair<std::string, std::string>> night_story(const LoggedNight& 
 }
 
 void print_last_night(const RunLog& log, std::ostream& out) {
-  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
-  if (!log.warnings.empty()) out << "\n";
+  print_log_warnings(log, out);
   const LoggedNight& night = log.nights.back();
   out << "Last night, from " << log.name << " (lines " << night.first_line << " to " << night.last_line << ", night "
       << log.nights.size() << " of the log):\n";
@@ -218,10 +267,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   JsonWriter json(out);
   json.begin_object();
   json.field("run_log", log.name);
-  json.key("warnings");
-  json.begin_array();
-  for (const std::string& warning : log.warnings) json.string(warning);
-  json.end_array();
+  value_lines(json, "warnings", log.warnings);
   json.field("nights_in_log", static_cast<std::int64_t>(log.nights.size()));
   json.field("first_line", static_cast<std::int64_t>(night.first_line));
   json.field("last_line", static_cast<std::int64_t>(night.last_line));
@@ -235,8 +281,7 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.newline();
   json.key("raid");
   json.begin_object();
-  static const char* const kRaids[] = {"not-reached", "no-raid", "set-out", "no-sector", "no-target", "stole"};
-  json.field("result", kRaids[static_cast<int>(night.raid)]);
+  json.field("result", result_name(night.raid));
   json.field("sector", night.raid_sector);
   json.field("thief", night.thief);
   json.field("kind", static_cast<int>(night.kind));
@@ -245,16 +290,12 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
     json.field("from", theft.from);
     json.field("amount", theft.amount);
   });
-  json.key("told");
-  json.begin_array();
-  for (std::uint16_t player : night.victims_told) json.integer(player);
-  json.end_array();
+  value_lines(json, "told", night.victims_told);
   json.end_object();
   json.newline();
   json.key("home_world");
   json.begin_object();
-  static const char* const kHomes[] = {"not-reached", "found", "returned", "rebuilt", "no-room"};
-  json.field("result", kHomes[static_cast<int>(night.home)]);
+  json.field("result", result_name(night.home));
   json.field("planet", night.home_planet);
   json.field("name", night.home_planet_name);
   json.field("reinvaded", night.reinvaded);
@@ -264,15 +305,11 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   json.newline();
   json.key("desertion");
   json.begin_object();
-  static const char* const kDesertions[] = {"not-reached", "too-few", "no-sector", "held", "deserted"};
-  json.field("result", kDesertions[static_cast<int>(night.desertion)]);
+  json.field("result", result_name(night.desertion));
   json.field("target_fighters", night.desertion_total);
   json.field("sector", night.desertion_sector);
   json.field("rate_percent", night.desertion_rate);
-  json.key("told");
-  json.begin_array();
-  for (std::uint16_t player : night.deserters_told) json.integer(player);
-  json.end_array();
+  value_lines(json, "told", night.deserters_told);
   json.end_object();
   json.newline();
   json.key("story");
@@ -292,7 +329,6 @@ int last_night_command(const std::vector<std::string>& args, std::ostream& out, 
   if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("last-night", err, [&] {
     RunLog log = read_run_log(given);
-    if (log.nights.empty()) throw ToolError{log.name + " holds no night of murvendi"};
     if (json) {
       print_last_night_json(log, out);
     } else {

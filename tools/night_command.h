@@ -1,6 +1,6 @@
 #pragma once
-// The part of preview, odds and simulate that runs once their command line
-// is read, and the failures of the tool itself that it may meet.
+// The part of a command that runs once its command line is read, and the
+// failures of the tool itself that it may meet.
 
 #include <functional>
 #include <ostream>

@@ -129,6 +129,13 @@ std::optional<int> take_night_arguments(const CommandLine& command_line, const s
   return std::nullopt;
 }
 
+std::string night_command_line(const std::vector<std::string>& args) {
+  // As the operator types it, without the .exe that Windows adds.
+  std::string text = "murvendi";
+  for (const std::string& arg : args) text += " " + arg;
+  return text;
+}
+
 std::vector<std::string> later_night_arguments(const NightArgs& first) {
   std::vector<std::string> later;
   // The rules of GET_PARAMETER for "!" and an extension; whatever else

@@ -36,6 +36,9 @@ std::optional<int> take_night_arguments(const CommandLine& command_line, const s
 // the announcement and the move of the home world are requests for once.
 std::vector<std::string> later_night_arguments(const NightArgs& first);
 
+// The nightly program's command line with these arguments: "murvendi + 7".
+std::string night_command_line(const std::vector<std::string>& args);
+
 // The operator's settings for a game directory.
 struct Settings {
   std::optional<std::string> config_file;  // unset: the built-in defaults

@@ -4,6 +4,7 @@
 #include "hostdata/records.h"
 #include "json.h"
 #include "night_command.h"
+#include "plain_text.h"
 #include "record_text.h"
 
 #include <tuple>
@@ -72,18 +73,8 @@ bool posted_to(const Change& change, const char* file) {
   return change.kind == Change::RECORD_ADDED && change.info && std::string_view(change.info->file) == file;
 }
 
-std::string command_line(const Preview& preview) {
-  std::string s = "murvendi";
-  for (const std::string& a : preview.args) s += " " + a;
-  return s;
-}
-
 void heading(std::ostream& out, const std::string& title) {
   out << "\n" << title << "\n" << std::string(title.size(), '-') << "\n";
-}
-
-std::string count_of(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -143,7 +134,7 @@ void print_preview(const Preview& preview, std::ostream& out) {
   } else {
     out << " (from the clock, as the nightly run seeds it; repeat this preview with --seed " << preview.night.seed << ")\n";
   }
-  out << "  command line:  " << command_line(preview) << "\n";
+  out << "  command line:  " << night_command_line(preview.args) << "\n";
 
   heading(out, "Run log");
   for (const std::string& line : preview.night.log) out << printable_text(line, false) << "\n";
@@ -204,29 +195,12 @@ void print_preview_json(const Preview& preview, std::ostream& out) {
   json.field("clock", clock_text(options.clock));
   json.field("seed", preview.night.seed);
   json.field("seed_from", options.seed ? "option" : "clock");
-  json.key("arguments");
-  json.begin_array();
-  for (const std::string& a : preview.args) json.string(a);
-  json.end_array();
+  value_lines(json, "arguments", preview.args);
   json.field("exit_code", preview.night.exit_code);
-  json.key("run_log");
-  json.begin_array();
-  for (const std::string& line : preview.night.log) {
-    json.newline();
-    json.string(line);
-  }
-  json.end_array();
+  value_lines(json, "run_log", preview.night.log, true);
   // The console repeats the run log, but for a night that stopped early
-  // it holds the reason (the paths named there are the scratch copy's).
-  if (preview.night.exit_code != 0) {
-    json.key("console");
-    json.begin_array();
-    for (const std::string& line : preview.night.console) {
-      json.newline();
-      json.string(line);
-    }
-    json.end_array();
-  }
+  // it holds the reason.
+  if (preview.night.exit_code != 0) value_lines(json, "console", preview.night.console, true);
   json.key("changes");
   json.begin_array();
   for (const Change& change : preview.changes) {
@@ -256,10 +230,7 @@ void print_preview_json(const Preview& preview, std::ostream& out) {
         json.field("removed", static_cast<std::int64_t>(change.record));
         break;
       case Change::LINES_ADDED:
-        json.key("lines_added");
-        json.begin_array();
-        for (const std::string& line : change.lines) json.string(line);
-        json.end_array();
+        value_lines(json, "lines_added", change.lines);
         break;
       case Change::FILE_CHANGED:
       case Change::FILE_ADDED:

@@ -1,13 +1,17 @@
 #include "run_log.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 #include "base/context.h"
+#include "night_setup.h"
 #include "plain_text.h"
-#include "svg_chart.h"
+#include "platform/env.h"
+#include "platform/path.h"
+#include "run/config_reader.h"
+#include "scratch_game.h"
+#include "tool_files.h"
 
 namespace murvendi::tools {
 
@@ -24,23 +28,15 @@ std::optional<std::string> between(std::string_view line, std::string_view prefi
   return std::string(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
 }
 
-// A whole number of plain digits, possibly signed, within 64 bits.
-std::optional<std::int64_t> number(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  bool negative = text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -value : value;
+std::uint16_t sector_number(std::string_view text) {
+  auto n = parse_whole(text);
+  return n && *n <= 65535 ? static_cast<std::uint16_t>(*n) : 0;
 }
 
-std::uint16_t sector_number(std::string_view text) {
-  auto n = number(text);
-  return n && *n >= 0 && *n <= 65535 ? static_cast<std::uint16_t>(*n) : 0;
+// A figure of the log (a percentage, a hazard) within int, or unknown.
+int small_number(std::string_view text) {
+  auto n = parse_whole(text);
+  return n && *n <= 0x7fffffff ? static_cast<int>(*n) : -1;
 }
 
 bool digits(std::string_view text, std::size_t at, std::size_t count) {
@@ -97,7 +93,7 @@ bool read_theft(const std::string& inner, LoggedNight& night) {
       std::size_t amount_at = at + std::string_view(verb).size();
       std::size_t unit_at = inner.find(unit, amount_at);
       if (unit_at == std::string::npos) break;
-      auto amount = number(std::string_view(inner).substr(amount_at, unit_at - amount_at));
+      auto amount = parse_whole(std::string_view(inner).substr(amount_at, unit_at - amount_at));
       if (!amount) continue;
       std::string rest = inner.substr(unit_at + std::string_view(unit).size());
       std::size_t in = rest.rfind(" in ");
@@ -115,7 +111,7 @@ bool read_theft(const std::string& inner, LoggedNight& night) {
           kind = T_PLNFI;
           theft.from = "planet " + target.substr(7);
         }
-      } else if (starts(target, "Planet ") && number(target.substr(7))) {
+      } else if (starts(target, "Planet ") && parse_whole(target.substr(7))) {
         kind = T_PLNCR;
         theft.from = "planet " + target.substr(7);
       } else {
@@ -210,7 +206,8 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
   if (auto total = between(line, "...-deployed-fighters-analyse (targets, ", " fighters):...")) {
     phase = Phase::Desertion;
     night.desertion = LoggedNight::Desertion::NoSector;
-    night.desertion_total = number(*total).value_or(0);
+    auto fighters = parse_whole(*total);
+    night.desertion_total = fighters && *fighters <= 0x7fffffffffffffff ? static_cast<std::int64_t>(*fighters) : 0;
     return true;
   }
   if (phase == Phase::Desertion) {
@@ -219,7 +216,7 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
     } else if (auto sector = between(line, "...target-sector: ", "...")) {
       night.desertion_sector = sector_number(*sector);
     } else if (auto rate = between(line, "...-dynamic desertation-rate: ", "%...")) {
-      night.desertion_rate = static_cast<int>(number(*rate).value_or(-1));
+      night.desertion_rate = small_number(*rate);
     } else if (line == "...fighters did not desert to the Murvendi...") {
       night.desertion = LoggedNight::Desertion::Held;
     } else if (line == "...fighters deserted to the Murvendi...") {
@@ -237,9 +234,10 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
   };
   if (auto found = between(line, "...planet ", "...")) {
     std::size_t as = found->find(" identified as ");
-    if (as != std::string::npos && number(found->substr(0, as))) {
+    auto planet = as != std::string::npos ? parse_whole(found->substr(0, as)) : std::nullopt;
+    if (planet) {
       home_line(LoggedNight::Home::Found);
-      night.home_planet = static_cast<std::uint32_t>(*number(found->substr(0, as)));
+      night.home_planet = static_cast<std::uint32_t>(*planet);
       night.home_planet_name = found->substr(as + 15);
       return true;
     }
@@ -271,6 +269,14 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
       return true;
     }
   }
+  if (auto invalid = between(line, "...Murvendi-sector ", " not kept...")) {
+    std::size_t at = invalid->find(" invalid, ");
+    if (at != std::string::npos && parse_whole(invalid->substr(0, at))) {
+      home_line(LoggedNight::Home::NotKept);
+      night.home_planet_name = invalid->substr(at + 10);
+      return true;
+    }
+  }
   if (ends(line, " was invaded, reinvading...") && starts(line, "...")) {
     home_line(LoggedNight::Home::NotReached);
     night.reinvaded = true;
@@ -298,10 +304,6 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
       home_line(LoggedNight::Home::NotReached);
       return true;
     }
-  }
-  if (starts(line, "...moving Murvendi to the new ") && ends(line, "-sector / changing their destination...")) {
-    home_line(LoggedNight::Home::NotReached);
-    return true;
   }
   if (starts(line, "...confiscating Deployed-Fighters at ")) {
     home_line(LoggedNight::Home::NotReached);
@@ -346,7 +348,7 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
       night.raid = LoggedNight::Raid::NoTarget;
     } else if (auto hazard = between(line, "...increasing Nav. Haz. in sector ", ")...")) {
       std::size_t now = hazard->find(" (now: ");
-      if (now != std::string::npos) night.hazard = static_cast<int>(number(hazard->substr(now + 7)).value_or(-1));
+      if (now != std::string::npos) night.hazard = small_number(hazard->substr(now + 7));
     } else if (starts(line, "...rewarding ") || starts(line, "...-") ) {
       // the reward, and the analysis lines of the survey and the draws
     } else if (!(starts(line, "...") && ends(line, "...") && line.size() > 6 &&
@@ -408,11 +410,11 @@ RunLog read_run_log_text(const std::string& text) {
   }
   close_night();
   if (before_first > 0) {
-    log.warnings.push_back(std::to_string(before_first) + (before_first == 1 ? " line" : " lines") +
+    log.warnings.push_back(count_of(before_first, "line", "lines") +
                            " before the first night's start line were passed over");
   }
   if (unknown > 0) {
-    log.warnings.push_back(std::to_string(unknown) + (unknown == 1 ? " line" : " lines") +
+    log.warnings.push_back(count_of(unknown, "line", "lines") +
                            " that murvendi does not write were passed over (the first is line " +
                            std::to_string(first_unknown) + "): the run log is damaged there");
   }
@@ -423,28 +425,19 @@ RunLog read_run_log_text(const std::string& text) {
   return log;
 }
 
+void print_log_warnings(const RunLog& log, std::ostream& out) {
+  for (const std::string& warning : log.warnings) out << "WARNING: " << log.name << ": " << warning << ".\n";
+  if (!log.warnings.empty()) out << "\n";
+}
+
 std::optional<int> night_day(const LoggedNight& night) {
   if (night.month < 1 || night.month > 12 || night.day < 1 || night.day > 31) return std::nullopt;
   return chart_day(night.year, night.month, night.day);
 }
 
 std::string night_time(const LoggedNight& night) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", night.year, night.month, night.day, night.hour,
-                night.minute, night.second);
-  return buf;
+  return calendar_date(night.year, night.month, night.day) + " " + clock_time(night.hour, night.minute, night.second);
 }
-
-}  // namespace murvendi::tools
-
-#include "night_setup.h"
-#include "platform/env.h"
-#include "platform/path.h"
-#include "run/config_reader.h"
-#include "scratch_game.h"
-#include "tool_files.h"
-
-namespace murvendi::tools {
 
 namespace {
 
@@ -458,7 +451,7 @@ std::string found_name(const std::string& program_name) {
 }
 
 RunLog read_named(const std::string& program_name, const std::string& shown) {
-  RunLog log = read_run_log_text(read_whole_file(program_name));
+  RunLog log = read_run_log_text(read_whole_file(program_name, shown));
   log.name = shown;
   return log;
 }
@@ -470,9 +463,7 @@ bool later(const LoggedNight& a, const LoggedNight& b) {
   return key(a) > key(b);
 }
 
-}  // namespace
-
-RunLog read_run_log(const std::optional<std::string>& given) {
+RunLog chosen_run_log(const std::optional<std::string>& given) {
   if (given) {
     std::error_code ec;
     if (std::filesystem::is_directory(*given, ec)) {
@@ -485,12 +476,9 @@ RunLog read_run_log(const std::optional<std::string>& given) {
     throw ToolError{"no murvendi beside murvendi-tool, whose configuration would name the run log: name the run log "
                     "or its directory"};
   }
-  std::string config_file = name_beside_program(*program, "CFG");
-  Settings settings;
-  if (Env::Default()->exists(config_file)) {
-    settings.config_file = config_file;
-    settings.text = read_whole_file(config_file);
-  }
+  Settings settings = settings_for(std::nullopt, "CFG");
+  // Beside murvendi there is one, whether it exists or not.
+  std::string config_file = settings.config_file.value_or(settings.missing_config.value_or(""));
   Config cfg = read_settings(settings, ".");
   std::string configured = ADD_BACKSLASH(cfg.LOGPATH) + "MURVENDI.LOG";
   std::string fallback = name_beside_program(*program, "LOG");
@@ -509,6 +497,16 @@ RunLog read_run_log(const std::optional<std::string>& given) {
     return *logs[1];
   }
   return *logs[0];
+}
+
+}  // namespace
+
+RunLog read_run_log(const std::optional<std::string>& given) {
+  RunLog log = chosen_run_log(given);
+  // Every command reads the last night or all of them: a log with none
+  // has nothing to show.
+  if (log.nights.empty()) throw ToolError{log.name + " holds no night of murvendi"};
+  return log;
 }
 
 }  // namespace murvendi::tools

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ struct LoggedNight {
   std::vector<std::uint16_t> victims_told;
   int news_lines = 0;
 
-  enum class Home { NotReached, Found, Returned, Rebuilt, NoRoom } home = Home::NotReached;
+  // NotKept: the game's configuration gives no home sector (0).
+  enum class Home { NotReached, Found, Returned, Rebuilt, NoRoom, NotKept } home = Home::NotReached;
   std::string home_planet_name;
   std::uint32_t home_planet = 0;
   std::uint16_t returned_from = 0;
@@ -71,20 +73,21 @@ struct RunLog {
 // The nights of a run log's text.
 RunLog read_run_log_text(const std::string& text);
 
+// The log's warnings, a line each and a blank line after them, ahead of
+// what is told from it.
+void print_log_warnings(const RunLog& log, std::ostream& out);
+
 // "2026-12-22 04:30:31", or the start line's own texts when its date has
 // no calendar day.
 std::string night_time(const LoggedNight& night);
 // Days since 1 January 1970 of the night's date, or nullopt.
 std::optional<int> night_day(const LoggedNight& night);
 
-}  // namespace murvendi::tools
-
-namespace murvendi::tools {
-
 // The run log named on the command line (a file, or the directory that
 // holds MURVENDI.LOG), or else that of the configuration beside murvendi:
 // its LOGPATH, or the fallback log beside murvendi when only that one
-// exists or it holds the later night. Throws ToolError when there is none.
+// exists or it holds the later night. Throws ToolError when there is none,
+// or when it holds no night.
 RunLog read_run_log(const std::optional<std::string>& given);
 
 }  // namespace murvendi::tools

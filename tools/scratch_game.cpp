@@ -1,7 +1,6 @@
 #include "scratch_game.h"
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <system_error>
 
@@ -78,13 +77,14 @@ void check_nameable(const std::string& value) {
 
 }  // namespace
 
-std::string read_whole_file(const std::string& name) {
+std::string read_whole_file(const std::string& name, const std::optional<std::string>& shown) {
+  const std::string& told = shown ? *shown : name;
   std::unique_ptr<File> f;
   int e = Env::Default()->open(name, OpenMode::ReadOnly, &f);
-  if (e != 0) throw ToolError{"cannot open " + name + ": " + error_words(e)};
+  if (e != 0) throw ToolError{"cannot open " + told + ": " + error_words(e)};
   std::string text;
   e = read_to_end(*f, 0, kChunk, text);
-  if (e != 0) throw ToolError{"cannot read " + name + ": " + error_words(e)};
+  if (e != 0) throw ToolError{"cannot read " + told + ": " + error_words(e)};
   f->close();
   return text;
 }
@@ -203,9 +203,7 @@ NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::op
 }
 
 std::string clock_text(const ClockReading& c) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
-  return buf;
+  return calendar_date(c.year, c.month, c.day) + " " + clock_time(c.hour, c.minute, c.second);
 }
 
 std::unique_ptr<FileLock> hold_game(const fs::path& game_dir, unsigned wait_ms) {

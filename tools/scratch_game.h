@@ -21,7 +21,9 @@ namespace murvendi::tools {
 namespace fs = std::filesystem;
 
 // The bytes of a text file, found as the nightly program finds files.
-std::string read_whole_file(const std::string& name);
+// shown: the file's name in messages, where the program's own name (with
+// its backslashes) is not the one the operator gave.
+std::string read_whole_file(const std::string& name, const std::optional<std::string>& shown = std::nullopt);
 
 // The operator's configuration text with QXPATH and LOGPATH set anew,
 // before any end-of-file mark, so that the lines keep their numbers.

@@ -8,6 +8,8 @@
 #include "hostdata/layouts.h"
 #include "hostdata/records.h"
 #include "json.h"
+#include "plain_text.h"
+#include "night_command.h"
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "record_text.h"
@@ -235,8 +237,8 @@ void show(const Request& request, std::ostream& out) {
     out << name << ": " << (what.lines ? "no lines" : "no records besides record 0") << "\n";
     return;
   }
-  out << name << " (" << info->type << ", " << info->size << " bytes a record, " << count
-      << (count == 1 ? " record" : " records") << "): ";
+  out << name << " (" << info->type << ", " << info->size << " bytes a record, "
+      << count_of(static_cast<std::size_t>(count), "record", "records") << "): ";
   if (to != from) {
     out << (what.lines ? "lines " : "records ") << from << " to " << to;
   } else {
@@ -270,17 +272,10 @@ int show_command(const std::vector<std::string>& args, std::ostream& out, std::o
   } catch (const UsageError& e) {
     return command_line.usage_failure(err, e.message);
   }
-  try {
+  return run_night_command("show", err, [&] {
     show(request, out);
-  } catch (const ToolError& e) {
-    out.flush();
-    err << "murvendi-tool show: " << e.message << "\n";
-    return 1;
-  } catch (const std::bad_alloc&) {
-    err << "murvendi-tool show: out of memory\n";
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace murvendi::tools

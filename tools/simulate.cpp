@@ -1,6 +1,5 @@
 #include "simulate.h"
 
-#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -74,8 +73,6 @@ Exit codes:
 
 namespace {
 
-bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
-
 // Where the home world stands after the night, read from the copy.
 void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
   Env& env = *Env::Default();
@@ -130,12 +127,6 @@ void add_to_totals(SimulationTotals& totals, const NightRow& row) {
   totals.message_lines += row.message_lines;
 }
 
-std::string date_text(const ClockReading& c) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
-  return buf;
-}
-
 }  // namespace
 
 std::uint32_t night_seed(std::uint64_t S, std::uint32_t night) {
@@ -144,6 +135,8 @@ std::uint32_t night_seed(std::uint64_t S, std::uint32_t night) {
   for (std::uint32_t i = 0; i < night; ++i) v = g.next();
   return static_cast<std::uint32_t>(v >> 32);
 }
+
+bool is_fighters(std::uint8_t kind) { return kind == T_DEPFI || kind == T_SHPFI || kind == T_PLNFI; }
 
 const char* target_kind_name(std::uint8_t kind) {
   switch (kind) {
@@ -212,18 +205,15 @@ Simulation run_simulation(const SimulateOptions& options) {
 
 void print_simulation(const Simulation& simulation, std::ostream& out) {
   const SimulateOptions& options = simulation.options;
-  out << "Simulation of " << options.days << (options.days == 1 ? " night" : " nights") << " on a scratch copy of "
+  out << "Simulation of " << count_of(options.days, "night", "nights") << " on a scratch copy of "
       << options.game_dir.string() << "\n";
   out << "  configuration: " << options.settings.source << "\n";
   out << "  first night:   " << clock_text(options.start) << "\n";
   std::vector<std::string> later = later_night_arguments(options.night);
-  auto command = [](const std::vector<std::string>& args) {
-    std::string text = "murvendi";
-    for (const std::string& arg : args) text += " " + arg;
-    return text;
-  };
-  out << "  command line:  " << command(options.night.args);
-  if (later != options.night.args && options.days > 1) out << " (first night), " << command(later) << " (the others)";
+  out << "  command line:  " << night_command_line(options.night.args);
+  if (later != options.night.args && options.days > 1) {
+    out << " (first night), " << night_command_line(later) << " (the others)";
+  }
   out << "\n";
   out << "  seeds:         "
       << (options.seed ? "derived from --seed " + std::to_string(*options.seed) : std::string("from each night's clock")) << "\n\n";
@@ -234,7 +224,7 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
     std::string stolen = row.target_kind != T_NONE ? target_kind_name(row.target_kind) : (row.raided ? "nothing" : "-");
     std::string deserted = row.deserted ? std::to_string(row.deserted_fighters) + " (" + std::to_string(row.desertion_sector) + ")"
                                       : "-";
-    out << pad_left(std::to_string(row.night), 5) << "  " << date_text(row.clock) << "  " << pad_right(row.raided ? "yes" : "no", 4)
+    out << pad_left(std::to_string(row.night), 5) << "  " << calendar_date(row.clock.year, row.clock.month, row.clock.day) << "  " << pad_right(row.raided ? "yes" : "no", 4)
         << "  " << pad_right(stolen, 22) << pad_left(row.sector ? std::to_string(row.sector) : "-", 9)
         << pad_left(row.target_kind != T_NONE ? whole_number(row.amount) : "-", 14) << "  " << pad_right(deserted, 18)
         << pad_left(row.home_planet_found ? std::to_string(row.home_fighters) : "-", 12)
@@ -245,7 +235,7 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
   }
 
   const SimulationTotals& totals = simulation.totals;
-  out << "\nTotals over " << totals.nights << (totals.nights == 1 ? " night" : " nights") << ":\n";
+  out << "\nTotals over " << count_of(totals.nights, "night", "nights") << ":\n";
   out << "  raids set out:          " << totals.raids << "\n";
   out << "  thefts:                 " << totals.thefts << "\n";
   out << "  fighters stolen:        " << whole_number(totals.fighters_stolen) << "\n";
@@ -264,7 +254,7 @@ void print_simulation(const Simulation& simulation, std::ostream& out) {
       out << "no home planet found.\n";
     }
   }
-  if (!simulation.stopped_console.empty() || (!simulation.nights.empty() && simulation.nights.back().exit_code != 0)) {
+  if (simulation.stopped()) {
     out << "\nNight " << simulation.nights.back().night << " stopped early with exit code " << simulation.nights.back().exit_code
         << "; the simulation ends there. Its console:\n";
     for (const std::string& line : simulation.stopped_console) out << "  " << printable_text(line, false) << "\n";
@@ -276,7 +266,7 @@ void write_simulation_csv(const Simulation& simulation, std::ostream& out) {
          "deserted_fighters,home_planet,home_planet_fighters,home_planet_shields,home_planet_credits,home_sector,"
          "home_sector_navhaz,home_sector_fighters,news_lines,message_lines\n";
   for (const NightRow& row : simulation.nights) {
-    out << row.night << "," << date_text(row.clock) << "," << row.seed << "," << row.exit_code << "," << (row.raided ? 1 : 0) << ","
+    out << row.night << "," << calendar_date(row.clock.year, row.clock.month, row.clock.day) << "," << row.seed << "," << row.exit_code << "," << (row.raided ? 1 : 0) << ","
         << target_kind_name(row.target_kind) << "," << row.sector << "," << real_text(row.amount) << ","
         << csv_field(row.thief) << "," << (row.deserted ? 1 : 0) << "," << row.desertion_sector << "," << row.deserted_fighters
         << ",";
@@ -292,7 +282,7 @@ void write_simulation_csv(const Simulation& simulation, std::ostream& out) {
 
 std::string simulation_svg(const Simulation& simulation) {
   Chart chart;
-  chart.title = "MURVENDI: " + std::to_string(simulation.nights.size()) + (simulation.nights.size() == 1 ? " night" : " nights") +
+  chart.title = "MURVENDI: " + count_of(simulation.nights.size(), "night", "nights") +
                 " simulated on " + simulation.options.game_dir.filename().string();
   if (chart.title.back() == ' ') chart.title += simulation.options.game_dir.string();
   chart.subtitle = "Each figure after each night, on its own axis. " +
@@ -358,8 +348,7 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
     print_simulation(simulation, out);
     if (csv) write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
     if (svg) write_output_file(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
-    bool stopped = !simulation.nights.empty() && simulation.nights.back().exit_code != 0;
-    return stopped ? 3 : 0;
+    return simulation.stopped() ? 3 : 0;
   });
 }
 

@@ -66,6 +66,9 @@ struct Simulation {
   SimulationTotals totals;
   // A night that stopped early ends the simulation; its console is kept.
   std::vector<std::string> stopped_console;
+
+  // Did the last night stop early (and so end the simulation)?
+  bool stopped() const { return !nights.empty() && nights.back().exit_code != 0; }
 };
 
 // Throws ToolError when the copy cannot be made or the configuration read,
@@ -78,6 +81,8 @@ std::uint32_t night_seed(std::uint64_t S, std::uint32_t night);
 // "deployed-fighters", "ship-fighters", "planet-fighters",
 // "player-credits", "planet-credits", or "none".
 const char* target_kind_name(std::uint8_t kind);
+// Whether a raid of that kind takes fighters (or else credits).
+bool is_fighters(std::uint8_t kind);
 
 void print_simulation(const Simulation& s, std::ostream& out);
 void write_simulation_csv(const Simulation& s, std::ostream& out);

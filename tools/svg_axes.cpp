@@ -140,9 +140,7 @@ std::string compact(double v) {
 
 std::string date_text(int day) {
   Civil c = civil_from_days(day);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
-  return buf;
+  return calendar_date(c.year, c.month, c.day);
 }
 
 Panel value_panel(const std::vector<double>& values, double top, double bottom) {
@@ -209,17 +207,3 @@ void draw_night_axis(std::ostringstream& o, const Chart& chart, const XScale& xs
 }
 
 }  // namespace murvendi::tools::svg
-
-namespace murvendi::tools {
-
-int chart_day(int year, int month, int day) {
-  // H. Hinnant's algorithm.
-  year -= month <= 2 ? 1 : 0;
-  int era = (year >= 0 ? year : year - 399) / 400;
-  int yoe = year - era * 400;
-  int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-}  // namespace murvendi::tools

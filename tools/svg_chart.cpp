@@ -1,5 +1,6 @@
 #include "svg_chart.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "svg_parts.h"
@@ -45,8 +46,10 @@ std::string chart_svg(const Chart& chart) {
   using namespace svg;
   XScale xs;
   if (!chart.x.empty()) {
-    xs.first = chart.x.front();
-    xs.last = chart.x.back();
+    // A board's clock can go back: the dates of a run log need not ascend.
+    auto [lowest, highest] = std::minmax_element(chart.x.begin(), chart.x.end());
+    xs.first = *lowest;
+    xs.last = *highest;
   }
   double panels_end = kTop + static_cast<double>(chart.series.size()) * (kLegendHeight + kPanelHeight + kPanelGap);
   double strips_end = panels_end + static_cast<double>(chart.events.size()) * (kStripGap + kStripHeight);

@@ -31,17 +31,15 @@ struct Chart {
   std::string title;
   std::string subtitle;
   std::string x_label;  // "night", "date"
-  // The nights, ascending: night numbers, or with x_dates days since
-  // 1 January 1970.
+  // The nights: night numbers, ascending, or with x_dates days since
+  // 1 January 1970, in the order of the run log (a clock put back makes
+  // them go back too).
   std::vector<int> x;
   bool x_dates = false;
   int first_day = 0;  // for night numbers: the day of night x.front(); 0: no dates
   std::vector<ChartSeries> series;
   std::vector<ChartEvents> events;
 };
-
-// Days since 1 January 1970 of a calendar date, for Chart::x.
-int chart_day(int year, int month, int day);
 
 // A complete SVG document (XML, UTF-8, texts escaped).
 std::string chart_svg(const Chart& chart);

@@ -1,6 +1,7 @@
 // The event strips below the panels: a mark on each night of the event,
 // and the strip's name with the number of such nights above it.
 
+#include "plain_text.h"
 #include "svg_parts.h"
 
 namespace murvendi::tools::svg {
@@ -10,8 +11,8 @@ void draw_events(std::ostringstream& o, const ChartEvents& events, const Chart& 
   std::size_t count = std::min(events.marks.size(), chart.x.size()), marked = 0;
   for (std::size_t i = 0; i < count; ++i) marked += events.marks[i] ? 1u : 0u;
   o << "<text x=\"" << num(kLeft) << "\" y=\"" << num(y - 5) << "\" font-size=\"" << kSmallFontSize << "\"><tspan fill=\""
-    << color << "\" font-weight=\"bold\">" << xml_escape(events.name) << "</tspan><tspan fill=\"#444444\">: " << marked
-    << (marked == 1 ? " night" : " nights") << "</tspan></text>\n";
+    << color << "\" font-weight=\"bold\">" << xml_escape(events.name) << "</tspan><tspan fill=\"#444444\">: "
+    << count_of(marked, "night", "nights") << "</tspan></text>\n";
   o << "<rect x=\"" << num(xs.x0) << "\" y=\"" << num(y) << "\" width=\"" << num(xs.x1 - xs.x0) << "\" height=\""
     << num(kStripHeight) << "\" fill=\"#f4f4f4\"/>\n";
   double width = xs.bar_width() < 2 ? 2 : xs.bar_width();

@@ -23,7 +23,7 @@ void draw_legend(std::ostringstream& o, const ChartSeries& series, double y, con
   if (std::isnan(last)) {
     figures = "no value";
   } else if (series.style == SeriesStyle::Bars) {
-    figures = "total " + grouped(total) + " on " + std::to_string(nights) + (nights == 1 ? " night" : " nights") +
+    figures = "total " + grouped(total) + " on " + count_of(nights, "night", "nights") +
               ", most in one night " + grouped(highest);
   } else {
     figures = "last " + grouped(last) + ", highest " + grouped(highest);

@@ -50,7 +50,10 @@ void draw_series(std::ostringstream& o, const ChartSeries& series, const Chart& 
           flush();
           continue;
         }
-        points += (points.empty() ? "" : " ") + num(xs.at(chart.x[i])) + "," + num(panel.at(v));
+        // Named: GCC 12 warns (-Wrestrict) of an overlapping copy, which
+        // there is not, when a literal is put in front of a temporary string.
+        const std::string x = num(xs.at(chart.x[i]));
+        points += (points.empty() ? "" : " ") + x + "," + num(panel.at(v));
       }
       if (count == 1 && std::isfinite(series.values[0])) {
         o << "<circle cx=\"" << num(xs.at(chart.x[0])) << "\" cy=\"" << num(panel.at(series.values[0]))

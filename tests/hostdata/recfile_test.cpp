@@ -204,7 +204,10 @@ TEST(RecFile, RecordsReadTheSameWhereverTheReadsFall) {
     for (std::size_t n = 0; n < kRecords * sizeof(Rec997); ++n) {
       content += static_cast<char>((n * 7 + n / 997 * 13 + static_cast<std::size_t>(file)) % 251);
     }
-    names.push_back((dir.path() / ("F" + std::to_string(file) + ".DAT")).string());
+    // Named: GCC 12 warns (-Wrestrict) of an overlapping copy, which there
+    // is not, when a literal is put in front of a temporary string.
+    const std::string number = std::to_string(file);
+    names.push_back((dir.path() / ("F" + number + ".DAT")).string());
     contents.push_back(content);
     write_file(names.back(), content);
   }

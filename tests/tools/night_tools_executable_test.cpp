@@ -202,6 +202,33 @@ TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
   EXPECT_EQ(damaged.exit_code, 0) << damaged.err;
   EXPECT_EQ(damaged.out.rfind("WARNING: ", 0), 0u) << damaged.out;
   EXPECT_TRUE(has(damaged.out, "that murvendi does not write were passed over")) << damaged.out;
+
+  // A run log beside murvendi as well, where a night goes when the
+  // configured one cannot be used: it is read when it holds the later night.
+  fs::path fallback = name_beside_program(fs::canonical(murvendi).string(), "LOG");
+  const struct {
+    const char* start;  // of the night in the log beside murvendi; "" for a log without a night
+    bool read;
+  } fallbacks[] = {{"04:30:00 AM 01/01/99:", true}, {"04:30:00 AM 01/01/00:", false}, {"", false}};
+  for (const auto& f : fallbacks) {
+    SCOPED_TRACE(f.start);
+    write_file(fallback, *f.start ? std::string(f.start) + "\r\nRunning MURVENDI v1.01  (C)  (Config: MURVENDI.CFG)...\r\n"
+                                    "...ERROR: Can't open/create " + logs.string() + "/MURVENDI.LOG...\r\n"
+                                    "...nothing to steal today...\r\n...done.\r\n\r\n"
+                                  : std::string("\r\n"));
+    Ran chosen = run_in_bin(lone, {"last-night"});
+    if (f.read) {
+      EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
+      EXPECT_TRUE(has(chosen.out, fallback.filename().string() + " (lines 1 to 5, night 1 of the log)")) << chosen.out;
+      EXPECT_TRUE(has(chosen.out, "the latest night is in the run log beside murvendi")) << chosen.out;
+      EXPECT_TRUE(has(chosen.out, "could not be used: this night went to the log beside murvendi")) << chosen.out;
+    } else {
+      EXPECT_EQ(chosen.exit_code, 3) << chosen.err;
+      EXPECT_TRUE(has(chosen.out, "MURVENDI.LOG (lines ")) << chosen.out;
+      EXPECT_TRUE(has(chosen.out, "night 4 of the log")) << chosen.out;
+      EXPECT_FALSE(has(chosen.out, "WARNING: ")) << chosen.out;
+    }
+  }
 }
 
 }  // namespace

@@ -167,6 +167,11 @@ TEST(RunLog, EachKindOfLineInWords) {
       {"held", {"...-deployed-fighters-analyse (targets, 255000 fighters):...", "...target-sector: 230...",
                 "...-dynamic desertation-rate: 60%...", "...fighters did not desert to the Murvendi..."},
        "desertion", "the fighters in sector 230 were drawn but held (rate 60%)"},
+      {"no home sector", {"...nothing to steal today...", "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
+                          "...Murvendi-sector 0 invalid, Murvendal not kept..."},
+       "home world", "not kept: Murvendal was left alone, because the game's configuration gives sector 0"},
+      {"no home sector, unusual", {"...Murvendi-sector 0 invalid, New Murvendal not kept..."}, "unusual",
+       "gives no home sector (MURVENDAL is 0): the home world was not kept"},
       {"fallback log", {"...ERROR: Can't open/create /var/log/x/MURVENDI.LOG..."}, "unusual",
        "the configured run log /var/log/x/MURVENDI.LOG could not be used"},
       {"refused move", {"...new Murvendi-sectornumber invalid, sector not changed..."}, "unusual", "nothing moved"},
@@ -189,6 +194,27 @@ TEST(RunLog, EachKindOfLineInWords) {
     ASSERT_EQ(log.nights.size(), 1u);
     EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), journal.words)) << journal.text;
   }
+}
+
+// The line is murvendi's own: a night on a game without a home sector is
+// read whole, and its home world told as left alone.
+TEST(RunLog, ANightOnAGameWithoutAHomeSector) {
+  TempDir root;
+  Game g = home_game();
+  g.config.MURVENDAL = 0;
+  write_game(game_dir(root.path()), g);
+  NightResult r = run_night_in(root.path(), NightSetup{{}, "", day(10), 1u});
+  ASSERT_EQ(r.exit_code, 0) << ::testing::PrintToString(r.console);
+  tools::RunLog log = tools::read_run_log_text(read_file(root.path() / "MURVENDI.LOG"));
+  ASSERT_EQ(log.nights.size(), 1u);
+  EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+  EXPECT_EQ(log.nights[0].home, LoggedNight::Home::NotKept);
+  EXPECT_EQ(story_of(log.nights[0], "home world"),
+            "not kept: Murvendal was left alone, because the game's configuration gives sector 0 as the home sector");
+  EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), "the home world was not kept")) << story_of(log.nights[0], "unusual");
+  std::ostringstream out;
+  tools::print_last_night_json(log, out);
+  EXPECT_EQ(json::parse(out.str())["home_world"]["result"].text, "not-kept");
 }
 
 struct Ran {
@@ -233,8 +259,32 @@ TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "none.log").string() +
                              ": no such file\n");
-  write_file(seven.root.path() / "empty.log", "");
-  EXPECT_EQ(run(tools::last_night_command, {(seven.root.path() / "empty.log").string()}).code, 1);
+  // A directory without the log is named as given, not as murvendi spells it.
+  fs::create_directories(seven.root.path() / "no log");
+  Ran no_log = run(tools::last_night_command, {(seven.root.path() / "no log").string()});
+  EXPECT_EQ(no_log.code, 1);
+  EXPECT_EQ(no_log.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "no log" / "MURVENDI.LOG").string() +
+                            ": no such file\n");
+}
+
+// A file that holds no night is no run log to show, for either command.
+TEST(RunLog, AFileWithoutANightIsRefused) {
+  TempDir root;
+  const std::pair<const char*, const char*> files[] = {{"empty.log", ""},
+                                                      {"notes.log", "junk before any night\r\n...done.\r\n"}};
+  const std::pair<const char*, int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&)> commands[] = {
+      {"last-night", tools::last_night_command}, {"history", tools::history_command}};
+  for (const auto& [name, text] : files) {
+    fs::path file = root.path() / name;
+    write_file(file, text);
+    for (const auto& [command, entry] : commands) {
+      SCOPED_TRACE(std::string(command) + " " + name);
+      Ran refused = run(entry, {file.string()});
+      EXPECT_EQ(refused.code, 1);
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(refused.err, "murvendi-tool " + std::string(command) + ": " + file.string() + " holds no night of murvendi\n");
+    }
+  }
 }
 
 TEST(History, ARowANightAndTheFilesAsked) {
@@ -258,6 +308,23 @@ TEST(History, ARowANightAndTheFilesAsked) {
   EXPECT_TRUE(has(refused.err, "--svg writes an SVG picture: name the file .svg, not 'nights.png'")) << refused.err;
 }
 
+// The file opens, and the writing fails: the table is shown, the file is
+// not, and the exit code says so.
+TEST(History, AFileThatCannotBeWrittenIsExit1) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full on Windows";
+#else
+  SevenNights seven;
+  for (const auto& [option, what] : {std::pair{"--csv", "CSV file"}, std::pair{"--svg", "chart"}}) {
+    SCOPED_TRACE(option);
+    Ran full = run(tools::history_command, {seven.log().string(), option, "/dev/full"});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, std::string("murvendi-tool history: cannot write the ") + what + " /dev/full\n");
+    EXPECT_TRUE(has(full.out, "Nights in ")) << full.out;
+  }
+#endif
+}
+
 TEST(History, TheChartIsWellFormedForOneNightAndForADamagedLog) {
   SevenNights seven;
   std::string text = read_file(seven.log());
@@ -269,6 +336,31 @@ TEST(History, TheChartIsWellFormedForOneNightAndForADamagedLog) {
     EXPECT_TRUE(has(svg, "a &amp; b &lt;log&gt;"));
     EXPECT_TRUE(has(svg, "stopped early"));
   }
+}
+
+// A board whose clock was put back: the last night is dated before the
+// first, and the date axis still spans them all, with every mark inside it.
+TEST(History, TheChartOfNightsOutOfDateOrder) {
+  std::string text;
+  for (const char* start : {"04:30:00 AM 12/20/38:", "04:30:00 AM 12/14/38:", "04:30:00 AM 12/10/38:"}) {
+    text += std::string(start) + "\r\n...-Target-Sectors-Analyse:...\r\n...Kzar robs 5000 credits from Planet 12 in 3..."
+                                 "\r\n...no deployed fighters desert, less than min. ...\r\n";
+  }
+  tools::RunLog log = tools::read_run_log_text(text);
+  ASSERT_EQ(log.nights.size(), 3u);
+  std::string svg = tools::history_svg(log);
+  for (const char* date : {">2026-12-10<", ">2026-12-14<", ">2026-12-20<"}) EXPECT_TRUE(has(svg, date)) << date;
+  // Past the background at 0: the strips, the three bars and the marks,
+  // each within the plot (from 100 to 1160, less half a bar at the left).
+  std::size_t rects = 0;
+  for (std::size_t at = svg.find("<rect x=\""); at != std::string::npos; at = svg.find("<rect x=\"", at + 1)) {
+    double x = std::stod(svg.substr(at + 9));
+    if (x == 0) continue;
+    ++rects;
+    EXPECT_GE(x, 88.0);
+    EXPECT_LE(x, 1160.0);
+  }
+  EXPECT_GE(rects, 3u);
 }
 
 }  // namespace
