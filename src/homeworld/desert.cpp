@@ -26,11 +26,11 @@ bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s) {
   return (flags & (GUARDED | NEXT_GUARD)) == 0 && s.FIGHTERS != 0 && owner_qualifies(s.FOWNER);
 }
 
-double desertion_weight(const Config& cfg, std::int32_t fighters) {
+double desertion_weight(const DoubleChance& chance, std::int32_t fighters) {
   // A negative count, which the game never writes, has no power to weigh:
   // it counts in the total but is never drawn.
   if (fighters < 0) return 0.0;
-  return whole_weight(DOUBLE_CHANCE(fighters, 1.0, cfg.DESERTDOUBCHANC));
+  return whole_weight(chance(fighters, 1.0));
 }
 
 // The fighters deployed by players and corporations, away from any guarding
@@ -66,13 +66,14 @@ void survey_desertion(Run& run, DESRARR& list) {
     }
   }
 
+  const DoubleChance chance(cfg.DESERTDOUBCHANC);
   RecFile sectf2(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
   sectf2.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
     if (!in_list(sector)) return;
     DESRREC& entry = list[sector];
     if (counts_for_desertion(entry.FLAGS, SECTD)) {
       entry.FIGHTERS = SECTD.FIGHTERS;
-      entry.HIT = desertion_weight(cfg, SECTD.FIGHTERS);
+      entry.HIT = desertion_weight(chance, SECTD.FIGHTERS);
     } else {
       entry.FIGHTERS = 0;
       entry.HIT = 0.0;

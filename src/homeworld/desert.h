@@ -5,6 +5,7 @@
 
 #include "base/config.h"
 #include "hostdata/records.h"
+#include "targets/weights.h"
 
 namespace murvendi {
 
@@ -41,8 +42,8 @@ bool is_guarding_planet(const PLANDATA& p);
 // shielding flags? A damaged negative count does: it is in the total.
 bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s);
 
-// A target's weight in the draw: 0 for a negative count.
-double desertion_weight(const Config& cfg, std::int32_t fighters);
+// A target's weight in the draw, by DESERTDOUBCHANC: 0 for a negative count.
+double desertion_weight(const DoubleChance& chance, std::int32_t fighters);
 
 // Fills list (LIST_SECTORS + 1 entries, zeroed) from the planet and sector
 // files, read only: flags, warps, target fighters and weights.
