@@ -165,7 +165,7 @@ void desertion_odds(Run& run, Odds& odds) {
     sh.sector = s;
     sh.fighters = sectors[s].FIGHTERS;
     sh.owner = sectors[s].FOWNER;
-    sh.would_count = counts_for_desertion(0, sectors[s]);
+    sh.would_count = counts_for_desertion(0, sectors[s].FIGHTERS, owner_qualifies(sectors[s].FOWNER));
     if (sh.would_count) ++odds.shielded_with_targets;
     odds.shielded.push_back(sh);
   }

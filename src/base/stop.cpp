@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/journal_file.h"
+
 namespace murvendi {
 
 void throw_runtime_error(int number, std::string description) {
   throw RuntimeError{number, std::move(description)};
 }
+
+void throw_journal_failure(const JournalStatus& s) { throw RuntimeError{s.error, s.what, s.committed}; }
 
 std::string runtime_error_line(const RuntimeError& e) {
   char num[16];

@@ -8,6 +8,8 @@
 
 namespace murvendi {
 
+struct JournalStatus;
+
 // A stop that the program reports itself: its messages are already on the
 // console when this is thrown; the top of the run only returns the code.
 struct Stop {
@@ -25,6 +27,10 @@ struct RuntimeError {
 };
 
 [[noreturn]] void throw_runtime_error(int number, std::string description);
+// A failed recovery or commit of the night's journal (s.error != 0), with
+// whether its changes are already committed, so that the run log says what
+// the next run will find.
+[[noreturn]] void throw_journal_failure(const JournalStatus& s);
 
 // "Runtime error 002: cannot open X for reading"
 std::string runtime_error_line(const RuntimeError& e);

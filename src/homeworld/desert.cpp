@@ -22,15 +22,15 @@ bool in_list(std::uint32_t sector) { return sector >= 1 && sector <= LIST_SECTOR
 
 bool is_guarding_planet(const PLANDATA& p) { return p.ACTIVE != 0 && p.CITLEVEL > 2; }
 
-bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s) {
-  return (flags & (GUARDED | NEXT_GUARD)) == 0 && s.FIGHTERS != 0 && owner_qualifies(s.FOWNER);
+bool counts_for_desertion(std::uint8_t flags, std::int32_t fighters, bool qualifies) {
+  return (flags & (GUARDED | NEXT_GUARD)) == 0 && fighters != 0 && qualifies;
 }
 
-double desertion_weight(const Config& cfg, std::int32_t fighters) {
+double desertion_weight(const DoubleChance& chance, std::int32_t fighters) {
   // A negative count, which the game never writes, has no power to weigh:
   // it counts in the total but is never drawn.
   if (fighters < 0) return 0.0;
-  return whole_weight(DOUBLE_CHANCE(fighters, 1.0, cfg.DESERTDOUBCHANC));
+  return whole_weight(chance(fighters, 1.0));
 }
 
 // The fighters deployed by players and corporations, away from any guarding
@@ -43,16 +43,21 @@ void survey_desertion(Run& run, DESRARR& list) {
   });
   planf.close();
 
+  // One pass over the sectors: what the weighing needs of a sector is
+  // kept with its warps until the shielding is known.
   RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
   sectf.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
     if (!in_list(sector)) return;
-    std::uint16_t* warps = list[sector].WARP;
+    DESRREC& entry = list[sector];
+    std::uint16_t* warps = entry.WARP;
     warps[0] = SECTD.WARP1;
     warps[1] = SECTD.WARP2;
     warps[2] = SECTD.WARP3;
     warps[3] = SECTD.WARP4;
     warps[4] = SECTD.WARP5;
     warps[5] = SECTD.WARP6;
+    entry.FIGHTERS = SECTD.FIGHTERS;
+    if (owner_qualifies(SECTD.FOWNER)) entry.FLAGS |= QUALIFIES;
   });
   sectf.close();
 
@@ -66,19 +71,16 @@ void survey_desertion(Run& run, DESRARR& list) {
     }
   }
 
-  RecFile sectf2(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
-  sectf2.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
-    if (!in_list(sector)) return;
+  const DoubleChance chance(cfg.DESERTDOUBCHANC);
+  for (std::uint32_t sector = 1; sector <= LIST_SECTORS; ++sector) {
     DESRREC& entry = list[sector];
-    if (counts_for_desertion(entry.FLAGS, SECTD)) {
-      entry.FIGHTERS = SECTD.FIGHTERS;
-      entry.HIT = desertion_weight(cfg, SECTD.FIGHTERS);
+    if (counts_for_desertion(entry.FLAGS, entry.FIGHTERS, (entry.FLAGS & QUALIFIES) != 0)) {
+      entry.HIT = desertion_weight(chance, entry.FIGHTERS);
     } else {
       entry.FIGHTERS = 0;
       entry.HIT = 0.0;
     }
-  });
-  sectf2.close();
+  }
 }
 
 std::int64_t desertion_total(const DESRARR& list) {

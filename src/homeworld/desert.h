@@ -5,6 +5,7 @@
 
 #include "base/config.h"
 #include "hostdata/records.h"
+#include "targets/weights.h"
 
 namespace murvendi {
 
@@ -20,6 +21,7 @@ constexpr std::uint16_t LIST_SECTORS = 5000;
 // Bits of DESRREC.FLAGS.
 constexpr std::uint8_t GUARDED = 1;     // a guarding planet stands in the sector
 constexpr std::uint8_t NEXT_GUARD = 2;  // a warp links it with a guarded sector
+constexpr std::uint8_t QUALIFIES = 4;   // its fighters belong to a player or corporation
 
 // One sector of the survey. The warps are needed only until the shielding
 // is worked out and the weights only after it; they are kept apart, which
@@ -37,12 +39,13 @@ using DESRARR = std::vector<DESRREC>;
 // A planet that shields its sector and the sectors next to it.
 bool is_guarding_planet(const PLANDATA& p);
 
-// Do the sector's fighters count as a desertion target, given the sector's
-// shielding flags? A damaged negative count does: it is in the total.
-bool counts_for_desertion(std::uint8_t flags, const SECTDATA& s);
+// Do a sector's fighters count as a desertion target, given its shielding
+// flags, its fighter count and whether their owner qualifies
+// (owner_qualifies)? A damaged negative count does: it is in the total.
+bool counts_for_desertion(std::uint8_t flags, std::int32_t fighters, bool qualifies);
 
-// A target's weight in the draw: 0 for a negative count.
-double desertion_weight(const Config& cfg, std::int32_t fighters);
+// A target's weight in the draw, by DESERTDOUBCHANC: 0 for a negative count.
+double desertion_weight(const DoubleChance& chance, std::int32_t fighters);
 
 // Fills list (LIST_SECTORS + 1 entries, zeroed) from the planet and sector
 // files, read only: flags, warps, target fighters and weights.

@@ -10,11 +10,6 @@
 namespace murvendi {
 
 namespace {
-// 128 KiB a read: on Linux with the files in the page cache, fewer and
-// larger reads than 64 KiB cost measurably less per byte, and larger ones
-// no longer fit the processor's cache as well. A night keeps a few files
-// open at once, so this stays a few hundred KiB.
-constexpr std::size_t kReadAheadBytes = 128 * 1024;
 // The blocks given back are kept per thread (a night runs on one), the
 // largest few of them.
 constexpr std::size_t kSpareBlocks = 4;

@@ -23,6 +23,13 @@ namespace murvendi {
 
 class RecFile {
  public:
+  // 128 KiB a read: on Linux with the files in the page cache, fewer and
+  // larger reads than 64 KiB cost measurably less per byte, and larger ones
+  // no longer fit the processor's cache as well. A night keeps a few files
+  // open at once, so this stays a few hundred KiB. Public so that tests can
+  // size files that take more than one block.
+  static constexpr std::size_t kReadAheadBytes = 128 * 1024;
+
   // mode is OpenMode::ReadOnly or OpenMode::Update.
   RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode);
   RecFile(const RecFile&) = delete;

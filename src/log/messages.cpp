@@ -29,19 +29,32 @@ void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std
   WRITE_FLOG(run, "...PersMsg (from " + STRNUM(sender) + " to " + STRNUM(recipient) + "): \"" + text + "\"...", NOECHO);
 }
 
-void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
-  if (!is_corporation_code(recipient)) {
-    PERS_MSG(run, sender, recipient, text, refresh);
-    return;
+Recipients corp_recipients(Run& run, std::uint16_t code) {
+  Recipients to;
+  if (!is_corporation_code(code)) {
+    to.players.push_back(code);
+    return to;
   }
-  int corp = corporation_of(recipient);
+  to.corporation = true;
+  int corp = corporation_of(code);
   RecFile users(run.env, run.cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
   users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
-    if (USERD.ACTIVE != 0 && USERD.CORP == corp) {
-      PERS_MSG(run, sender, static_cast<std::uint16_t>(player), text, player == 1 ? refresh : TDOLD);
-    }
+    if (USERD.ACTIVE != 0 && USERD.CORP == corp) to.players.push_back(static_cast<std::uint16_t>(player));
   });
   users.close();
+  return to;
+}
+
+void CORP_MSG(Run& run, std::uint16_t sender, const Recipients& to, const std::string& text, Refresh refresh) {
+  // Of a corporation, only player 1's copy takes the caller's stamp; the
+  // others reuse the last one.
+  for (std::uint16_t player : to.players) {
+    PERS_MSG(run, sender, player, text, !to.corporation || player == 1 ? refresh : TDOLD);
+  }
+}
+
+void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
+  CORP_MSG(run, sender, corp_recipients(run, recipient), text, refresh);
 }
 
 }  // namespace murvendi

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text/clock.h"
 
@@ -18,5 +19,16 @@ void MESSAGE(Run& run, const std::string& text, Refresh refresh);
 void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh);
 // To a player, or to every active member of a corporation (owner code).
 void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh);
+
+// Whom a message to an owner code reaches: the player it names, or the
+// corporation's active members in record order, which takes a scan of the
+// player file. A warning of several lines resolves them once.
+struct Recipients {
+  std::vector<std::uint16_t> players;
+  bool corporation = false;
+};
+Recipients corp_recipients(Run& run, std::uint16_t code);
+// CORP_MSG to recipients resolved before.
+void CORP_MSG(Run& run, std::uint16_t sender, const Recipients& to, const std::string& text, Refresh refresh);
 
 }  // namespace murvendi

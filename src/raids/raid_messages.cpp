@@ -9,11 +9,13 @@ namespace murvendi {
 
 void warn_owner(Run& run, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
                 std::initializer_list<std::string> continuation) {
-  CORP_MSG(run, M_FEDERATION, owner, "~2~jWARNING:~5 A Murvendi Probe entered sector ~2" + STRNUM(sector) + "~5 and",
+  // The player file stays as it is while the lines go out.
+  const Recipients to = corp_recipients(run, owner);
+  CORP_MSG(run, M_FEDERATION, to, "~2~jWARNING:~5 A Murvendi Probe entered sector ~2" + STRNUM(sector) + "~5 and",
            TDNEW);
-  CORP_MSG(run, M_CONTINUE, owner, "~5started scanning...", TDOLD);
-  CORP_MSG(run, report.sender, owner, report.text, TDNEW);
-  for (const std::string& line : continuation) CORP_MSG(run, M_CONTINUE, owner, line, TDOLD);
+  CORP_MSG(run, M_CONTINUE, to, "~5started scanning...", TDOLD);
+  CORP_MSG(run, report.sender, to, report.text, TDNEW);
+  for (const std::string& line : continuation) CORP_MSG(run, M_CONTINUE, to, line, TDOLD);
 }
 
 void post_news(Run& run, const std::string& thief, double amount, const char* ending) {

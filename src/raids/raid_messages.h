@@ -21,7 +21,7 @@ struct ReportLine {
 };
 
 // The probe warning (lines 1 and 2), the report line and its continuation
-// lines, each through CORP_MSG to the owner code.
+// lines, each through CORP_MSG to the owner code's recipients, found once.
 void warn_owner(Run& run, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
                 std::initializer_list<std::string> continuation);
 

@@ -61,7 +61,7 @@ static void night(Run& run, const std::vector<std::string>& args) {
   CHECK_MURVENDAL(run, run.STEAL_AMOUNT, run.STEAL_TYPE, run.STEAL_MURVENDI);
   DESERT(run);
   JournalStatus written = run.journal.commit();
-  if (written.error != 0) throw RuntimeError{written.error, written.what, written.committed};
+  if (written.error != 0) throw_journal_failure(written);
   WRITE_FLOG(run, "...done.", ECHO);
   WRITE_FLOG(run, "", NOECHO);
 }

@@ -38,7 +38,7 @@ static void lock_game(Run& run) {
 static void recover_interrupted_night(Run& run) {
   Recovery outcome = Recovery::None;
   JournalStatus s = run.journal.recover(&outcome);
-  if (s.error != 0) throw RuntimeError{s.error, s.what, s.committed};
+  if (s.error != 0) throw_journal_failure(s);
   switch (outcome) {
     case Recovery::None: break;
     case Recovery::Completed: WRITE_FLOG(run, JOURNAL_COMPLETED_LINE, ECHO); break;

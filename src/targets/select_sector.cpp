@@ -109,13 +109,14 @@ std::vector<double> survey_sector_values(Run& run) {
 SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF) {
   const double limit = cfg.LOWERLIMIT;
   SectorWeighing weighing{SizeClasses{limit}};
+  const DoubleChance chance(cfg.DOUBLECHANCEFAC);
   for (double& value : SECTINF) {
     if (value < limit) {
       value = 0.0;
       continue;
     }
     COUNT_TSIZE(weighing.classes, value);
-    value = whole_weight(DOUBLE_CHANCE(value, limit, cfg.DOUBLECHANCEFAC));
+    value = whole_weight(chance(value, limit));
     weighing.total += value;
   }
   return weighing;

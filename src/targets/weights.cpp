@@ -1,12 +1,12 @@
 #include "targets/weights.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace murvendi {
 
-double DOUBLE_CHANCE(double a, double b, double f) {
+DoubleChance::DoubleChance(double f) : ln_f(std::log(f)) {}
+
+double DoubleChance::operator()(double a, double b) const {
   // exp(ln(a / b) / ln f x LN2). In doubles the result of a whole power
   // falls a hair short now and then (five times the base with a factor of
   // 2 gives 4.999...), and the truncation that follows would take a whole
@@ -15,24 +15,15 @@ double DOUBLE_CHANCE(double a, double b, double f) {
   // number, as the weight doubles exactly at each multiple of the factor.
   // From there on a weight is used as it is, fraction and all.
   static const double LN2 = std::log(2.0);  // as the run computes it
-  // The factor is a setting, the same for every sector a survey weighs:
-  // its logarithm is taken once for each value it has.
-  thread_local bool have_d = false;
-  thread_local std::uint64_t last_f = 0;
-  thread_local double last_d = 0.0;
-  if (!have_d || std::bit_cast<std::uint64_t>(f) != last_f) {
-    have_d = true;
-    last_f = std::bit_cast<std::uint64_t>(f);
-    last_d = std::log(f);
-  }
   double q = std::log(a / b);
-  double d = last_d;
-  double w = std::exp(q / d * LN2);
+  double w = std::exp(q / ln_f * LN2);
   if (!(w < WHOLE_WEIGHT_LIMIT)) return w;
   double whole = std::nearbyint(w);
   if (whole != 0.0 && std::fabs(w - whole) <= std::fabs(whole) * 1e-12) return whole;
   return w;
 }
+
+double DOUBLE_CHANCE(double a, double b, double f) { return DoubleChance(f)(a, b); }
 
 double whole_weight(double w) { return w < WHOLE_WEIGHT_LIMIT ? std::trunc(w) : w; }
 

@@ -19,6 +19,14 @@ constexpr double WHOLE_WEIGHT_LIMIT = 2000000000.0;
 // whole, from it on the result is the formula's.
 double DOUBLE_CHANCE(double a, double b, double f);
 
+// DOUBLE_CHANCE for one factor: a survey weighs every sector by the same
+// setting, so it takes the factor's logarithm once, before its loop.
+struct DoubleChance {
+  explicit DoubleChance(double f);
+  double operator()(double a, double b) const;  // DOUBLE_CHANCE(a, b, f), bit for bit
+  double ln_f;
+};
+
 // A weight becomes a whole number below WHOLE_WEIGHT_LIMIT; larger ones stay
 // as they are.
 double whole_weight(double w);

@@ -30,9 +30,22 @@ std::string file_of(std::uint32_t records) {
   return s;
 }
 
+// 8-byte records in one read-ahead block, and the file of the test: three
+// blocks of them.
+constexpr std::uint32_t kPerBlock = RecFile::kReadAheadBytes / 8;
+constexpr std::uint32_t kRecords = 3 * kPerBlock;
+// Where the far reads go: beyond the block the scan reads from, and at the
+// start of a page, so that a read ahead put into the same memory would lay
+// the far records over the ones the callback was lent (record 2 lies 16
+// bytes into the first block, record 5 40 bytes into the block read from
+// record 3).
+static_assert(RecFile::kReadAheadBytes % 4096 == 0);
+constexpr std::uint32_t kFar = 2 * kPerBlock - 2;
+
 // What a callback does at each record: it rewrites the record it is given,
 // rewrites one a little further on (inside the same read-ahead block), and
-// reads one far away (outside it), then looks at its own record again.
+// at records 2 and 5 reads one in a later block, then looks at its own
+// record again.
 struct Visit {
   std::vector<std::string> seen_first;  // its record when the callback starts
   std::vector<std::string> seen_last;   // ... and when it ends
@@ -45,7 +58,7 @@ void work(RecFile& f, Visit& v, const Rec& r, std::uint32_t n) {
   v.seen_first.push_back(str(r));
   if (n % 3 == 0) f.put(n, rec('X'));
   if (n + 2 < f.count()) f.put(n + 2, rec('Y'));
-  if (n == 2 || n == 5) v.far.push_back(str(f.get<Rec>(9000 + n)));
+  if (n == 2 || n == 5) v.far.push_back(str(f.get<Rec>(kFar + n)));
   v.seen_last.push_back(str(r));
 }
 
@@ -53,9 +66,8 @@ TEST(RecFileScan, ALentRecordShowsWhatACopyWould) {
   TempDir dir;
   const std::string a = (dir.path() / "A.DAT").string();
   const std::string b = (dir.path() / "B.DAT").string();
-  // More than one read-ahead block of 8-byte records.
-  write_file(a, file_of(10000));
-  write_file(b, file_of(10000));
+  write_file(a, file_of(kRecords));
+  write_file(b, file_of(kRecords));
 
   RecFile lent(*Env::Default(), a, 8, OpenMode::Update);
   Visit v1;
@@ -74,11 +86,11 @@ TEST(RecFileScan, ALentRecordShowsWhatACopyWould) {
 
   // And what that is: its own record as read, unchanged by its own writes;
   // records written ahead are seen as written.
-  ASSERT_EQ(v1.seen_first.size(), 9999u);
+  ASSERT_EQ(v1.seen_first.size(), kRecords - 1);
   EXPECT_EQ(v1.seen_first[0], std::string(8, letter(1)));
   EXPECT_EQ(v1.seen_first[2], std::string(8, 'Y'));   // record 3, written by record 1
   EXPECT_EQ(v1.seen_last[2], std::string(8, 'Y'));    // and not turned into 'X' by its own write
-  EXPECT_EQ(v1.far, (std::vector<std::string>{std::string(8, letter(9002)), std::string(8, letter(9005))}));
+  EXPECT_EQ(v1.far, (std::vector<std::string>{std::string(8, letter(kFar + 2)), std::string(8, letter(kFar + 5))}));
   EXPECT_EQ(read_file(a).substr(24, 8), std::string(8, 'X'));
 }
 

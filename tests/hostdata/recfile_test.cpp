@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/stop.h"
+#include "platform/errors.h"
+#include "support/fault_env.h"
 #include "support/game_builder.h"
 #include "support/test_record.h"
 
@@ -303,6 +305,27 @@ TEST(AppendRecord, AMissingFileGetsNothingAndOtherFailuresAreRuntimeErrors) {
   EXPECT_EQ(error_of([&] { append_record(*Env::Default(), ro.string(), &r, sizeof r); }, &description), 5);
   EXPECT_EQ(description, "cannot open " + ro.string() + " for update");
   EXPECT_EQ(read_file(ro), bytes('a'));
+  // A failed write leaves the file as it was (the fault writes nothing);
+  // a failed close comes after the record was written.
+  struct {
+    FileOp op;
+    int error;
+    std::string description;  // before the file's name
+    std::string after;
+  } faults[] = {
+      {FileOp::Write, E_WRITE_FAILED, "cannot append record 1 to ", bytes('a')},
+      {FileOp::Close, E_ACCESS_DENIED, "cannot close ", bytes('a') + bytes('n')},
+  };
+  for (const auto& f : faults) {
+    const std::string name = (dir.path() / "M.DAT").string();
+    write_file(name, bytes('a'));
+    FaultEnv env(Env::Default());
+    env.fail(f.op, 1, f.error);
+    EXPECT_EQ(error_of([&] { append_record(env, name, &r, sizeof r); }, &description), f.error) << f.description;
+    EXPECT_TRUE(env.fired()) << f.description;
+    EXPECT_EQ(description, f.description + name);
+    EXPECT_EQ(read_file(name), f.after) << f.description;
+  }
 #ifndef _WIN32
   if (testing::fs::exists("/dev/full")) {
     EXPECT_EQ(error_of([&] { append_record(*Env::Default(), "/dev/full", &r, sizeof r); }), 5) << "not a file";

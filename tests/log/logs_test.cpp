@@ -5,14 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "base/stop.h"
 #include "hostdata/records.h"
+#include "platform/errors.h"
 #include "platform/scratch_env.h"
 #include "run/run_main.h"
+#include "support/fault_env.h"
 #include "support/game_builder.h"
 #include "support/games.h"
 #include "support/seeds.h"
@@ -124,6 +131,81 @@ TEST(WriteFlog, EndOfFileMarkInTheLast128BytesCutsTheFile) {
     WRITE_FLOG(l.run, "new", NOECHO);
     EXPECT_EQ(read_file(l.log()), old.substr(0, c.kept) + "new\r\n") << c.size << " " << c.marks.size();
   }
+}
+
+// Files whose reads stop one byte short, without an error.
+class ShortReadEnv : public EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override {
+    int err = EnvWrapper::open(name, mode, out);
+    if (err == 0) *out = std::make_unique<ShortFile>(std::move(*out));
+    return err;
+  }
+
+ private:
+  struct ShortFile : FileWrapper {
+    using FileWrapper::FileWrapper;
+    int read_at(std::uint64_t offset, void* buf, std::size_t n, std::size_t* got) override {
+      return FileWrapper::read_at(offset, buf, n == 0 ? 0 : n - 1, got);
+    }
+  };
+};
+
+// A line that cannot be appended leaves the file as it was, whatever
+// failed, and says which operation it was.
+TEST(AppendTextLine, AFailedReadOrWriteLeavesTheFileAsItWas) {
+  const std::string old = "earlier\r\n";
+  FaultEnv failed_read(Env::Default());
+  failed_read.fail(FileOp::Read, 1, E_READ_PAST_END);
+  FaultEnv failed_write(Env::Default());
+  failed_write.fail(FileOp::Write, 1, E_WRITE_FAILED);
+  ShortReadEnv short_read(Env::Default());
+  struct {
+    const char* what;
+    Env& env;
+    int error;
+    std::string failure;  // before the file's name
+  } cases[] = {
+      {"failed read of the tail", failed_read, E_READ_PAST_END, "cannot read "},
+      {"short read of the tail", short_read, E_READ_PAST_END, "cannot read "},
+      {"failed write", failed_write, E_WRITE_FAILED, "cannot append a line to "},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string name = (dir.path() / "MURVENDI.LOG").string();
+    write_file(name, old);
+    std::string failure;
+    EXPECT_EQ(append_text_line(c.env, name, "lost", &failure), c.error) << c.what;
+    EXPECT_EQ(failure, c.failure + name) << c.what;
+    EXPECT_EQ(read_file(name), old) << c.what;
+  }
+}
+
+TEST(AppendTextLine, ALineWrittenInPartIsCutOffAgain) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file-size limit to write past on this system";
+#else
+  // The file-size limit lets the first 3 bytes of the line through and
+  // fails the rest, as a disk that fills up under the write would (and
+  // kills nobody: the platform ignores SIGXFSZ).
+  Env& env = *Env::Default();
+  TempDir dir;
+  const std::string name = (dir.path() / "MURVENDI.LOG").string();
+  const std::string old = "earlier\r\n";
+  write_file(name, old);
+  struct rlimit old_limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit small = old_limit;
+  small.rlim_cur = old.size() + 3;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string failure;
+  int got = append_text_line(env, name, "a line", &failure);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  EXPECT_EQ(got, E_WRITE_FAILED);
+  EXPECT_EQ(failure, "cannot append a line to " + name);
+  EXPECT_EQ(read_file(name), old);
+#endif
 }
 
 TEST(WriteLog, AppendsToTheGameLogOnly) {

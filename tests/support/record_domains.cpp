@@ -1,11 +1,12 @@
 #include "support/record_domains.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "hostdata/layouts.h"
+#include "hostdata/record_diff.h"
 
 namespace murvendi::testing {
 
@@ -62,19 +63,29 @@ bool in_domain(const FieldInfo& f, const unsigned char* before, const unsigned c
 }
 
 template <class R>
+std::string_view bytes_of(const std::vector<R>& records) {
+  return {reinterpret_cast<const char*>(records.data()), records.size() * sizeof(R)};
+}
+
+// Only what changed is looked at: the fields diff_records finds changed,
+// and every field of a record added at the end.
+template <class R>
 void check(const char* file, const std::vector<R>& a, const std::vector<R>& b, const Domains& d,
            std::vector<std::string>& out) {
   const RecordInfo* info = record_info_for_file(file);
   if (a.size() != b.size()) out.push_back(std::string(file) + " changed its number of records");
-  for (std::size_t i = 0; i < b.size(); ++i) {
+  auto look = [&](std::uint64_t i, const FieldInfo& f) {
     auto pb = reinterpret_cast<const unsigned char*>(&b[i]);
     auto pa = i < a.size() ? reinterpret_cast<const unsigned char*>(&a[i]) : nullptr;
-    for (const FieldInfo& f : info->fields) {
-      std::string now = field_text(f, pb);
-      if (pa != nullptr && std::memcmp(pa + f.offset, pb + f.offset, f.size) == 0) continue;
-      if (in_domain(f, pa, pb, d)) continue;
-      out.push_back(std::string(file) + " " + std::to_string(i) + " " + f.name + ": " +
-                    (pa ? field_text(f, pa) : std::string("-")) + " -> " + now);
+    if (in_domain(f, pa, pb, d)) return;
+    out.push_back(std::string(file) + " " + std::to_string(i) + " " + f.name + ": " +
+                  (pa ? field_text(f, pa) : std::string("-")) + " -> " + field_text(f, pb));
+  };
+  for (const RecordChange& c : diff_records(*info, bytes_of(a), bytes_of(b))) {
+    if (c.kind == RecordChange::FIELD) {
+      look(c.record, *c.field);
+    } else if (c.kind == RecordChange::ADDED) {
+      for (const FieldInfo& f : info->fields) look(c.record, f);
     }
   }
 }

@@ -1,0 +1,125 @@
+// The night after one that was killed while writing its changes: when the
+// recovery of the journal it left fails, the night goes no further. It must
+// not run over a half-written game, and the journal stays for the next run.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/journal_file.h"
+#include "platform/scratch_env.h"
+#include "run/night_lines.h"
+#include "support/fault_env.h"
+#include "support/fault_games.h"
+#include "support/game_builder.h"
+
+namespace murvendi::testing {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+bool is_journal(const std::string& name) { return ends_with(name, JOURNAL_NAME); }
+bool is_game_file(const std::string& name) { return !is_journal(name) && !ends_with(name, "MURVENDI.LOG"); }
+
+// The operations of a night on the files under root, as they stand.
+std::vector<OpRecord> operations(const fs::path& root, const NightSetup& setup) {
+  ScratchEnv scratch;
+  FaultEnv env(&scratch);
+  env.keep_journal = true;
+  run_night_on(root, setup, scratch, env);
+  return env.journal();
+}
+
+// Of the operations of kind op, the number (from 1) of the first that
+// matches; 0 when none does.
+template <class Match>
+std::uint64_t first(const std::vector<OpRecord>& ops, FileOp op, Match match) {
+  for (const OpRecord& r : ops) {
+    if (r.op == op && match(r.name)) return r.nth;
+  }
+  return 0;
+}
+
+TEST(InterruptedNight, AFailedRecoveryEndsTheNextNightAndKeepsTheJournal) {
+  const FaultGame g = fault_games().front();
+  TempDir dir;
+  lay_out(dir.path(), g);
+  const Files before = snapshot_files(game_dir(dir.path()));
+  const std::string log_before = read_file(dir.path() / "MURVENDI.LOG");
+  const std::size_t lines_before = read_lines(dir.path() / "MURVENDI.LOG").size();
+
+  // Killed at the first write to a game file: the journal is committed,
+  // and no game file has been touched yet.
+  const std::vector<OpRecord> clean = operations(dir.path(), g.setup);
+  std::size_t kill = 0;
+  while (kill < clean.size() && !(clean[kill].op == FileOp::Write && is_game_file(clean[kill].name))) ++kill;
+  ASSERT_LT(kill, clean.size());
+  replace_files(game_dir(dir.path()), before);
+  write_file(dir.path() / "MURVENDI.LOG", log_before);
+  {
+    ScratchEnv scratch;
+    FaultEnv env(&scratch);
+    env.crash_at(kill + 1);
+    EXPECT_THROW(run_night_on(dir.path(), g.setup, scratch, env), murvendi::Crash);
+  }
+  const Files killed = snapshot_files(game_dir(dir.path()));
+  const std::string log_killed = read_file(dir.path() / "MURVENDI.LOG");
+  const std::vector<std::string> log_lines = read_lines(dir.path() / "MURVENDI.LOG");
+  const std::size_t lines_killed = log_lines.size();
+  ASSERT_GE(lines_killed, lines_before + 2);
+  // The night's two start lines, the same for the next one (same clock).
+  const std::vector<std::string> start(log_lines.begin() + lines_before, log_lines.begin() + lines_before + 2);
+  ASSERT_EQ(killed.count(JOURNAL_NAME), 1u);
+
+  // What the next night does first: it reads the journal, then (the journal
+  // being committed) writes its records to the game files.
+  const std::vector<OpRecord> next = operations(dir.path(), g.setup);
+  replace_files(game_dir(dir.path()), killed);
+  write_file(dir.path() / "MURVENDI.LOG", log_killed);
+
+  struct {
+    const char* what;
+    FileOp op;
+    std::uint64_t nth;
+    int error;
+    bool committed;  // the journal was found committed before the fault
+  } cases[] = {
+      {"the journal's first read", FileOp::Read, first(next, FileOp::Read, is_journal), E_READ_PAST_END, false},
+      {"the first write to a game file", FileOp::Write, first(next, FileOp::Write, is_game_file), E_WRITE_FAILED,
+       true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.nth, 0u) << c.what;
+    ScratchEnv scratch;
+    FaultEnv env(&scratch);
+    env.fail(c.op, c.nth, c.error);
+    NightResult r = run_night_on(dir.path(), g.setup, scratch, env);
+    EXPECT_TRUE(env.fired()) << c.what;
+    EXPECT_EQ(r.exit_code, c.error) << c.what;
+    ASSERT_FALSE(r.console.empty()) << c.what;
+    EXPECT_EQ(r.console.back().rfind("Runtime error " + std::to_string(c.error) + ": ", 0), 0u)
+        << c.what << ": " << r.console.back();
+    ASSERT_GE(r.log.size(), lines_killed) << c.what;
+    const std::vector<std::string> written(r.log.begin() + lines_killed, r.log.end());
+    // Nothing after the start lines but, where the journal is known to be
+    // committed, that the next run completes it.
+    std::vector<std::string> expected = start;
+    if (c.committed) expected.push_back(STOPPED_COMMITTED_LINE);
+    EXPECT_EQ(written, expected) << c.what;
+    // The game files as the killed night left them, the journal among them
+    // (a failed write writes nothing here).
+    EXPECT_EQ(snapshot_files(game_dir(dir.path())), killed) << c.what;
+    replace_files(game_dir(dir.path()), killed);
+    write_file(dir.path() / "MURVENDI.LOG", log_killed);
+  }
+}
+
+}  // namespace
+}  // namespace murvendi::testing
