@@ -20,8 +20,8 @@ struct Domains {
 
 // One line per changed field outside its domain, as
 // "QXSECT.DAT 5 NAVHAZ: 7 -> 200"; empty when all is well. Records present
-// in one game only are reported too. Every field of every record of `after`
-// is also turned into text on the way, so that nothing trips over any value.
+// in one game only are reported too; only the fields reported are turned
+// into text (the record fuzz target turns every field of any bytes into text).
 std::vector<std::string> written_out_of_domain(const Game& before, const Game& after, const Domains& d);
 
 bool valid_owner(std::uint16_t code, std::size_t players);
