@@ -335,7 +335,8 @@ JournalStatus drop(Env& env, const std::string& dir, const JournalOptions& o, bo
 // Writes the journal and makes it durable; the old bytes come from the
 // game's files.
 JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalFileChange>& changes,
-                    const JournalOptions& o, File& f) {
+                    const JournalOptions& o, File& f, bool* whole) {
+  *whole = false;
   const std::string name = journal_name(dir);
   // A journal left from before is emptied first. One just created is left
   // as it is: on ext4 cutting a file to nothing makes its close write it
@@ -390,9 +391,14 @@ JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalF
   put_u32(done, w.crc());
   if (int e = w.add(done)) return failed(e, "cannot write " + name);
   if (int e = w.flush()) return failed(e, "cannot write " + name);
+  *whole = true;
   if (int e = sync_file(f, o)) return failed(e, "cannot sync " + name);
   return {};
 }
+
+// Can a journal that was to be removed still be found by the next run?
+// A removal that found no journal leaves none.
+bool left_behind(int removed) { return removed != 0 && removed != E_FILE_NOT_FOUND; }
 
 }  // namespace
 
@@ -401,23 +407,27 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
   const std::string name = journal_name(game_dir);
   std::unique_ptr<File> f;
   if (int e = env.open(name, OpenMode::Create, &f)) return failed(e, "cannot create " + name);
-  JournalStatus s = write(env, game_dir, changes, options, *f);
+  bool whole = false;
+  JournalStatus s = write(env, game_dir, changes, options, *f, &whole);
   if (s.error != 0) {
     // What there is of it goes, so that no later run takes it for a
-    // finished night (one without its commit record never would).
-    f->truncate(0);
+    // finished night (one without its commit record never would). A whole
+    // one that can neither be emptied nor removed is the next run's to
+    // complete: the night is as good as committed.
+    bool emptied = f->truncate(0) == 0;
     f->close();
-    env.remove(name);
+    bool left = left_behind(env.remove(name));
+    s.committed = whole && !emptied && left;
     return s;
   }
+  // From here the journal is whole and synced: one that stays behind,
+  // because its removal fails, is completed by the next run.
   if (int e = f->close()) {
-    env.remove(name);
-    return failed(e, "cannot close " + name);
+    return failed(e, "cannot close " + name, left_behind(env.remove(name)));
   }
   // The journal's name must be durable before any game file changes.
   if (int e = sync_dir(env, game_dir, options)) {
-    env.remove(name);
-    return failed(e, "cannot sync the directory " + game_dir);
+    return failed(e, "cannot sync the directory " + game_dir, left_behind(env.remove(name)));
   }
   bool complete = false;
   JournalStatus v = verify(env, game_dir, &complete);

@@ -208,6 +208,47 @@ TEST(JournalEnv, TheCommitEmptiesAJournalFoundInItsPlace) {
   }
 }
 
+// A journal whose removal fails after a failure of the commit stays for
+// the next run: a whole one is completed then, so the night must say it is
+// committed; one without its commit record is dropped, so it must not.
+TEST(JournalEnv, AJournalThatCannotBeRemovedIsCommittedWhenWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<FileOp, std::uint64_t>> faults;  // each the next one of its kind
+    bool committed;
+  };
+  const std::vector<Case> cases = {
+      {"directory sync, remove", {{FileOp::Sync, 2}, {FileOp::Remove, 1}}, true},
+      {"journal sync, truncate, remove", {{FileOp::Sync, 1}, {FileOp::Truncate, 1}, {FileOp::Remove, 1}}, true},
+      {"journal write, truncate, remove", {{FileOp::Write, 1}, {FileOp::Truncate, 1}, {FileOp::Remove, 1}}, false},
+      {"journal sync, remove", {{FileOp::Sync, 1}, {FileOp::Remove, 1}}, false},
+      {"directory sync", {{FileOp::Sync, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    Dir d;
+    Files before = d.files();
+    FaultEnv faults(Env::Default());
+    JournalEnv env(&faults);
+    env.begin(d.name, nullptr);
+    put(*open_file(env, d.name + "B.DAT"), 0, "new");
+    for (const auto& [op, k] : c.faults) faults.also_fail(op, faults.count(op) + k, E_ACCESS_DENIED);
+    JournalStatus s = env.commit();
+    EXPECT_EQ(s.error, E_ACCESS_DENIED) << c.what;
+    EXPECT_EQ(s.committed, c.committed) << c.what << ": " << s.what;
+    Files game = d.files();
+    const bool kept = game.erase(JOURNAL_NAME) == 1;
+    EXPECT_EQ(game, before) << c.what << ": the game untouched before the journal is applied";
+    if (c.committed) {
+      EXPECT_TRUE(kept) << c.what;
+    }
+    Files after = before;
+    if (c.committed) after["B.DAT"] = "new3456789";
+    Recovery outcome = Recovery::None;
+    ASSERT_EQ(recover_journal(*Env::Default(), d.name, JournalOptions{}, &outcome).error, 0) << c.what;
+    EXPECT_EQ(d.files(), after) << c.what << ": what the next run makes of it";
+  }
+}
+
 // A journal that the commit has just created is not cut (it is empty):
 // on some file systems a cut to nothing makes its close write it out.
 TEST(JournalEnv, TheCommitDoesNotCutTheJournalItCreated) {
