@@ -392,5 +392,68 @@ TEST(JournalRecovery, AFailedApplyKeepsTheJournalForTheNextRun) {
   EXPECT_EQ(d.files(), after);
 }
 
+// Every operation of a recovery failed in turn, over a committed journal:
+// the failure's number comes back; the game is untouched until applying
+// begins (its first open for update), and the failure is of a committed
+// night from then on; the journal stays as it was while the game is not
+// yet as the night left it; and a recovery afterwards completes the night.
+TEST(JournalRecovery, EveryOperationOfARecoveryFailedInTurn) {
+  Dir d;
+  Files after;
+  const Files killed = committed_journal(d, &after);
+  Files before = killed;
+  before.erase(JOURNAL_NAME);
+  const FileOp kinds[] = {FileOp::Open, FileOp::Read,  FileOp::Write, FileOp::Size,
+                          FileOp::Truncate, FileOp::Sync, FileOp::Close, FileOp::Remove};
+  std::map<FileOp, std::uint64_t> failed;
+  for (FileOp op : kinds) {
+    for (std::uint64_t k = 1;; ++k) {
+      for (const auto& [name, bytes] : killed) write_file(d.game / name, bytes);
+      FaultEnv faults(Env::Default());
+      faults.keep_journal = true;
+      faults.fail(op, k, E_TOO_MANY_OPEN);
+      Recovery outcome = Recovery::None;
+      JournalStatus s = recover_journal(faults, d.name, JournalOptions{}, &outcome);
+      if (!faults.fired()) {
+        EXPECT_EQ(s.error, 0) << s.what;
+        break;
+      }
+      ++failed[op];
+      const std::string what = std::string(file_op_name(op)) + " #" + std::to_string(k);
+      // Applying begins with the journal's third open (after the check
+      // that it is whole and the check that the game fits it); the game
+      // can change from its first open of a game file for update.
+      bool applying = false, touched = false;
+      int journal_opens = 0;
+      for (const OpRecord& r : faults.journal()) {
+        const bool failing = r.op == op && r.nth == k;
+        if (r.op == FileOp::Open && r.name == d.name + JOURNAL_NAME) applying = ++journal_opens >= 3;
+        if (failing) break;
+        touched = touched || (r.op == FileOp::Open && r.mode == OpenMode::Update);
+      }
+      EXPECT_EQ(s.error, E_TOO_MANY_OPEN) << what << ": " << s.what;
+      EXPECT_EQ(s.committed, applying) << what << ": " << s.what;
+      Files game = d.files();
+      const bool kept = game.count(JOURNAL_NAME) == 1;
+      if (kept) {
+        EXPECT_EQ(game.at(JOURNAL_NAME), killed.at(JOURNAL_NAME)) << what;
+      }
+      game.erase(JOURNAL_NAME);
+      if (!touched) {
+        EXPECT_EQ(game, before) << what;
+      }
+      if (!kept) {
+        EXPECT_EQ(game, after) << what << ": the journal went before the night was whole";
+      }
+      recover(d);
+      EXPECT_EQ(d.files(), after) << what << ": the recovery after";
+    }
+  }
+  for (FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size, FileOp::Sync, FileOp::Close,
+                    FileOp::Remove}) {
+    EXPECT_GT(failed[op], 0u) << file_op_name(op) << " was never failed";
+  }
+}
+
 }  // namespace
 }  // namespace murvendi
