@@ -169,6 +169,7 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
   for (bool durable : {true, false}) {
     Dir d;
     FaultEnv faults(Env::Default());
+    faults.real_sync = durable;  // the real syncs of files and directory, once
     JournalEnv env(&faults);
     env.durable = durable;
     env.begin(d.name, nullptr);
