@@ -135,14 +135,9 @@ struct Extent {
   unsigned char new_bytes[JOURNAL_EXTENT_MAX];
 };
 
-// The parsed head of a journal, and the reader standing at its first extent.
-struct Parsed {
-  std::vector<FileEntry> files;
-};
-
-// Reads the file table. 0, E_READ_PAST_END for a journal that is damaged or
-// cut short, or a read error (*io).
-int read_head(Reader& r, Parsed& p, bool* io) {
+// Reads the file table, leaving r at the first extent. 0, E_READ_PAST_END
+// for a journal that is damaged or cut short, or a read error (*io).
+int read_head(Reader& r, std::vector<FileEntry>& files, bool* io) {
   unsigned char b[8];
   if (int e = r.take(b, 8, io)) return e;
   if (std::memcmp(b, kMagic, 8) != 0) return E_READ_PAST_END;
@@ -161,7 +156,7 @@ int read_head(Reader& r, Parsed& p, bool* io) {
     f.size_after = get_le(b, 8);
     if (int e = r.take(b, 4, io)) return e;
     f.extents = static_cast<std::uint32_t>(get_le(b, 4));
-    p.files.push_back(std::move(f));
+    files.push_back(std::move(f));
   }
   return 0;
 }
@@ -202,12 +197,12 @@ JournalStatus verify(Env& env, const std::string& dir, bool* complete) {
   std::unique_ptr<File> f;
   if (int e = env.open(name, OpenMode::ReadOnly, &f)) return failed(e, "cannot open " + name + " for reading");
   Reader r(*f);
-  Parsed p;
+  std::vector<FileEntry> files;
   bool io = false;
-  int e = read_head(r, p, &io);
-  Extent x;
-  for (std::size_t i = 0; e == 0 && i < p.files.size(); ++i) {
-    for (std::uint32_t k = 0; e == 0 && k < p.files[i].extents; ++k) e = read_extent(r, x, &io);
+  int e = read_head(r, files, &io);
+  auto x = std::make_unique<Extent>();
+  for (std::size_t i = 0; e == 0 && i < files.size(); ++i) {
+    for (std::uint32_t k = 0; e == 0 && k < files[i].extents; ++k) e = read_extent(r, *x, &io);
   }
   if (e == 0) e = read_commit(r, &io, complete);
   int closed = f->close();
@@ -226,14 +221,14 @@ JournalStatus check_game(Env& env, const std::string& dir, bool* outdated) {
   std::unique_ptr<File> j;
   if (int e = env.open(name, OpenMode::ReadOnly, &j)) return failed(e, "cannot open " + name + " for reading");
   Reader r(*j);
-  Parsed p;
+  std::vector<FileEntry> files;
   bool io = false;
-  int e = read_head(r, p, &io);
+  int e = read_head(r, files, &io);
   auto x = std::make_unique<Extent>();
   unsigned char now[JOURNAL_EXTENT_MAX];
   JournalStatus status;
-  for (std::size_t i = 0; e == 0 && status.error == 0 && !*outdated && i < p.files.size(); ++i) {
-    const FileEntry& fe = p.files[i];
+  for (std::size_t i = 0; e == 0 && status.error == 0 && !*outdated && i < files.size(); ++i) {
+    const FileEntry& fe = files[i];
     const std::string file = dir + fe.name;
     std::unique_ptr<File> g;
     int oe = env.open(file, OpenMode::ReadOnly, &g);
@@ -285,13 +280,13 @@ JournalStatus apply(Env& env, const std::string& dir, const JournalOptions& o) {
   std::unique_ptr<File> j;
   if (int e = env.open(name, OpenMode::ReadOnly, &j)) return failed(e, "cannot open " + name + " for reading", true);
   Reader r(*j);
-  Parsed p;
+  std::vector<FileEntry> files;
   bool io = false;
-  int e = read_head(r, p, &io);
+  int e = read_head(r, files, &io);
   auto x = std::make_unique<Extent>();
   JournalStatus status;
-  for (std::size_t i = 0; e == 0 && status.error == 0 && i < p.files.size(); ++i) {
-    const FileEntry& fe = p.files[i];
+  for (std::size_t i = 0; e == 0 && status.error == 0 && i < files.size(); ++i) {
+    const FileEntry& fe = files[i];
     const std::string file = dir + fe.name;
     std::unique_ptr<File> g;
     if (int oe = env.open(file, OpenMode::Update, &g)) {
@@ -359,7 +354,9 @@ JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalF
     put_u32(head, static_cast<std::uint32_t>(c.extents.size()));
   }
   if (int e = w.add(head)) return failed(e, "cannot write " + name);
-  std::vector<unsigned char> old(JOURNAL_EXTENT_MAX);
+  // The old bytes of extents that follow each other (a change over several
+  // pages) are read together, up to a buffer's worth at a time.
+  std::vector<unsigned char> old(kBuffer);
   for (const JournalFileChange& c : changes) {
     const std::string file = dir + c.name;
     std::unique_ptr<File> g;
@@ -368,18 +365,42 @@ JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalF
     if (reads) {
       if (int e = env.open(file, OpenMode::ReadOnly, &g)) return failed(e, "cannot open " + file + " for reading");
     }
-    for (const JournalExtent& x : c.extents) {
+    // old[] holds the file's bytes from held_from up to held_to, read by
+    // one read that asked for them up to asked_to: what lies between held_to
+    // and asked_to is beyond the file's end.
+    std::uint64_t held_from = 0, held_to = 0, asked_to = 0;
+    for (std::size_t i = 0; i < c.extents.size(); ++i) {
+      const JournalExtent& x = c.extents[i];
       std::size_t got = 0;
+      const unsigned char* old_bytes = old.data();
       if (x.offset < c.size_before) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(x.size, c.size_before - x.offset));
-        if (int e = g->read_at(x.offset, old.data(), want, &got)) return failed(e, "cannot read " + file);
+        const std::uint64_t want_to = std::min<std::uint64_t>(x.offset + x.size, c.size_before);
+        if (x.offset < held_from || want_to > asked_to) {
+          std::uint64_t run_to = want_to;
+          for (std::size_t k = i + 1; k < c.extents.size(); ++k) {
+            const JournalExtent& next = c.extents[k];
+            if (next.offset != c.extents[k - 1].offset + c.extents[k - 1].size || next.offset >= c.size_before) break;
+            const std::uint64_t to = std::min<std::uint64_t>(next.offset + next.size, c.size_before);
+            if (to - x.offset > old.size()) break;
+            run_to = to;
+          }
+          std::size_t read = 0;
+          if (int e = g->read_at(x.offset, old.data(), static_cast<std::size_t>(run_to - x.offset), &read)) {
+            return failed(e, "cannot read " + file);
+          }
+          held_from = x.offset;
+          held_to = x.offset + read;
+          asked_to = run_to;
+        }
+        if (held_to > x.offset) got = static_cast<std::size_t>(std::min(want_to, held_to) - x.offset);
+        old_bytes += x.offset - held_from;
       }
       std::string rec;
       put_u64(rec, x.offset);
       put_u16(rec, static_cast<std::uint16_t>(x.size));
       put_u16(rec, static_cast<std::uint16_t>(got));
       if (int e = w.add(rec)) return failed(e, "cannot write " + name);
-      if (int e = w.add(old.data(), got)) return failed(e, "cannot write " + name);
+      if (int e = w.add(old_bytes, got)) return failed(e, "cannot write " + name);
       if (int e = w.add(x.bytes, x.size)) return failed(e, "cannot write " + name);
     }
     if (g) {

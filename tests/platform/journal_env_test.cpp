@@ -272,6 +272,7 @@ Files committed_journal(Dir& d, Files* after) {
   env.begin(d.name, nullptr);
   auto a = open_file(env, d.name + "A.DAT");
   put(*a, 5, "rewritten");
+  put(*a, 1000, std::string(7000, 'm'));  // over two pages
   put(*a, 10000, std::string(300, 'n'));  // appended
   a->close();
   auto log = open_file(env, d.name + "LOG.TXT");
@@ -289,6 +290,7 @@ Files committed_journal(Dir& d, Files* after) {
   *after = game;
   after->erase(JOURNAL_NAME);
   (*after)["A.DAT"].replace(5, 9, "rewritten");
+  (*after)["A.DAT"].replace(1000, 7000, std::string(7000, 'm'));
   (*after)["A.DAT"] += std::string(300, 'n');
   (*after)["LOG.TXT"] = "line\r\nnext\r\n";
   return game;
@@ -318,13 +320,18 @@ TEST(JournalRecovery, ACommittedJournalIsCompletedAndAgainGivesTheSame) {
 
 TEST(JournalRecovery, APartlyAppliedJournalIsCompleted) {
   Dir d;
+  // Bytes that differ from place to place, so that the journal's old bytes
+  // must be those of their own places for the game to fit it.
+  std::string original(10000, ' ');
+  for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>('a' + i % 23);
+  write_file(d.game / "A.DAT", original);
   Files after;
-  Files killed = committed_journal(d, &after);
+  committed_journal(d, &after);
   // The power went while the files were written: the appended bytes in
-  // part, one rewrite half done.
-  write_file(d.game / "A.DAT", after.at("A.DAT").substr(0, 10150));
-  std::string a = read_file(d.game / "A.DAT");
-  a.replace(5, 9, "rewraaaaa");
+  // part, one rewrite half done, the change over two pages up to 4000.
+  std::string a = after.at("A.DAT").substr(0, 10150);
+  a.replace(5, 9, "rewr" + original.substr(9, 5));
+  a.replace(4000, 4000, original.substr(4000, 4000));
   write_file(d.game / "A.DAT", a);
   EXPECT_EQ(recover(d), Recovery::Completed);
   EXPECT_EQ(d.files(), after);
