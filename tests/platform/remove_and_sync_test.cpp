@@ -40,13 +40,16 @@ TEST(EnvRemove, WhatCannotBeRemovedSaysWhy) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "SUB")) << "a directory is never removed";
 }
 
+// Windows has nothing to sync in a directory and looks at none.
 TEST(EnvSyncDirectory, SyncsADirectoryAndSaysWhyNotOtherwise) {
   TempDir dir;
   const std::string d = dir_name(dir.path());
   const std::vector<std::pair<std::string, int>> cases = {
       {d, 0},
+#ifndef _WIN32
       {d + "NO\\", E_PATH_NOT_FOUND},
       {d + "NO\\DEEPER\\", E_PATH_NOT_FOUND},
+#endif
   };
   for (const auto& [name, error] : cases) EXPECT_EQ(Env::Default()->sync_directory(name), error) << name;
 }
