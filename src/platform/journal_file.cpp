@@ -319,6 +319,38 @@ JournalStatus apply(Env& env, const std::string& dir, const JournalOptions& o) {
   return {};
 }
 
+// What apply does, at the commit: from the changes the journal was just
+// written from, which are its bytes, without reading it back. The game is
+// locked, so each file still has its length before the night until its
+// extents are written.
+JournalStatus apply_changes(Env& env, const std::string& dir, const std::vector<JournalFileChange>& changes,
+                            const JournalOptions& o) {
+  for (const JournalFileChange& c : changes) {
+    const std::string file = dir + c.name;
+    std::unique_ptr<File> g;
+    if (int oe = env.open(file, OpenMode::Update, &g)) return failed(oe, "cannot open " + file + " for update", true);
+    JournalStatus status;
+    std::uint64_t size = c.size_before;
+    for (const JournalExtent& x : c.extents) {
+      if (int we = g->write_at(x.offset, x.bytes, x.size)) {
+        status = failed(we, "cannot write " + file, true);
+        break;
+      }
+      size = std::max<std::uint64_t>(size, x.offset + x.size);
+    }
+    if (status.error == 0 && size != c.size_after) {
+      if (int te = g->truncate(c.size_after)) status = failed(te, "cannot set the length of " + file, true);
+    }
+    if (status.error == 0) {
+      if (int ye = sync_file(*g, o)) status = failed(ye, "cannot sync " + file, true);
+    }
+    int ce = g->close();
+    if (status.error != 0) return status;
+    if (ce != 0) return failed(ce, "cannot close " + file, true);
+  }
+  return {};
+}
+
 // The journal removed and its removal made durable.
 JournalStatus drop(Env& env, const std::string& dir, const JournalOptions& o, bool committed) {
   const std::string name = journal_name(dir);
@@ -457,7 +489,7 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
     v.committed = true;
     return v;
   }
-  JournalStatus a = apply(env, game_dir, options);
+  JournalStatus a = apply_changes(env, game_dir, changes, options);
   if (a.error != 0) return a;
   return drop(env, game_dir, options, true);
 }

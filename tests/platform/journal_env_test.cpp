@@ -280,9 +280,9 @@ Files committed_journal(Dir& d, Files* after) {
   put(*log, 6, "next\r\n");
   log->close();
   // The commit opens the journal to write it, the two files for their old
-  // bytes, the journal to check it and to apply it, then the first file
-  // for update: fail that.
-  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 6, E_ACCESS_DENIED);
+  // bytes, the journal to check it, then the first file for update: fail
+  // that.
+  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 5, E_ACCESS_DENIED);
   JournalStatus s = env.commit();
   EXPECT_EQ(s.error, E_ACCESS_DENIED);
   EXPECT_TRUE(s.committed);
