@@ -228,12 +228,16 @@ class PosixEnv final : public Env {
     bool created = false;
     // Most names exist as given (within the directories found for them):
     // those open at once. Any other open goes the whole way, as if this
-    // first try had not been made, and finds what the lookup finds.
+    // first try had not been made, and finds what the lookup finds; where
+    // that is the path just tried, its open has already failed.
     std::string path = posix_path_as_given(name);
     int err = path.empty() ? ENOENT : open_fd(path, flags, &fd);
     if (err != 0) {
-      path = resolve_posix_path(name);
-      err = open_fd(path, flags, &fd);
+      std::string resolved = resolve_posix_path(name);
+      if (path.empty() || resolved != path) {
+        path = std::move(resolved);
+        err = open_fd(path, flags, &fd);
+      }
       if (err == ENOENT && mode == OpenMode::Create) {
         err = open_fd(path, flags | O_CREAT | O_EXCL, &fd);
         created = err == 0;
@@ -256,7 +260,9 @@ class PosixEnv final : public Env {
     struct stat st;
     std::string path = posix_path_as_given(name);
     if (!path.empty() && ::stat(path.c_str(), &st) == 0) return true;
-    return ::stat(resolve_posix_path(name).c_str(), &st) == 0;
+    std::string resolved = resolve_posix_path(name);
+    if (!path.empty() && resolved == path) return false;  // just looked at
+    return ::stat(resolved.c_str(), &st) == 0;
   }
 
   int remove(const std::string& name) override {

@@ -224,12 +224,13 @@ class WindowsEnv final : public Env {
     out->reset();
     std::wstring path;
     if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
-    // A directory is refused here; a device or a pipe (NUL, CON,
-    // \\.\pipe\...) after the open, by what was opened.
-    DWORD attr = ::GetFileAttributesW(path.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES) {
-      if (attr & FILE_ATTRIBUTE_DIRECTORY) return E_ACCESS_DENIED;
-      if (mode != OpenMode::ReadOnly && (attr & FILE_ATTRIBUTE_READONLY)) return E_ACCESS_DENIED;
+    // A directory fails the open itself (access denied, 5); a device or a
+    // pipe (NUL, CON, \\.\pipe\...) is refused after it, by what was opened.
+    // The read-only attribute is looked at first: not every file system
+    // (wine's, as root) refuses an open for writing by it.
+    if (mode != OpenMode::ReadOnly) {
+      DWORD attr = ::GetFileAttributesW(path.c_str());
+      if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) return E_ACCESS_DENIED;
     }
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
@@ -259,8 +260,7 @@ class WindowsEnv final : public Env {
   int remove(const std::string& name) override {
     std::wstring path;
     if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
-    DWORD attr = ::GetFileAttributesW(path.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return E_ACCESS_DENIED;
+    // A directory is not deleted: access denied, 5.
     if (::DeleteFileW(path.c_str())) return 0;
     return open_error(::GetLastError(), OpenMode::Update);
   }
@@ -271,10 +271,9 @@ class WindowsEnv final : public Env {
     out->reset();
     std::wstring path;
     if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
-    DWORD attr = ::GetFileAttributesW(path.c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) return E_ACCESS_DENIED;
-    // Read access is enough for an exclusive lock, so a read-only game
-    // configuration is locked all the same.
+    // A directory fails the open: access denied, 5. Read access is enough
+    // for an exclusive lock, so a read-only game configuration is locked
+    // all the same.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError(), OpenMode::ReadOnly);

@@ -116,19 +116,13 @@ class OverlayFile final : public File {
     if (offset >= ov.size) return 0;
     const std::uint64_t end = std::min<std::uint64_t>(offset + n, ov.size);
     unsigned char* out = static_cast<unsigned char*>(buf);
-    std::uint64_t pos = offset;
-    auto it = ov.pages.lower_bound(pos / kPage);
-    while (pos < end) {
-      while (it != ov.pages.end() && it->first < pos / kPage) ++it;
-      bool in_page = it != ov.pages.end() && it->first == pos / kPage;
-      std::uint64_t stop = in_page ? std::min(end, (pos / kPage + 1) * kPage)
-                                   : (it == ov.pages.end() ? end : std::min(end, it->first * kPage));
-      if (int r = real_bytes(pos, stop, out + (pos - offset))) return r;
-      if (in_page) {
-        std::size_t from = static_cast<std::size_t>(pos % kPage);
-        it->second->copy_written(from, from + static_cast<std::size_t>(stop - pos), out + (pos - offset));
-      }
-      pos = stop;
+    // One read of the real file for the whole stretch, the night's pages
+    // laid over it: fewer system calls than reading only between them.
+    if (int r = real_bytes(offset, end, out)) return r;
+    for (auto it = ov.pages.lower_bound(offset / kPage); it != ov.pages.end() && it->first * kPage < end; ++it) {
+      std::uint64_t from = std::max(offset, it->first * kPage), to = std::min(end, (it->first + 1) * kPage);
+      std::size_t in = static_cast<std::size_t>(from % kPage);
+      it->second->copy_written(in, in + static_cast<std::size_t>(to - from), out + (from - offset));
     }
     *got = static_cast<std::size_t>(end - offset);
     return 0;
@@ -166,7 +160,6 @@ class OverlayFile final : public File {
           if (it->second->empty()) ov.pages.erase(it);
         }
       }
-      ov.real_limit = std::min(ov.real_limit, length);
     } else {
       zero_gap(ov, length);
     }
@@ -191,14 +184,15 @@ class OverlayFile final : public File {
     std::uint64_t s = 0;
     if (int r = real_->size(&s)) return r;
     ov.sized = true;
-    ov.real_size = ov.real_limit = ov.size = s;
+    ov.real_size = ov.size = s;
     return 0;
   }
 
-  // The real file's bytes of [from, to) where they are still the file's,
-  // zeros elsewhere.
+  // The real file's bytes of [from, to), zeros beyond its length. Bytes
+  // of it that a cut took from the night's file and a regrowth brought
+  // back are all written pages (zero_gap), so they need no limit here.
   int real_bytes(std::uint64_t from, std::uint64_t to, unsigned char* out) {
-    std::uint64_t real_to = std::min(to, ov_->real_limit);
+    std::uint64_t real_to = std::min(to, ov_->real_size);
     std::size_t got = 0;
     if (from < real_to) {
       if (int r = real_->read_at(from, out, static_cast<std::size_t>(real_to - from), &got)) return r;

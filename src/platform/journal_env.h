@@ -61,9 +61,6 @@ class JournalEnv : public EnvWrapper {
     std::string name;  // relative to the game directory
     bool sized = false;  // the real size is known (taken at the first need)
     std::uint64_t real_size = 0;  // the file's length when the night found it
-    // Bytes of the real file at or beyond this are no longer the file's (a
-    // truncate cut them): they read as zero unless written again.
-    std::uint64_t real_limit = 0;
     std::uint64_t size = 0;  // the night's length of the file
     std::map<std::uint64_t, std::unique_ptr<Page>> pages;
     bool changed() const { return sized && (size != real_size || !pages.empty()); }

@@ -135,14 +135,9 @@ struct Extent {
   unsigned char new_bytes[JOURNAL_EXTENT_MAX];
 };
 
-// The parsed head of a journal, and the reader standing at its first extent.
-struct Parsed {
-  std::vector<FileEntry> files;
-};
-
-// Reads the file table. 0, E_READ_PAST_END for a journal that is damaged or
-// cut short, or a read error (*io).
-int read_head(Reader& r, Parsed& p, bool* io) {
+// Reads the file table, leaving r at the first extent. 0, E_READ_PAST_END
+// for a journal that is damaged or cut short, or a read error (*io).
+int read_head(Reader& r, std::vector<FileEntry>& files, bool* io) {
   unsigned char b[8];
   if (int e = r.take(b, 8, io)) return e;
   if (std::memcmp(b, kMagic, 8) != 0) return E_READ_PAST_END;
@@ -161,7 +156,7 @@ int read_head(Reader& r, Parsed& p, bool* io) {
     f.size_after = get_le(b, 8);
     if (int e = r.take(b, 4, io)) return e;
     f.extents = static_cast<std::uint32_t>(get_le(b, 4));
-    p.files.push_back(std::move(f));
+    files.push_back(std::move(f));
   }
   return 0;
 }
@@ -202,12 +197,12 @@ JournalStatus verify(Env& env, const std::string& dir, bool* complete) {
   std::unique_ptr<File> f;
   if (int e = env.open(name, OpenMode::ReadOnly, &f)) return failed(e, "cannot open " + name + " for reading");
   Reader r(*f);
-  Parsed p;
+  std::vector<FileEntry> files;
   bool io = false;
-  int e = read_head(r, p, &io);
-  Extent x;
-  for (std::size_t i = 0; e == 0 && i < p.files.size(); ++i) {
-    for (std::uint32_t k = 0; e == 0 && k < p.files[i].extents; ++k) e = read_extent(r, x, &io);
+  int e = read_head(r, files, &io);
+  auto x = std::make_unique<Extent>();
+  for (std::size_t i = 0; e == 0 && i < files.size(); ++i) {
+    for (std::uint32_t k = 0; e == 0 && k < files[i].extents; ++k) e = read_extent(r, *x, &io);
   }
   if (e == 0) e = read_commit(r, &io, complete);
   int closed = f->close();
@@ -226,14 +221,14 @@ JournalStatus check_game(Env& env, const std::string& dir, bool* outdated) {
   std::unique_ptr<File> j;
   if (int e = env.open(name, OpenMode::ReadOnly, &j)) return failed(e, "cannot open " + name + " for reading");
   Reader r(*j);
-  Parsed p;
+  std::vector<FileEntry> files;
   bool io = false;
-  int e = read_head(r, p, &io);
+  int e = read_head(r, files, &io);
   auto x = std::make_unique<Extent>();
   unsigned char now[JOURNAL_EXTENT_MAX];
   JournalStatus status;
-  for (std::size_t i = 0; e == 0 && status.error == 0 && !*outdated && i < p.files.size(); ++i) {
-    const FileEntry& fe = p.files[i];
+  for (std::size_t i = 0; e == 0 && status.error == 0 && !*outdated && i < files.size(); ++i) {
+    const FileEntry& fe = files[i];
     const std::string file = dir + fe.name;
     std::unique_ptr<File> g;
     int oe = env.open(file, OpenMode::ReadOnly, &g);
@@ -285,13 +280,13 @@ JournalStatus apply(Env& env, const std::string& dir, const JournalOptions& o) {
   std::unique_ptr<File> j;
   if (int e = env.open(name, OpenMode::ReadOnly, &j)) return failed(e, "cannot open " + name + " for reading", true);
   Reader r(*j);
-  Parsed p;
+  std::vector<FileEntry> files;
   bool io = false;
-  int e = read_head(r, p, &io);
+  int e = read_head(r, files, &io);
   auto x = std::make_unique<Extent>();
   JournalStatus status;
-  for (std::size_t i = 0; e == 0 && status.error == 0 && i < p.files.size(); ++i) {
-    const FileEntry& fe = p.files[i];
+  for (std::size_t i = 0; e == 0 && status.error == 0 && i < files.size(); ++i) {
+    const FileEntry& fe = files[i];
     const std::string file = dir + fe.name;
     std::unique_ptr<File> g;
     if (int oe = env.open(file, OpenMode::Update, &g)) {
@@ -324,6 +319,38 @@ JournalStatus apply(Env& env, const std::string& dir, const JournalOptions& o) {
   return {};
 }
 
+// What apply does, at the commit: from the changes the journal was just
+// written from, which are its bytes, without reading it back. The game is
+// locked, so each file still has its length before the night until its
+// extents are written.
+JournalStatus apply_changes(Env& env, const std::string& dir, const std::vector<JournalFileChange>& changes,
+                            const JournalOptions& o) {
+  for (const JournalFileChange& c : changes) {
+    const std::string file = dir + c.name;
+    std::unique_ptr<File> g;
+    if (int oe = env.open(file, OpenMode::Update, &g)) return failed(oe, "cannot open " + file + " for update", true);
+    JournalStatus status;
+    std::uint64_t size = c.size_before;
+    for (const JournalExtent& x : c.extents) {
+      if (int we = g->write_at(x.offset, x.bytes, x.size)) {
+        status = failed(we, "cannot write " + file, true);
+        break;
+      }
+      size = std::max<std::uint64_t>(size, x.offset + x.size);
+    }
+    if (status.error == 0 && size != c.size_after) {
+      if (int te = g->truncate(c.size_after)) status = failed(te, "cannot set the length of " + file, true);
+    }
+    if (status.error == 0) {
+      if (int ye = sync_file(*g, o)) status = failed(ye, "cannot sync " + file, true);
+    }
+    int ce = g->close();
+    if (status.error != 0) return status;
+    if (ce != 0) return failed(ce, "cannot close " + file, true);
+  }
+  return {};
+}
+
 // The journal removed and its removal made durable.
 JournalStatus drop(Env& env, const std::string& dir, const JournalOptions& o, bool committed) {
   const std::string name = journal_name(dir);
@@ -335,7 +362,8 @@ JournalStatus drop(Env& env, const std::string& dir, const JournalOptions& o, bo
 // Writes the journal and makes it durable; the old bytes come from the
 // game's files.
 JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalFileChange>& changes,
-                    const JournalOptions& o, File& f) {
+                    const JournalOptions& o, File& f, bool* whole) {
+  *whole = false;
   const std::string name = journal_name(dir);
   // A journal left from before is emptied first. One just created is left
   // as it is: on ext4 cutting a file to nothing makes its close write it
@@ -358,7 +386,9 @@ JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalF
     put_u32(head, static_cast<std::uint32_t>(c.extents.size()));
   }
   if (int e = w.add(head)) return failed(e, "cannot write " + name);
-  std::vector<unsigned char> old(JOURNAL_EXTENT_MAX);
+  // The old bytes of extents that follow each other (a change over several
+  // pages) are read together, up to a buffer's worth at a time.
+  std::vector<unsigned char> old(kBuffer);
   for (const JournalFileChange& c : changes) {
     const std::string file = dir + c.name;
     std::unique_ptr<File> g;
@@ -367,18 +397,42 @@ JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalF
     if (reads) {
       if (int e = env.open(file, OpenMode::ReadOnly, &g)) return failed(e, "cannot open " + file + " for reading");
     }
-    for (const JournalExtent& x : c.extents) {
+    // old[] holds the file's bytes from held_from up to held_to, read by
+    // one read that asked for them up to asked_to: what lies between held_to
+    // and asked_to is beyond the file's end.
+    std::uint64_t held_from = 0, held_to = 0, asked_to = 0;
+    for (std::size_t i = 0; i < c.extents.size(); ++i) {
+      const JournalExtent& x = c.extents[i];
       std::size_t got = 0;
+      const unsigned char* old_bytes = old.data();
       if (x.offset < c.size_before) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(x.size, c.size_before - x.offset));
-        if (int e = g->read_at(x.offset, old.data(), want, &got)) return failed(e, "cannot read " + file);
+        const std::uint64_t want_to = std::min<std::uint64_t>(x.offset + x.size, c.size_before);
+        if (x.offset < held_from || want_to > asked_to) {
+          std::uint64_t run_to = want_to;
+          for (std::size_t k = i + 1; k < c.extents.size(); ++k) {
+            const JournalExtent& next = c.extents[k];
+            if (next.offset != c.extents[k - 1].offset + c.extents[k - 1].size || next.offset >= c.size_before) break;
+            const std::uint64_t to = std::min<std::uint64_t>(next.offset + next.size, c.size_before);
+            if (to - x.offset > old.size()) break;
+            run_to = to;
+          }
+          std::size_t read = 0;
+          if (int e = g->read_at(x.offset, old.data(), static_cast<std::size_t>(run_to - x.offset), &read)) {
+            return failed(e, "cannot read " + file);
+          }
+          held_from = x.offset;
+          held_to = x.offset + read;
+          asked_to = run_to;
+        }
+        if (held_to > x.offset) got = static_cast<std::size_t>(std::min(want_to, held_to) - x.offset);
+        old_bytes += x.offset - held_from;
       }
       std::string rec;
       put_u64(rec, x.offset);
       put_u16(rec, static_cast<std::uint16_t>(x.size));
       put_u16(rec, static_cast<std::uint16_t>(got));
       if (int e = w.add(rec)) return failed(e, "cannot write " + name);
-      if (int e = w.add(old.data(), got)) return failed(e, "cannot write " + name);
+      if (int e = w.add(old_bytes, got)) return failed(e, "cannot write " + name);
       if (int e = w.add(x.bytes, x.size)) return failed(e, "cannot write " + name);
     }
     if (g) {
@@ -390,9 +444,14 @@ JournalStatus write(Env& env, const std::string& dir, const std::vector<JournalF
   put_u32(done, w.crc());
   if (int e = w.add(done)) return failed(e, "cannot write " + name);
   if (int e = w.flush()) return failed(e, "cannot write " + name);
+  *whole = true;
   if (int e = sync_file(f, o)) return failed(e, "cannot sync " + name);
   return {};
 }
+
+// Can a journal that was to be removed still be found by the next run?
+// A removal that found no journal leaves none.
+bool left_behind(int removed) { return removed != 0 && removed != E_FILE_NOT_FOUND; }
 
 }  // namespace
 
@@ -401,23 +460,27 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
   const std::string name = journal_name(game_dir);
   std::unique_ptr<File> f;
   if (int e = env.open(name, OpenMode::Create, &f)) return failed(e, "cannot create " + name);
-  JournalStatus s = write(env, game_dir, changes, options, *f);
+  bool whole = false;
+  JournalStatus s = write(env, game_dir, changes, options, *f, &whole);
   if (s.error != 0) {
     // What there is of it goes, so that no later run takes it for a
-    // finished night (one without its commit record never would).
-    f->truncate(0);
+    // finished night (one without its commit record never would). A whole
+    // one that can neither be emptied nor removed is the next run's to
+    // complete: the night is as good as committed.
+    bool emptied = f->truncate(0) == 0;
     f->close();
-    env.remove(name);
+    bool left = left_behind(env.remove(name));
+    s.committed = whole && !emptied && left;
     return s;
   }
+  // From here the journal is whole and synced: one that stays behind,
+  // because its removal fails, is completed by the next run.
   if (int e = f->close()) {
-    env.remove(name);
-    return failed(e, "cannot close " + name);
+    return failed(e, "cannot close " + name, left_behind(env.remove(name)));
   }
   // The journal's name must be durable before any game file changes.
   if (int e = sync_dir(env, game_dir, options)) {
-    env.remove(name);
-    return failed(e, "cannot sync the directory " + game_dir);
+    return failed(e, "cannot sync the directory " + game_dir, left_behind(env.remove(name)));
   }
   bool complete = false;
   JournalStatus v = verify(env, game_dir, &complete);
@@ -426,7 +489,7 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
     v.committed = true;
     return v;
   }
-  JournalStatus a = apply(env, game_dir, options);
+  JournalStatus a = apply_changes(env, game_dir, changes, options);
   if (a.error != 0) return a;
   return drop(env, game_dir, options, true);
 }

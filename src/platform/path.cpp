@@ -64,11 +64,12 @@ static bool path_exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The case-insensitive match of part inside dir, or part itself.
-static std::string find_part(const std::string& dir, const std::string& part) {
+// The case-insensitive match of part inside dir, or part itself. missing:
+// a path that path_exists has just found missing, not looked at again.
+static std::string find_part(const std::string& dir, const std::string& part, const std::string& missing = "") {
   std::string full = dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
   if (part == "." || part == "..") return part;
-  if (path_exists(full)) return part;
+  if (full != missing && path_exists(full)) return part;
   DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!listing) return part;
   std::vector<std::string> matches;
@@ -125,8 +126,9 @@ static std::string walk_directories(const std::string& path, std::size_t end) {
 // The walk of resolve_posix_path: every directory on the way found as it
 // finds them (every part but the last names a directory), and the last
 // part too unless last_as_given. While a scope lives, the directories of
-// a way walked before come from its memory at once.
-static std::string walk(const std::string& path, bool last_as_given) {
+// a way walked before come from its memory at once. missing: as for
+// find_part.
+static std::string walk(const std::string& path, bool last_as_given, const std::string& missing = "") {
   std::size_t sep = path.find_last_of('/');
   std::size_t end = sep == std::string::npos ? 0 : sep;
   std::string out;
@@ -139,7 +141,7 @@ static std::string walk(const std::string& path, bool last_as_given) {
     out = it->second;
   }
   std::string last = sep == std::string::npos ? path : path.substr(sep + 1);
-  if (!last.empty()) join(out, last_as_given ? last : find_part(out, last));
+  if (!last.empty()) join(out, last_as_given ? last : find_part(out, last, missing));
   // Keep a trailing separator: it names a directory.
   if (path.back() == '/' && !out.empty() && out.back() != '/') out += '/';
   return out;
@@ -156,8 +158,9 @@ std::string resolve_posix_path(const std::string& name) {
   if (path.empty()) return path;
   // The whole name as given is tried first, except where the directories on
   // the way are remembered: the walk then finds the same without it.
-  if (directory_cache.scopes == 0 && path_exists(path)) return path;
-  return walk(path, false);
+  if (directory_cache.scopes != 0) return walk(path, false);
+  if (path_exists(path)) return path;
+  return walk(path, false, path);
 }
 
 std::string posix_path_as_given(const std::string& name) {

@@ -169,6 +169,7 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
   for (bool durable : {true, false}) {
     Dir d;
     FaultEnv faults(Env::Default());
+    faults.real_sync = durable;  // the real syncs of files and directory, once
     JournalEnv env(&faults);
     env.durable = durable;
     env.begin(d.name, nullptr);
@@ -208,6 +209,47 @@ TEST(JournalEnv, TheCommitEmptiesAJournalFoundInItsPlace) {
   }
 }
 
+// A journal whose removal fails after a failure of the commit stays for
+// the next run: a whole one is completed then, so the night must say it is
+// committed; one without its commit record is dropped, so it must not.
+TEST(JournalEnv, AJournalThatCannotBeRemovedIsCommittedWhenWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<FileOp, std::uint64_t>> faults;  // each the next one of its kind
+    bool committed;
+  };
+  const std::vector<Case> cases = {
+      {"directory sync, remove", {{FileOp::Sync, 2}, {FileOp::Remove, 1}}, true},
+      {"journal sync, truncate, remove", {{FileOp::Sync, 1}, {FileOp::Truncate, 1}, {FileOp::Remove, 1}}, true},
+      {"journal write, truncate, remove", {{FileOp::Write, 1}, {FileOp::Truncate, 1}, {FileOp::Remove, 1}}, false},
+      {"journal sync, remove", {{FileOp::Sync, 1}, {FileOp::Remove, 1}}, false},
+      {"directory sync", {{FileOp::Sync, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    Dir d;
+    Files before = d.files();
+    FaultEnv faults(Env::Default());
+    JournalEnv env(&faults);
+    env.begin(d.name, nullptr);
+    put(*open_file(env, d.name + "B.DAT"), 0, "new");
+    for (const auto& [op, k] : c.faults) faults.also_fail(op, faults.count(op) + k, E_ACCESS_DENIED);
+    JournalStatus s = env.commit();
+    EXPECT_EQ(s.error, E_ACCESS_DENIED) << c.what;
+    EXPECT_EQ(s.committed, c.committed) << c.what << ": " << s.what;
+    Files game = d.files();
+    const bool kept = game.erase(JOURNAL_NAME) == 1;
+    EXPECT_EQ(game, before) << c.what << ": the game untouched before the journal is applied";
+    if (c.committed) {
+      EXPECT_TRUE(kept) << c.what;
+    }
+    Files after = before;
+    if (c.committed) after["B.DAT"] = "new3456789";
+    Recovery outcome = Recovery::None;
+    ASSERT_EQ(recover_journal(*Env::Default(), d.name, JournalOptions{}, &outcome).error, 0) << c.what;
+    EXPECT_EQ(d.files(), after) << c.what << ": what the next run makes of it";
+  }
+}
+
 // A journal that the commit has just created is not cut (it is empty):
 // on some file systems a cut to nothing makes its close write it out.
 TEST(JournalEnv, TheCommitDoesNotCutTheJournalItCreated) {
@@ -230,6 +272,7 @@ Files committed_journal(Dir& d, Files* after) {
   env.begin(d.name, nullptr);
   auto a = open_file(env, d.name + "A.DAT");
   put(*a, 5, "rewritten");
+  put(*a, 1000, std::string(7000, 'm'));  // over two pages
   put(*a, 10000, std::string(300, 'n'));  // appended
   a->close();
   auto log = open_file(env, d.name + "LOG.TXT");
@@ -237,9 +280,9 @@ Files committed_journal(Dir& d, Files* after) {
   put(*log, 6, "next\r\n");
   log->close();
   // The commit opens the journal to write it, the two files for their old
-  // bytes, the journal to check it and to apply it, then the first file
-  // for update: fail that.
-  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 6, E_ACCESS_DENIED);
+  // bytes, the journal to check it, then the first file for update: fail
+  // that.
+  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 5, E_ACCESS_DENIED);
   JournalStatus s = env.commit();
   EXPECT_EQ(s.error, E_ACCESS_DENIED);
   EXPECT_TRUE(s.committed);
@@ -247,6 +290,7 @@ Files committed_journal(Dir& d, Files* after) {
   *after = game;
   after->erase(JOURNAL_NAME);
   (*after)["A.DAT"].replace(5, 9, "rewritten");
+  (*after)["A.DAT"].replace(1000, 7000, std::string(7000, 'm'));
   (*after)["A.DAT"] += std::string(300, 'n');
   (*after)["LOG.TXT"] = "line\r\nnext\r\n";
   return game;
@@ -276,13 +320,18 @@ TEST(JournalRecovery, ACommittedJournalIsCompletedAndAgainGivesTheSame) {
 
 TEST(JournalRecovery, APartlyAppliedJournalIsCompleted) {
   Dir d;
+  // Bytes that differ from place to place, so that the journal's old bytes
+  // must be those of their own places for the game to fit it.
+  std::string original(10000, ' ');
+  for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>('a' + i % 23);
+  write_file(d.game / "A.DAT", original);
   Files after;
-  Files killed = committed_journal(d, &after);
+  committed_journal(d, &after);
   // The power went while the files were written: the appended bytes in
-  // part, one rewrite half done.
-  write_file(d.game / "A.DAT", after.at("A.DAT").substr(0, 10150));
-  std::string a = read_file(d.game / "A.DAT");
-  a.replace(5, 9, "rewraaaaa");
+  // part, one rewrite half done, the change over two pages up to 4000.
+  std::string a = after.at("A.DAT").substr(0, 10150);
+  a.replace(5, 9, "rewr" + original.substr(9, 5));
+  a.replace(4000, 4000, original.substr(4000, 4000));
   write_file(d.game / "A.DAT", a);
   EXPECT_EQ(recover(d), Recovery::Completed);
   EXPECT_EQ(d.files(), after);
@@ -349,6 +398,69 @@ TEST(JournalRecovery, AFailedApplyKeepsTheJournalForTheNextRun) {
   EXPECT_EQ(d.files().count(JOURNAL_NAME), 1u);
   EXPECT_EQ(recover(d), Recovery::Completed);
   EXPECT_EQ(d.files(), after);
+}
+
+// Every operation of a recovery failed in turn, over a committed journal:
+// the failure's number comes back; the game is untouched until applying
+// begins (its first open for update), and the failure is of a committed
+// night from then on; the journal stays as it was while the game is not
+// yet as the night left it; and a recovery afterwards completes the night.
+TEST(JournalRecovery, EveryOperationOfARecoveryFailedInTurn) {
+  Dir d;
+  Files after;
+  const Files killed = committed_journal(d, &after);
+  Files before = killed;
+  before.erase(JOURNAL_NAME);
+  const FileOp kinds[] = {FileOp::Open, FileOp::Read,  FileOp::Write, FileOp::Size,
+                          FileOp::Truncate, FileOp::Sync, FileOp::Close, FileOp::Remove};
+  std::map<FileOp, std::uint64_t> failed;
+  for (FileOp op : kinds) {
+    for (std::uint64_t k = 1;; ++k) {
+      for (const auto& [name, bytes] : killed) write_file(d.game / name, bytes);
+      FaultEnv faults(Env::Default());
+      faults.keep_journal = true;
+      faults.fail(op, k, E_TOO_MANY_OPEN);
+      Recovery outcome = Recovery::None;
+      JournalStatus s = recover_journal(faults, d.name, JournalOptions{}, &outcome);
+      if (!faults.fired()) {
+        EXPECT_EQ(s.error, 0) << s.what;
+        break;
+      }
+      ++failed[op];
+      const std::string what = std::string(file_op_name(op)) + " #" + std::to_string(k);
+      // Applying begins with the journal's third open (after the check
+      // that it is whole and the check that the game fits it); the game
+      // can change from its first open of a game file for update.
+      bool applying = false, touched = false;
+      int journal_opens = 0;
+      for (const OpRecord& r : faults.journal()) {
+        const bool failing = r.op == op && r.nth == k;
+        if (r.op == FileOp::Open && r.name == d.name + JOURNAL_NAME) applying = ++journal_opens >= 3;
+        if (failing) break;
+        touched = touched || (r.op == FileOp::Open && r.mode == OpenMode::Update);
+      }
+      EXPECT_EQ(s.error, E_TOO_MANY_OPEN) << what << ": " << s.what;
+      EXPECT_EQ(s.committed, applying) << what << ": " << s.what;
+      Files game = d.files();
+      const bool kept = game.count(JOURNAL_NAME) == 1;
+      if (kept) {
+        EXPECT_EQ(game.at(JOURNAL_NAME), killed.at(JOURNAL_NAME)) << what;
+      }
+      game.erase(JOURNAL_NAME);
+      if (!touched) {
+        EXPECT_EQ(game, before) << what;
+      }
+      if (!kept) {
+        EXPECT_EQ(game, after) << what << ": the journal went before the night was whole";
+      }
+      recover(d);
+      EXPECT_EQ(d.files(), after) << what << ": the recovery after";
+    }
+  }
+  for (FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size, FileOp::Sync, FileOp::Close,
+                    FileOp::Remove}) {
+    EXPECT_GT(failed[op], 0u) << file_op_name(op) << " was never failed";
+  }
 }
 
 }  // namespace
