@@ -79,12 +79,17 @@ pid_t start(const Board& b, const std::vector<std::string>& args, const fs::path
   return pid;
 }
 
-// Waits until another process holds the game's lock; false after 20 s.
-bool held_by_another(const Board& b) {
+// Waits until the night started with console file `console` holds the
+// game: it takes the lock before it prints the line that starts its run
+// log, and keeps it until it ends. Probing the lock before that line could
+// take it just when the night tries to, and turn the night away. false
+// after 20 s, or when the lock is not held once the line is there.
+bool held_by_night(const Board& b, const fs::path& console) {
   for (int i = 0; i < 2000; ++i) {
-    std::unique_ptr<FileLock> probe;
-    if (b.lock(&probe) == E_LOCK_HELD) return true;
-    probe.reset();
+    if (fs::exists(console) && read_file(console).find("Running MURVENDI v") != std::string::npos) {
+      std::unique_ptr<FileLock> probe;
+      return b.lock(&probe) == E_LOCK_HELD;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -126,7 +131,7 @@ TEST(OneNightAtATime, TwoNightsStartedTogetherEndAsOne) {
   const fs::path first_console = b.dir.path() / "first.txt";
   pid_t first = start(b, {"+", "!"}, first_console);
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(held_by_another(b));
+  ASSERT_TRUE(held_by_night(b, first_console));
   Ran second = run(b, "!");
   EXPECT_EQ(wait_for(first), 0) << read_file(first_console);
   EXPECT_EQ(second.exit_code, 1);
@@ -150,9 +155,10 @@ TEST(OneNightAtATime, TwoNightsStartedTogetherEndAsOne) {
 TEST(OneNightAtATime, ANightKilledWhileItHoldsTheGameLeavesNoLockNoFileAndTheGameAsItWas) {
   Board b;
   const Files game = snapshot_files(b.game);
-  pid_t night = start(b, {"+"}, b.dir.path() / "killed.txt");
+  const fs::path console = b.dir.path() / "killed.txt";
+  pid_t night = start(b, {"+"}, console);
   ASSERT_GT(night, 0);
-  ASSERT_TRUE(held_by_another(b));
+  ASSERT_TRUE(held_by_night(b, console));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the announcement's wait
   ::kill(night, SIGKILL);
   EXPECT_EQ(wait_for(night), 128 + SIGKILL);
