@@ -10,9 +10,11 @@ namespace murvendi::tools {
 
 namespace {
 
-// Distinct on white and for the common colour blindnesses (Okabe-Ito): the
-// panels take them in order, then the strips that share no panel's colour.
-const char* const kColors[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#000000"};
+// Distinct on white and for the common colour blindnesses (Okabe-Ito, then
+// the darker ones of Tol's muted set): the panels take them in order, then
+// the strips that share no panel's colour.
+const char* const kColors[] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9",
+                               "#000000", "#882255", "#44AA99", "#999933", "#332288"};
 constexpr std::size_t kColorCount = sizeof kColors / sizeof kColors[0];
 const char* const kSpareColor = "#777777";  // when they run out
 const char* const kMutedColor = "#999999";
