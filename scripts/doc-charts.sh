@@ -5,8 +5,9 @@
 # The clock of each night is frozen with faketime, so the dates and the
 # nights' seeds do not depend on when the script runs.
 # Usage: scripts/doc-charts.sh [--look]
-#   --look  also render both charts to PNG with rsvg-convert and headless
-#           Chromium (where installed) into out/doc-charts, to look at
+#   --look  also render both charts to PNG with rsvg-convert (librsvg2-bin)
+#           and headless Chromium, where installed, into out/doc-charts, to
+#           look at
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -45,7 +46,9 @@ done
 if [ "$look" = 1 ]; then
   mkdir -p out/doc-charts
   for chart in simulation-chart history-chart; do
-    rsvg-convert "docs/$chart.svg" -o "out/doc-charts/$chart-rsvg.png"
+    if command -v rsvg-convert >/dev/null; then
+      rsvg-convert "docs/$chart.svg" -o "out/doc-charts/$chart-rsvg.png"
+    fi
     if command -v chromium >/dev/null; then
       height=$(grep -o -m1 'height="[0-9.]*"' "docs/$chart.svg" | tr -dc '0-9.' | cut -d. -f1)
       chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="1200,$height" \
