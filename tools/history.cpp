@@ -123,12 +123,16 @@ std::string history_svg(const RunLog& log) {
   chart.title = "MURVENDI: " + count_of(log.nights.size(), "night", "nights") +
                 " of " + log.name;
   chart.subtitle = "From the run log: what the race stole and what deserted, night by night.";
+  // The run log has no line for "!": a raid that the roll allowed and a
+  // forced one read the same.
+  chart.notes = {"The run log does not tell a raid forced with ! from one the daily roll allowed."};
   chart.x_label = "date";
   chart.x_dates = true;
   const double none = std::numeric_limits<double>::quiet_NaN();
   ChartSeries credits{"credits stolen", {}, SeriesStyle::Bars}, fighters{"fighters stolen", {}, SeriesStyle::Bars},
       hazard{"hazard of the raided sector (%)", {}, SeriesStyle::Points};
-  ChartEvents stops{"stopped early", {}}, desertions{"desertions", {}}, raids{"raids that found nothing", {}};
+  ChartEvents stops{"stopped early", {}, "", false}, desertions{"desertions", {}, "", false},
+      raids{"raids that found nothing", {}, "", false}, home{"nights the race stayed home", {}, "", true};
   for (const LoggedNight& night : log.nights) {
     std::optional<int> day = night_day(night);
     if (!day) continue;
@@ -138,11 +142,12 @@ std::string history_svg(const RunLog& log) {
     fighters.values.push_back(stole && is_fighters(night.kind) ? night.amount : 0.0);
     hazard.values.push_back(stole && night.hazard >= 0 ? night.hazard : none);
     raids.marks.push_back(night.raid == LoggedNight::Raid::NoSector || night.raid == LoggedNight::Raid::NoTarget);
+    home.marks.push_back(night.raid == LoggedNight::Raid::NoRaid);
     desertions.marks.push_back(night.desertion == LoggedNight::Desertion::Deserted);
     stops.marks.push_back(!night.finished);
   }
   chart.series = {credits, fighters, hazard};
-  chart.events = {stops, desertions, raids};
+  chart.events = {raids, home, desertions, stops};
   return chart_svg(chart);
 }
 

@@ -1,5 +1,6 @@
 #include "simulate.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 
@@ -288,6 +289,7 @@ std::string simulation_svg(const Simulation& simulation) {
   chart.subtitle = "Each figure after each night, on its own axis. " +
                    (simulation.options.seed ? "Seeds from --seed " + std::to_string(*simulation.options.seed) + "."
                                    : std::string("Seeds from the clock."));
+  chart.notes = {"Nobody plays between the simulated nights: the race alone changes the game."};
   chart.x_label = "night, and its date";
   if (!simulation.nights.empty()) {
     const ClockReading& first = simulation.nights.front().clock;
@@ -297,8 +299,13 @@ std::string simulation_svg(const Simulation& simulation) {
       shields{"home planet shields", {}}, sector_fighters{"home sector fighters", {}},
       hazard{"home sector navigation hazard (%)", {}}, stolen_credits{"credits stolen, all nights so far", {}},
       stolen_fighters{"fighters stolen, all nights so far", {}};
-  ChartEvents fighter_raids{"nights with fighters stolen", {}}, credit_raids{"nights with credits stolen", {}},
-      desertions{"nights with a desertion", {}};
+  ChartEvents credit_raids{"nights with credits stolen", {}, stolen_credits.name, false},
+      fighter_raids{"nights with fighters stolen", {}, stolen_fighters.name, false},
+      empty_raids{"raids that found nothing", {}, "", false}, home{"nights the race stayed home", {}, "", true},
+      forced{"raids forced with ! (no daily roll)", {}, "", false}, desertions{"nights with a desertion", {}, "", false};
+  // "!" counts on every night, "+" (which forces as well) on the first.
+  const std::vector<std::string> later = later_night_arguments(simulation.options.night);
+  const bool later_forced = std::find(later.begin(), later.end(), "!") != later.end();
   double fighters_so_far = 0.0, credits_so_far = 0.0;
   for (const NightRow& row : simulation.nights) {
     chart.x.push_back(static_cast<int>(row.night));
@@ -313,10 +320,16 @@ std::string simulation_svg(const Simulation& simulation) {
     stolen_fighters.values.push_back(fighters_so_far);
     fighter_raids.marks.push_back(took && is_fighters(row.target_kind));
     credit_raids.marks.push_back(took && !is_fighters(row.target_kind));
+    empty_raids.marks.push_back(row.raided && !took);
+    home.marks.push_back(!row.raided);
+    forced.marks.push_back(row.night == 1 ? simulation.options.night.FORCE : later_forced);
     desertions.marks.push_back(row.deserted);
   }
   chart.series = {credits, fighters, shields, sector_fighters, hazard, stolen_credits, stolen_fighters};
-  chart.events = {credit_raids, fighter_raids, desertions};
+  chart.events = {credit_raids, fighter_raids, empty_raids, home};
+  // Without "!" or "+" every raid came from the roll: no strip to say so.
+  if (std::find(forced.marks.begin(), forced.marks.end(), true) != forced.marks.end()) chart.events.push_back(forced);
+  chart.events.push_back(desertions);
   return chart_svg(chart);
 }
 

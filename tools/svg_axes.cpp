@@ -1,6 +1,7 @@
 // The axes of a chart: round values up each panel's side, night numbers
 // and dates along the bottom.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -155,6 +156,10 @@ Panel value_panel(const std::vector<double>& values, double top, double bottom) 
   }
   if (hi <= lo) hi = lo + 1;
   double step = round_step((hi - lo) / kValueTicks);
+  // Counts step by whole ones: no axis of a quarter of a fighter.
+  bool whole = true;
+  for (double v : values) whole = whole && (!std::isfinite(v) || v == std::trunc(v));
+  if (whole && step < 1) step = 1;
   panel.lo = std::floor(lo / step) * step;
   panel.hi = std::ceil(hi / step) * step;
   for (double t = panel.lo; t <= panel.hi + step / 2; t += step) panel.ticks.push_back(t);
@@ -167,11 +172,10 @@ void draw_value_axis(std::ostringstream& o, const Panel& panel, const XScale& xs
     o << "<line x1=\"" << num(xs.x0) << "\" y1=\"" << num(panel.at(t)) << "\" x2=\"" << num(xs.x1) << "\" y2=\""
       << num(panel.at(t)) << "\"/>\n";
   }
-  o << "</g>\n<g text-anchor=\"end\" fill=\"#444444\" font-size=\"" << kSmallFontSize << "\">\n";
-  for (double t : panel.ticks) {
-    o << "<text x=\"" << num(xs.x0 - 6) << "\" y=\"" << num(panel.at(t) + 4) << "\">" << compact(t) << "</text>\n";
-  }
   o << "</g>\n";
+  for (double t : panel.ticks) {
+    draw_text(o, {xs.x0 - 6, panel.at(t) + 4, compact(t), kSmallFontSize, Anchor::End, false, "#444444"});
+  }
   o << "<line x1=\"" << num(xs.x0) << "\" y1=\"" << num(panel.top) << "\" x2=\"" << num(xs.x0) << "\" y2=\""
     << num(panel.bottom) << "\" stroke=\"#888888\"/>\n";
   o << "<line x1=\"" << num(xs.x0) << "\" y1=\"" << num(panel.at(panel.lo < 0 ? 0 : panel.lo)) << "\" x2=\""
@@ -185,25 +189,23 @@ void draw_night_axis(std::ostringstream& o, const Chart& chart, const XScale& xs
     o << "<line x1=\"" << num(xs.at(tick.x)) << "\" y1=\"" << num(top_y) << "\" x2=\"" << num(xs.at(tick.x))
       << "\" y2=\"" << num(y) << "\"/>\n";
   }
-  o << "</g>\n<g text-anchor=\"middle\" fill=\"#333333\">\n";
+  o << "</g>\n";
   double last_end = -1e9;
   for (const Tick& tick : ticks) {
     double x = xs.at(tick.x);
     // A label too close to the one before would overprint it.
-    double half = 4.0 * static_cast<double>(std::max(tick.label.size(), tick.second.size()));
-    if (x - half < last_end + 6) continue;
-    last_end = x + half;
+    TextBox label = text_box(x, y + 18, tick.label, kFontSize, Anchor::Middle, false);
+    TextBox second = text_box(x, y + 32, tick.second, kSmallFontSize, Anchor::Middle, false);
+    double left = tick.second.empty() ? label.left : std::min(label.left, second.left);
+    if (left < last_end + 6) continue;
+    last_end = tick.second.empty() ? label.right : std::max(label.right, second.right);
     o << "<line x1=\"" << num(x) << "\" y1=\"" << num(y) << "\" x2=\"" << num(x) << "\" y2=\"" << num(y + 5)
       << "\" stroke=\"#333333\"/>\n";
-    o << "<text x=\"" << num(x) << "\" y=\"" << num(y + 18) << "\">" << tick.label << "</text>\n";
-    if (!tick.second.empty()) {
-      o << "<text x=\"" << num(x) << "\" y=\"" << num(y + 32) << "\" font-size=\"" << kSmallFontSize
-        << "\" fill=\"#666666\">" << tick.second << "</text>\n";
-    }
+    draw_text(o, {x, y + 18, tick.label, kFontSize, Anchor::Middle, false, "#333333"});
+    if (!tick.second.empty()) draw_text(o, {x, y + 32, tick.second, kSmallFontSize, Anchor::Middle, false, "#666666"});
   }
-  o << "</g>\n";
-  o << "<text x=\"" << num((xs.x0 + xs.x1) / 2) << "\" y=\"" << num(y + (chart.first_day != 0 ? 50 : 38))
-    << "\" text-anchor=\"middle\" fill=\"#333333\">" << xml_escape(chart.x_label) << "</text>\n";
+  draw_text(o, {(xs.x0 + xs.x1) / 2, y + (chart.first_day != 0 ? 50 : 38), chart.x_label, kFontSize, Anchor::Middle,
+                false, "#333333"});
 }
 
 }  // namespace murvendi::tools::svg

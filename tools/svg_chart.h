@@ -3,7 +3,10 @@
 // series, so that no series hides another and each is read on its own
 // axis in its own units; strips below the panels mark the nights of
 // events (a raid, a desertion, a stopped night), and the nights axis
-// names night numbers and dates.
+// names night numbers and dates. A series with nothing to draw (no value,
+// or nothing but zeros) or a level that hardly moves gets one line of
+// text in words in place of a panel: an empty axis or a flat line says
+// less than its figures do.
 
 #include <string>
 #include <vector>
@@ -25,11 +28,17 @@ struct ChartSeries {
 struct ChartEvents {
   std::string name;
   std::vector<bool> marks;  // one per night
+  // The series whose panel's colour the marks take (the nights with credits
+  // stolen, in the colour of the credits stolen); empty, or a series shown
+  // as a line of text: a colour that no panel has.
+  std::string panel;
+  bool muted = false;  // grey: nights on which nothing happened
 };
 
 struct Chart {
   std::string title;
   std::string subtitle;
+  std::vector<std::string> notes;  // lines below the subtitle
   std::string x_label;  // "night", "date"
   // The nights: night numbers, ascending, or with x_dates days since
   // 1 January 1970, in the order of the run log (a clock put back makes

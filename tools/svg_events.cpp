@@ -10,9 +10,9 @@ void draw_events(std::ostringstream& o, const ChartEvents& events, const Chart& 
                  const char* color) {
   std::size_t count = std::min(events.marks.size(), chart.x.size()), marked = 0;
   for (std::size_t i = 0; i < count; ++i) marked += events.marks[i] ? 1u : 0u;
-  o << "<text x=\"" << num(kLeft) << "\" y=\"" << num(y - 5) << "\" font-size=\"" << kSmallFontSize << "\"><tspan fill=\""
-    << color << "\" font-weight=\"bold\">" << xml_escape(events.name) << "</tspan><tspan fill=\"#444444\">: "
-    << count_of(marked, "night", "nights") << "</tspan></text>\n";
+  TextBox name = draw_text(o, {kLeft, y - 5, events.name + ":", kSmallFontSize, Anchor::Start, true, color});
+  draw_text(o, {name.right + 5, y - 5, count_of(marked, "night", "nights"), kSmallFontSize, Anchor::Start, false,
+                "#444444"});
   o << "<rect x=\"" << num(xs.x0) << "\" y=\"" << num(y) << "\" width=\"" << num(xs.x1 - xs.x0) << "\" height=\""
     << num(kStripHeight) << "\" fill=\"#f4f4f4\"/>\n";
   double width = xs.bar_width() < 2 ? 2 : xs.bar_width();

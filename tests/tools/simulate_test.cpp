@@ -252,7 +252,7 @@ TEST(Simulate, NamesInTheChartAreEscaped) {
   c.title = "A & B <game> \"q\" \xE9";
   c.x = {1, 2, 3};
   c.series = {{"x < y", {1, 2, 3}}, {"zero", {0, 0, 0}}, {"negative", {-5, 0, 5}}};
-  c.events = {{"a&b", {true, false, true}}};
+  c.events = {{"a&b", {true, false, true}, "", false}};
   std::string svg = tools::chart_svg(c);
   EXPECT_EQ(xml::root_of(svg), "svg");
   EXPECT_TRUE(has(svg, "A &amp; B &lt;game&gt; &quot;q&quot; &#xE9;"));
