@@ -253,7 +253,7 @@ windows_test() {
   local zip=${1:-out/murvendi-$version-windows-x64.zip}
   [ -f "$zip" ] || { echo "package-test: no $zip; build it with scripts/package.sh windows" >&2; exit 1; }
   zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
-  scripts/prereqs.sh --no-tests wine64 wine unzip libxml2-utils
+  scripts/prereqs.sh --no-tests wine64 wine unzip libxml2-utils g++-mingw-w64-x86-64-posix
   local started=$SECONDS
 
   work=$(mktemp -d /tmp/murvendi-zip-test.XXXXXX)
@@ -261,7 +261,7 @@ windows_test() {
   . scripts/wine-prefix.sh
   cleanup() {
     wine_prefix_stop
-    rm -rf "$work"
+    [ -n "${MURVENDI_KEEP_WORK:-}" ] && echo "package-test: kept $work" || rm -rf "$work"
   }
   trap cleanup EXIT
   wine_prefix_start "$work/wineprefix"
@@ -411,21 +411,48 @@ windows_nights() {
     test -d "$dir/BACKUP/game-notes" -a -d "$dir/BACKUP/other-20200101-000000"
   check "three nights ran" test "$(nights_done)" = 3
 
-  echo "=== a backup that fails: nothing pruned, no night"
-  # A game file that cannot be read: a folder in its place.
-  mv "$work/game/QXUSER.DAT" "$work/QXUSER.DAT.saved"
-  mkdir "$work/game/QXUSER.DAT"
+  echo "=== a backup while a night holds the game: it waits, gives up, prunes nothing"
+  # A stand-in for a night: it holds the game's lock (the byte range of
+  # QXCFIG.DAT that the programs lock, far beyond its end) until told to go.
+  x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$work/hold-game.exe" -x c - <<'C'
+#include <windows.h>
+#include <stdio.h>
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) return 2;
+  HANDLE h = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  OVERLAPPED ov = {0};
+  ov.OffsetHigh = 0x40000000u;
+  if (h == INVALID_HANDLE_VALUE || !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov))
+    return 1;
+  printf("held\n");
+  fflush(stdout);
+  for (int i = 0; i < 600 && GetFileAttributesW(argv[2]) == INVALID_FILE_ATTRIBUTES; i++) Sleep(100);
+  return 0;
+}
+C
+  local holder
+  wine "$work/hold-game.exe" "$(winepath -w "$work/game/QXCFIG.DAT")" "$(winepath -w "$work/release")" \
+    >"$work/hold.txt" 2>&1 &
+  holder=$!
+  local tries=0
+  while ! grep -q held "$work/hold.txt" 2>/dev/null && [ "$tries" -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  check "the stand-in night holds the game" grep -q held "$work/hold.txt"
   set_keep 1
-  sleep 1
+  local before=$SECONDS
   nightly '!'
-  rmdir "$work/game/QXUSER.DAT"
-  mv "$work/QXUSER.DAT.saved" "$work/game/QXUSER.DAT"
-  check "a failed backup: NIGHTLY.BAT exits 73" test "$status" = 73
-  check "a failed backup: both backups stay, though KEEP is 1" \
+  local waited=$((SECONDS - before))
+  touch "$work/release"
+  wait "$holder" || true
+  rm -f "$work/release"
+  check "a held game: the backup waited for the night (${waited} s)" test "$waited" -ge 4
+  check "a held game: the console says another run holds the game" console "Another run holds the game"
+  check "a held game: NIGHTLY.BAT exits 73" test "$status" = 73
+  check "a held game: both backups stay, though KEEP is 1" \
     test "$(backups game | tr '\n' ' ')" = "$second $third "
-  check "a failed backup: nothing half made is left" test "$(find "$dir/BACKUP" -mindepth 1 -maxdepth 1 | wc -l)" = 4
-  check "a failed backup: MURVENDI did not run" test "$(nights_done)" = 3
-  check "a failed backup: STATUS.TXT says exit 73" last_line_matches "$status_file" " exit 73: the backup of .* failed; MURVENDI did not run$"
+  check "a held game: nothing half made is left" test "$(find "$dir/BACKUP" -mindepth 1 -maxdepth 1 | wc -l)" = 4
+  check "a held game: MURVENDI did not run" test "$(nights_done)" = 3
+  check "a held game: STATUS.TXT says exit 73" last_line_matches "$status_file" " exit 73: the backup of .* failed; MURVENDI did not run$"
   sleep 1
   nightly '!'
   check "the next night: NIGHTLY.BAT exits 0" test "$status" = 0
@@ -457,6 +484,15 @@ windows_nights() {
     test "$(count game2)" = 1 -a "$(nights_done)" = 5
   check "a configuration with a wrong line: STATUS.TXT says exit 78" last_line_matches "$status_file" " exit 78: "
   sed -i '/^THISISNOSETTING/d' "$dir/MURVENDI.CFG"
+
+  echo "=== a status file that cannot be written"
+  sed -i -e 's|^SET "STATUS=.*|SET "STATUS=%~dp0NO-SUCH-FOLDER\\STATUS.TXT"\r|' "$dir/NIGHTLY.BAT"
+  sleep 1
+  nightly '!'
+  check "an unwritable status file after a complete night: NIGHTLY.BAT exits 74" test "$status" = 74
+  check "an unwritable status file: the console says so" console "cannot append to the status file"
+  sed -i -e 's|^SET "STATUS=.*|SET "STATUS=%~dp0STATUS.TXT"\r|' "$dir/NIGHTLY.BAT"
+  check "the status file is set back" grep -q '^SET "STATUS=%~dp0STATUS.TXT"' "$dir/NIGHTLY.BAT"
 
   echo "=== after a failure: the advice"
   nightly 99999
