@@ -328,7 +328,7 @@ windows_test() {
   local xsd=$root_dir/packaging/windows/task-scheduler.xsd
   check "NIGHTLY.XML is UTF-16 with a byte order mark" test "$(head -c 2 "$dir/NIGHTLY.XML" | od -An -tx1 | tr -d ' ')" = fffe
   check "NIGHTLY.XML follows the Task Scheduler's schema" \
-    xmllint --noout --schema "$xsd" "$dir/NIGHTLY.XML"
+    sh -c "xmllint --noout --schema '$xsd' '$dir/NIGHTLY.XML' 2>/dev/null"
   # The check can fail: the same task with its trigger's elements out of
   # order, as schtasks would refuse it, does not pass.
   iconv -f UTF-16 -t UTF-8 "$dir/NIGHTLY.XML" | tr -d '\r' | sed -e 's/encoding="UTF-16"/encoding="UTF-8"/' |
@@ -354,13 +354,12 @@ windows_nights() {
   wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game")" >/dev/null 2>&1
   wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game2")" --seed 2 >/dev/null 2>&1
   mkdir -p "$work/logs"
-  set_config() {  # set_config GAMEDIR: QXPATH and LOGPATH of MURVENDI.CFG
-    local g l
+  set_config() {  # set_config GAMEDIR [FILE]: QXPATH and LOGPATH of MURVENDI.CFG or FILE
+    local g l file=${2:-$dir/MURVENDI.CFG}
     g=$(winepath -w "$1")
     l=$(winepath -w "$work/logs")
     # Backslashes doubled for sed's replacement text.
-    sed -i -e "s|^QXPATH=[^;]*|QXPATH=${g//\\/\\\\} |" -e "s|^LOGPATH=[^;]*|LOGPATH=${l//\\/\\\\} |" \
-      "$dir/MURVENDI.CFG"
+    sed -i -e "s|^QXPATH=[^;]*|QXPATH=${g//\\/\\\\} |" -e "s|^LOGPATH=[^;]*|LOGPATH=${l//\\/\\\\} |" "$file"
   }
   set_keep() { sed -i -e "s|^SET \"KEEP=[^\"]*\"|SET \"KEEP=$1\"|" "$dir/NIGHTLY.BAT"; }
   # nightly ARGS...: one run of NIGHTLY.BAT; its console in $work/nightN.txt,
@@ -464,6 +463,9 @@ C
   nightly '!'
   check "KEEP=0: NIGHTLY.BAT exits 64" test "$status" = 64
   check "KEEP=0: no backup made or removed, no night" test "$(count game)" = 1 -a "$(nights_done)" = 4
+  nightly .abcd '!'
+  check "an argument murvendi refuses (.abcd): NIGHTLY.BAT exits 64" test "$status" = 64
+  check "an argument murvendi refuses: no backup, no night" test "$(count game)" = 1 -a "$(nights_done)" = 4
   set_keep 2
 
   echo "=== the game folder comes from the configuration"
@@ -484,6 +486,22 @@ C
     test "$(count game2)" = 1 -a "$(nights_done)" = 5
   check "a configuration with a wrong line: STATUS.TXT says exit 78" last_line_matches "$status_file" " exit 78: "
   sed -i '/^THISISNOSETTING/d' "$dir/MURVENDI.CFG"
+  # .G2: MURVENDI reads MURVENDI.G2, and so does the question for the game.
+  cp "$dir/MURVENDI.CFG" "$dir/MURVENDI.G2"
+  set_config "$work/game"
+  rm -rf "$work/game-before" "$work/game2-before"
+  cp -r "$work/game" "$work/game-before"
+  cp -r "$work/game2" "$work/game2-before"
+  local game2_backups
+  game2_backups=$(count game2)
+  sleep 1
+  nightly .g2 '!'
+  check "NIGHTLY.BAT .G2 !: exits 0" test "$status" = 0
+  check "NIGHTLY.BAT .G2 !: the backup is that of MURVENDI.G2's game" \
+    test "$(count game2)" = $((game2_backups + 1)) -a "$(count game)" = 1
+  check "NIGHTLY.BAT .G2 !: the night changed MURVENDI.G2's game only" \
+    sh -c "! diff -rq '$work/game2-before' '$work/game2' >/dev/null && diff -rq '$work/game-before' '$work/game'"
+  set_config "$work/game2"
 
   echo "=== a status file that cannot be written"
   sed -i -e 's|^SET "STATUS=.*|SET "STATUS=%~dp0NO-SUCH-FOLDER\\STATUS.TXT"\r|' "$dir/NIGHTLY.BAT"
@@ -494,7 +512,17 @@ C
   sed -i -e 's|^SET "STATUS=.*|SET "STATUS=%~dp0STATUS.TXT"\r|' "$dir/NIGHTLY.BAT"
   check "the status file is set back" grep -q '^SET "STATUS=%~dp0STATUS.TXT"' "$dir/NIGHTLY.BAT"
 
-  echo "=== after a failure: the advice"
+  echo "=== after a failure: MURVENDI's own code, and the advice"
+  local readonly_file
+  readonly_file=$(winepath -w "$work/game2/QXSECT.DAT")
+  wine cmd /c attrib +r "$readonly_file" >/dev/null 2>&1
+  sleep 1
+  nightly '!'
+  wine cmd /c attrib -r "$readonly_file" >/dev/null 2>&1
+  check "a read-only game file: NIGHTLY.BAT exits 5, MURVENDI's code" test "$status" = 5
+  check "a read-only game file: STATUS.TXT says exit 5 and that the game is unchanged" \
+    last_line_matches "$status_file" " exit 5: access denied; the night stopped early and changed nothing of the game"
+  check "a read-only game file: the console says the game is as it was" console "the game is as it"
   nightly 99999
   check "a bad argument: NIGHTLY.BAT exits 1, MURVENDI's code" test "$status" = 1
   check "a bad argument: STATUS.TXT says exit 1" last_line_matches "$status_file" " exit 1: MURVENDI stopped on its own"
@@ -507,6 +535,8 @@ C
   check "a waiting journal: NIGHTLY.BAT exits 1" test "$status" = 1
   check "a waiting journal: the backup holds MURVENDI.JNL" test -f "$dir/BACKUP/$(backups game2 | tail -n 1)/MURVENDI.JNL"
   check "a waiting journal: the console says to run MURVENDI again" console "Run MURVENDI again before the game opens"
+  check "a waiting journal: STATUS.TXT says to run MURVENDI again" \
+    last_line_matches "$status_file" " exit 1: .*MURVENDI.JNL waits in the game folder: run MURVENDI again before the game opens"
   check "a waiting journal: the console does not say the game is as it was" sh -c "! tr -d '\r' <'$work/night$night_no.txt' | grep -q 'the game is as it'"
   rm -f "$work/game2/MURVENDI.JNL"
 }

@@ -5,11 +5,12 @@ REM Keep it in the folder of MURVENDI.EXE and MURVENDI-TOOL.EXE and call it
 REM from the board's nightly event while nobody can play:
 REM   CALL C:\DOORS\MURVENDI\NIGHTLY.BAT
 REM or let the Task Scheduler start it (NIGHTLY.XML; see the guide).
-REM Arguments go on to MURVENDI (! + or a sector number).
+REM Arguments go on to MURVENDI (! + .EXT or a sector number).
 REM
 REM Each run
 REM   1. asks murvendi-tool for the game folder that MURVENDI.CFG names
-REM      (QXPATH), the very folder that MURVENDI will change,
+REM      (QXPATH; MURVENDI.EXT for an argument .EXT), the very folder that
+REM      MURVENDI will change,
 REM   2. backs that game up with murvendi-tool backup into a new folder
 REM      BACKUP\<game>-YYYYMMDD-HHMMSS; it holds the game's lock while it
 REM      copies, so it never copies a game that another night is changing,
@@ -21,7 +22,8 @@ REM      what it means,
 REM and ends with MURVENDI's own ERRORLEVEL (0 the night ran to its end;
 REM 1, 2, 3, 4, 5, 100, 101, 103, 203, 205: see the guide) or with one of
 REM its own, which MURVENDI never uses:
-REM   64  a wrong setting below, or a .EXT argument; nothing was done
+REM   64  a wrong setting below (KEEP), or arguments that MURVENDI-TOOL
+REM       config refuses; nothing was done
 REM   69  MURVENDI.EXE or MURVENDI-TOOL.EXE is not beside NIGHTLY.BAT
 REM   70  MURVENDI ended with a code it never uses (it crashed)
 REM   73  the backup could not be made; MURVENDI did not run
@@ -47,22 +49,24 @@ IF "%BACKUP:~-1%"=="\" SET "BACKUP=%BACKUP:~0,-1%"
 SET "MADE="
 SET "PRUNED="
 SET "PRUNENOTE="
-SET "OTHERCONFIG="
+SET "CONFIGARGS="
 
 REM KEEP: a plain whole number of 1 or more (SET /A reads 08 as octal).
 SET /A "KEEPNUMBER=%KEEP%+0" 2>NUL
 IF NOT "%KEEPNUMBER%"=="%KEEP%" GOTO BADKEEP
 IF %KEEPNUMBER% LSS 1 GOTO BADKEEP
-REM A .EXT argument makes MURVENDI read another configuration, and so
-REM another game folder, than the one backed up below.
+REM A .EXT argument makes MURVENDI read MURVENDI.EXT, and so maybe another
+REM game folder: the tool is asked with it. The other arguments are
+REM MURVENDI's to judge, as it always does.
 FOR %%A IN (%*) DO CALL :CHECKARGUMENT "%%~A"
-IF DEFINED OTHERCONFIG GOTO OTHERCONFIG
 IF NOT EXIST "%PROGRAM%" GOTO NOPROGRAM
 IF NOT EXIST "%TOOL%" GOTO NOPROGRAM
 
 REM --- 1. the game folder, as MURVENDI will find it --------------------------
-"%TOOL%" config --get QXPATH >"%OUT%"
-IF ERRORLEVEL 1 GOTO NOCONFIG
+"%TOOL%" config --get QXPATH%CONFIGARGS% >"%OUT%"
+SET "CONFIGCODE=%ERRORLEVEL%"
+IF "%CONFIGCODE%"=="2" GOTO BADARGUMENTS
+IF NOT "%CONFIGCODE%"=="0" GOTO NOCONFIG
 SET "GAME="
 FOR /F "usebackq delims=" %%L IN ("%OUT%") DO SET "GAME=%%L"
 IF NOT DEFINED GAME GOTO NOCONFIG
@@ -112,7 +116,10 @@ IF "%CODE%"=="101" SET "TEXT=a write failed; %STOPPED%"
 IF "%CODE%"=="103" SET "TEXT=an operation on a file that was not open; %STOPPED%"
 IF "%CODE%"=="203" SET "TEXT=out of memory; %STOPPED%"
 IF "%CODE%"=="205" SET "TEXT=a number too large for the game; %STOPPED%"
-IF DEFINED TEXT GOTO ADVICE
+IF NOT DEFINED TEXT GOTO UNKNOWNCODE
+IF "%CODE%"=="1" IF EXIST "%GAME%\MURVENDI.JNL" SET "TEXT=%TEXT%; %STOPPED%"
+GOTO ADVICE
+:UNKNOWNCODE
 SET "TEXT=MURVENDI ended with code %CODE%, which it never uses; %STOPPED%"
 SET "CODE=70"
 
@@ -138,13 +145,10 @@ SET "CODE=64"
 SET "TEXT=KEEP=%KEEP% is not a whole number of 1 or more; nothing was done"
 GOTO STATUSLINE
 
-:OTHERCONFIG
-ECHO NIGHTLY.BAT: %OTHERCONFIG% would make MURVENDI read another configuration than
-ECHO the MURVENDI.CFG whose game NIGHTLY.BAT backs up. For a second game, give it
-ECHO a folder of its own with MURVENDI.EXE, MURVENDI-TOOL.EXE, its MURVENDI.CFG
-ECHO and NIGHTLY.BAT. Nothing was done.
+:BADARGUMENTS
+ECHO NIGHTLY.BAT: murvendi-tool config refuses the arguments (see above). Nothing was done.
 SET "CODE=64"
-SET "TEXT=the argument %OTHERCONFIG% names another configuration; nothing was done"
+SET "TEXT=wrong arguments%CONFIGARGS%; nothing was done"
 GOTO STATUSLINE
 
 :NOPROGRAM
@@ -203,5 +207,5 @@ GOTO :EOF
 
 :CHECKARGUMENT
 SET "ARGUMENT=%~1"
-IF "%ARGUMENT:~0,1%"=="." SET "OTHERCONFIG=%ARGUMENT%"
+IF "%ARGUMENT:~0,1%"=="." SET "CONFIGARGS=%CONFIGARGS% %ARGUMENT%"
 GOTO :EOF
