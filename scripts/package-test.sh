@@ -411,8 +411,9 @@ windows_nights() {
   check "three nights ran" test "$(nights_done)" = 3
 
   echo "=== a backup while a night holds the game: it waits, gives up, prunes nothing"
-  # A stand-in for a night: it holds the game's lock (the byte range of
-  # QXCFIG.DAT that the programs lock, far beyond its end) until told to go.
+  # A stand-in for a night: it holds the game's lock as a night does (the
+  # two bytes of QXCFIG.DAT, far beyond its end, that the programs lock:
+  # the game's and the night's), exclusively, until told to go.
   x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$work/hold-game.exe" -x c - <<'C'
 #include <windows.h>
 #include <stdio.h>
@@ -422,7 +423,7 @@ int wmain(int argc, wchar_t** argv) {
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   OVERLAPPED ov = {0};
   ov.OffsetHigh = 0x40000000u;
-  if (h == INVALID_HANDLE_VALUE || !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov))
+  if (h == INVALID_HANDLE_VALUE || !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 2, 0, &ov))
     return 1;
   printf("held\n");
   fflush(stdout);
