@@ -8,7 +8,10 @@
 #       units where they exist, reinstalls, purges, and checks what is left.
 #   scripts/package-test.sh windows [FILE.zip]   unpacks the Windows zip
 #       (default out/murvendi-<version>-windows-x64.zip) and runs a night from
-#       it under wine with its own NIGHTLY.BAT.
+#       it under wine with its own NIGHTLY.BAT: its backups and their
+#       pruning, the game folder from the configuration, its codes and its
+#       advice; and checks the zip's texts and its Task Scheduler task.
+#       MURVENDI_KEEP_WORK=1 keeps the test's folder, to look at.
 #
 # Build the package first with scripts/package.sh (or scripts/package.sh
 # windows). Prints every check and then "N passed, N failed"; exits non-zero
@@ -261,7 +264,11 @@ windows_test() {
   . scripts/wine-prefix.sh
   cleanup() {
     wine_prefix_stop
-    [ -n "${MURVENDI_KEEP_WORK:-}" ] && echo "package-test: kept $work" || rm -rf "$work"
+    if [ -n "${MURVENDI_KEEP_WORK:-}" ]; then
+      echo "package-test: kept $work"
+    else
+      rm -rf "$work"
+    fi
   }
   trap cleanup EXIT
   wine_prefix_start "$work/wineprefix"
@@ -348,7 +355,7 @@ windows_test() {
 # the configuration, and what it says after a failure.
 windows_nights() {
   local dir=$1
-  local bat game logs status night_no=0
+  local bat status night_no=0
   bat=$(winepath -w "$dir/NIGHTLY.BAT")
   # QXPATH holds no blanks (the configuration removes them).
   wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game")" >/dev/null 2>&1

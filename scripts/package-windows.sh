@@ -54,8 +54,9 @@ fail() { echo "package: $*" >&2; exit 1; }
 sed -e 's|^QXPATH=\. *;|QXPATH=C:\\BBS\\QUEXAR      ;|' -e 's|^LOGPATH=\. *;|LOGPATH=C:\\DOORS\\MURVENDI ;|' \
   -e '/^; --- Files/a ; QXPATH and LOGPATH are set to the guide'"'"'s example folders (default: .): set them to yours.' \
   "$stage/bin/MURVENDI.CFG" >"$build/MURVENDI.CFG"
-grep -q '^QXPATH=C:' "$build/MURVENDI.CFG" && grep -q '^LOGPATH=C:' "$build/MURVENDI.CFG" ||
+if ! grep -q '^QXPATH=C:' "$build/MURVENDI.CFG" || ! grep -q '^LOGPATH=C:' "$build/MURVENDI.CFG"; then
   fail "the sample configuration's QXPATH and LOGPATH lines were not found"
+fi
 crlf "$build/MURVENDI.CFG" "$dir/MURVENDI.CFG"
 
 # --- the night and its task ---------------------------------------------------
@@ -128,8 +129,10 @@ done
 # The manual pages as plain text (ASCII, no overstrikes), within 80 columns.
 for page in murvendi murvendi-tool; do
   GROFF_NO_SGR=1 groff -man -Tascii -P-cbou -rLL=78n "docs/man/$page.1" 2>"$build/groff.log" | cat -s >"$build/$page.txt"
-  [ -s "$build/$page.txt" ] && [ ! -s "$build/groff.log" ] ||
-    { cat "$build/groff.log" >&2; fail "groff could not format docs/man/$page.1"; }
+  if [ ! -s "$build/$page.txt" ] || [ -s "$build/groff.log" ]; then
+    cat "$build/groff.log" >&2
+    fail "groff could not format docs/man/$page.1"
+  fi
   crlf "$build/$page.txt" "$dir/MAN-$(tr '[:lower:]' '[:upper:]' <<<"$page").TXT"
 done
 
