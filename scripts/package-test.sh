@@ -8,7 +8,10 @@
 #       units where they exist, reinstalls, purges, and checks what is left.
 #   scripts/package-test.sh windows [FILE.zip]   unpacks the Windows zip
 #       (default out/murvendi-<version>-windows-x64.zip) and runs a night from
-#       it under wine with its own NIGHTLY.BAT.
+#       it under wine with its own NIGHTLY.BAT: its backups and their
+#       pruning, the game folder from the configuration, its codes and its
+#       advice; and checks the zip's texts and its Task Scheduler task.
+#       MURVENDI_KEEP_WORK=1 keeps the test's folder, to look at.
 #
 # Build the package first with scripts/package.sh (or scripts/package.sh
 # windows). Prints every check and then "N passed, N failed"; exits non-zero
@@ -244,63 +247,306 @@ deb_test() {
 }
 
 # --- the Windows zip ----------------------------------------------------------------
+root_dir=$(pwd)
+# Every line ends with CR LF; a file with none fails too.
+crlf_only() { [ -s "$1" ] && ! LC_ALL=C grep -q -e $'[^\r]$' -e '^$' "$1" && [ "$(tail -c 1 "$1" | od -An -tx1 | tr -d ' ')" = 0a ]; }
+ascii_only() { ! LC_ALL=C grep -q $'[^\t\r -~]' "$1"; }
+at_most_columns() { [ "$(tr -d '\r' <"$2" | wc -L)" -le "$1" ]; }
 windows_test() {
   local zip=${1:-out/murvendi-$version-windows-x64.zip}
   [ -f "$zip" ] || { echo "package-test: no $zip; build it with scripts/package.sh windows" >&2; exit 1; }
   zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
-  scripts/prereqs.sh --no-tests wine64 wine unzip
+  scripts/prereqs.sh --no-tests wine64 wine unzip libxml2-utils g++-mingw-w64-x86-64-posix
+  local started=$SECONDS
 
   work=$(mktemp -d /tmp/murvendi-zip-test.XXXXXX)
   # shellcheck source=scripts/wine-prefix.sh
   . scripts/wine-prefix.sh
   cleanup() {
     wine_prefix_stop
-    rm -rf "$work"
+    if [ -n "${MURVENDI_KEEP_WORK:-}" ]; then
+      echo "package-test: kept $work"
+    else
+      rm -rf "$work"
+    fi
   }
   trap cleanup EXIT
   wine_prefix_start "$work/wineprefix"
 
+  # Unpacked below a folder with a blank in its name, as operators' folders
+  # often are: NIGHTLY.BAT and its backups must cope with it.
   echo "=== unpack $zip"
-  (cd "$work" && unzip -q "$zip")
-  local dir=$work/MURVENDI f
-  for f in murvendi.exe murvendi-tool.exe MURVENDI.CFG NIGHTLY.BAT GUIDE.TXT README.TXT; do
+  local top="$work/Board Doors"
+  mkdir -p "$top"
+  (cd "$top" && unzip -q "$zip")
+  local dir=$top/MURVENDI f
+  local files=(murvendi.exe murvendi-tool.exe MURVENDI.CFG NIGHTLY.BAT NIGHTLY.XML README.TXT GUIDE.HTML
+    MAN-MURVENDI.TXT MAN-MURVENDI-TOOL.TXT)
+  for f in "${files[@]}"; do
     check "the zip holds MURVENDI/$f" test -f "$dir/$f"
   done
+  for f in "$root_dir"/docs/*.svg; do
+    check "the zip holds the chart MURVENDI/$(basename "$f"), as docs/ has it" cmp -s "$f" "$dir/$(basename "$f")"
+  done
+
+  echo "=== the texts"
+  for f in README.TXT GUIDE.HTML MURVENDI.CFG NIGHTLY.BAT MAN-MURVENDI.TXT MAN-MURVENDI-TOOL.TXT; do
+    check "every line of $f ends with CR LF" crlf_only "$dir/$f"
+  done
+  for f in README.TXT MAN-MURVENDI.TXT MAN-MURVENDI-TOOL.TXT; do
+    check "$f is at most 80 columns wide" at_most_columns 80 "$dir/$f"
+    check "$f is plain ASCII, without overstrikes" ascii_only "$dir/$f"
+  done
   check "MURVENDI.CFG has every setting" test "$(grep -c '^[A-Z]*=' "$dir/MURVENDI.CFG")" = 36
-  check "NIGHTLY.BAT has Windows line ends" ends_with_cr "$dir/NIGHTLY.BAT"
-  check "MURVENDI.CFG has Windows line ends" ends_with_cr "$dir/MURVENDI.CFG"
+  local missing=()
+  for f in "$dir"/*; do
+    contains "$dir/README.TXT" "$(basename "$f")" || missing+=("$(basename "$f")")
+  done
+  [ ${#missing[@]} -eq 0 ] || printf '    not named: %s\n' "${missing[@]}" >&2
+  check "README.TXT names every file of the zip" test ${#missing[@]} -eq 0
+  check "README.TXT has the five steps to a first night" \
+    sh -c "tr -d '\r' <'$dir/README.TXT' | grep -c '^[1-5]\. ' | grep -qx 5"
+  check "README.TXT points to GUIDE.HTML" contains "$dir/README.TXT" "GUIDE.HTML"
+  check "README.TXT is not the developers' README" sh -c "! grep -q 'scripts/' '$dir/README.TXT'"
+  check "MAN-MURVENDI-TOOL.TXT is the manual page" contains "$dir/MAN-MURVENDI-TOOL.TXT" "murvendi-tool - "
 
-  # The game, the log and the backup folders as Windows sees them.
-  local game logs backup
-  wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game")" >/dev/null 2>&1
-  mkdir -p "$work/logs"
-  game=$(winepath -w "$work/game")
-  logs=$(winepath -w "$work/logs")
-  backup=$(winepath -w "$work/backup")
-  # Backslashes doubled for sed's replacement text.
-  local g=${game//\\/\\\\} l=${logs//\\/\\\\} b=${backup//\\/\\\\} m
-  m=$(winepath -w "$dir")
-  m=${m//\\/\\\\}
-  sed -i -e "s|^QXPATH=[^;]*|QXPATH=$g |" -e "s|^LOGPATH=[^;]*|LOGPATH=$l |" "$dir/MURVENDI.CFG"
-  sed -i -e "s|^SET MURVENDI=.*|SET MURVENDI=$m\r|" -e "s|^SET GAME=.*|SET GAME=$g\r|" \
-    -e "s|^SET BACKUP=.*|SET BACKUP=$b\r|" "$dir/NIGHTLY.BAT"
+  echo "=== GUIDE.HTML"
+  local guide=$dir/GUIDE.HTML
+  check "GUIDE.HTML has the guide's tables as HTML tables (14 or more)" \
+    test "$(grep -c '<table>' "$guide")" -ge 14
+  check "GUIDE.HTML has no Markdown table left" sh -c "! grep -q '^|.*|\r\?$' '$guide'"
+  check "GUIDE.HTML has no raw HTML dropped" sh -c "! grep -q 'raw HTML omitted' '$guide'"
+  local anchors=() a
+  while read -r a; do
+    grep -q "id=\"$a\"" "$guide" || anchors+=("$a")
+  done < <(grep -o 'href="#[^"]*"' "$guide" | sed -e 's/^href="#//' -e 's/"$//' | sort -u)
+  [ ${#anchors[@]} -eq 0 ] || printf '    no heading for: #%s\n' "${anchors[@]}" >&2
+  check "every link inside GUIDE.HTML leads to a heading" test ${#anchors[@]} -eq 0
+  check "GUIDE.HTML has the Windows scheduling sections" \
+    sh -c "grep -q 'id=\"windows-the-boards-nightly-event\"' '$guide' && grep -q 'id=\"windows-the-task-scheduler\"' '$guide'"
+  local images=0 src
+  while read -r src; do
+    images=$((images + 1))
+    check "GUIDE.HTML's picture $src is beside it" test -f "$dir/$src"
+  done < <(grep -o '<img src="[^"]*"' "$guide" | sed -e 's/^<img src="//' -e 's/"$//')
+  check "GUIDE.HTML shows pictures" test "$images" -ge 1
 
-  echo "=== NIGHTLY.BAT ! under wine"
-  local status=0
-  (cd "$work" && wine cmd /c "$(winepath -w "$dir/NIGHTLY.BAT")" '!') >"$work/night.txt" 2>&1 || status=$?
-  check "NIGHTLY.BAT ! exits 0" test "$status" = 0
-  check "the backup holds the game" test -f "$work/backup/LAST/QXCFIG.DAT"
-  check "the run log ends the night with ...done." contains "$work/logs/MURVENDI.LOG" "...done."
-  check "STATUS.TXT says exit 0" last_line_matches "$dir/STATUS.TXT" " exit 0$"
+  echo "=== NIGHTLY.XML, the Task Scheduler task"
+  local xsd=$root_dir/packaging/windows/task-scheduler.xsd
+  check "NIGHTLY.XML is UTF-16 with a byte order mark" test "$(head -c 2 "$dir/NIGHTLY.XML" | od -An -tx1 | tr -d ' ')" = fffe
+  check "NIGHTLY.XML follows the Task Scheduler's schema" \
+    sh -c "xmllint --noout --schema '$xsd' '$dir/NIGHTLY.XML' 2>/dev/null"
+  # The check can fail: the same task with its trigger's elements out of
+  # order, as schtasks would refuse it, does not pass.
+  iconv -f UTF-16 -t UTF-8 "$dir/NIGHTLY.XML" | tr -d '\r' | sed -e 's/encoding="UTF-16"/encoding="UTF-8"/' |
+    awk '/<StartBoundary>/ { held = $0; next } /<\/ScheduleByDay>/ { print; print held; next } { print }' \
+    >"$work/task-misordered.xml"
+  check "a task with its trigger out of order fails the schema" \
+    sh -c "! xmllint --noout --schema '$xsd' '$work/task-misordered.xml' 2>/dev/null"
+  check "NIGHTLY.XML starts C:\\DOORS\\MURVENDI\\NIGHTLY.BAT, the README's folder" \
+    sh -c "iconv -f UTF-16 -t UTF-8 '$dir/NIGHTLY.XML' | grep -qF '<Command>C:\\DOORS\\MURVENDI\\NIGHTLY.BAT</Command>'"
 
-  echo "=== NIGHTLY.BAT with a bad argument: the errorlevel comes through"
-  status=0
-  (cd "$work" && wine cmd /c "$(winepath -w "$dir/NIGHTLY.BAT")" 99999) >"$work/night-bad.txt" 2>&1 || status=$?
-  check "NIGHTLY.BAT 99999 exits 1" test "$status" = 1
-  check "STATUS.TXT says exit 1" last_line_matches "$dir/STATUS.TXT" " exit 1$"
-  check "last night's backup became PREVIOUS" test -f "$work/backup/PREVIOUS/QXCFIG.DAT"
-
+  windows_nights "$dir"
+  echo "package-test: the Windows zip's test took $((SECONDS - started)) s"
   finish
+}
+
+# NIGHTLY.BAT under wine: its backups, their pruning, the game folder from
+# the configuration, and what it says after a failure.
+windows_nights() {
+  local dir=$1
+  local bat status night_no=0
+  bat=$(winepath -w "$dir/NIGHTLY.BAT")
+  # QXPATH holds no blanks (the configuration removes them).
+  wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game")" >/dev/null 2>&1
+  wine "$dir/murvendi-tool.exe" sample "$(winepath -w "$work/game2")" --seed 2 >/dev/null 2>&1
+  mkdir -p "$work/logs"
+  set_config() {  # set_config GAMEDIR [FILE]: QXPATH and LOGPATH of MURVENDI.CFG or FILE
+    local g l file=${2:-$dir/MURVENDI.CFG}
+    g=$(winepath -w "$1")
+    l=$(winepath -w "$work/logs")
+    # Backslashes doubled for sed's replacement text.
+    sed -i -e "s|^QXPATH=[^;]*|QXPATH=${g//\\/\\\\} |" -e "s|^LOGPATH=[^;]*|LOGPATH=${l//\\/\\\\} |" "$file"
+  }
+  set_keep() { sed -i -e "s|^SET \"KEEP=[^\"]*\"|SET \"KEEP=$1\"|" "$dir/NIGHTLY.BAT"; }
+  # nightly ARGS...: one run of NIGHTLY.BAT; its console in $work/nightN.txt,
+  # its exit code in $status.
+  nightly() {
+    night_no=$((night_no + 1))
+    status=0
+    (cd "$work" && wine cmd /c "$bat" "$@") >"$work/night$night_no.txt" 2>&1 || status=$?
+  }
+  console() { contains "$work/night$night_no.txt" "$1"; }
+  # The game's backups as NIGHTLY.BAT names them, oldest first.
+  backups() { find "$dir/BACKUP" -mindepth 1 -maxdepth 1 -type d -name "$1-*" -printf '%f\n' 2>/dev/null |
+    grep -E "^$1-[0-9]{8}-[0-9]{6}\$" | LC_ALL=C sort; }
+  count() { backups "$1" | wc -l; }
+  nights_done() { grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG" 2>/dev/null || true; }
+  local status_file=$dir/STATUS.TXT
+  check "NIGHTLY.BAT has no game folder of its own to set" sh -c "! grep -qiE '^SET \"?(GAME|QXPATH)=[^\"]' '$dir/NIGHTLY.BAT'"
+
+  set_config "$work/game"
+  set_keep 2
+  # Folders beside the backups that are not this game's backups stay.
+  mkdir -p "$dir/BACKUP/game-notes" "$dir/BACKUP/other-20200101-000000"
+  cp -r "$work/game" "$work/game-before"
+
+  echo "=== NIGHTLY.BAT ! under wine, three nights with KEEP=2"
+  local first second third
+  nightly '!'
+  check "night 1: NIGHTLY.BAT exits 0" test "$status" = 0
+  check "night 1: one dated backup of the game" test "$(count game)" = 1
+  first=$(backups game | tail -n 1)
+  check "night 1: the backup is the game as it was before the night" diff -r "$work/game-before" "$dir/BACKUP/$first"
+  check "night 1: the run log ends the night with ...done." test "$(nights_done)" = 1
+  check "night 1: STATUS.TXT says exit 0" last_line_matches "$status_file" " exit 0: the night ran to its end$"
+  sleep 1
+  nightly '!'
+  check "night 2: NIGHTLY.BAT exits 0" test "$status" = 0
+  second=$(backups game | tail -n 1)
+  check "night 2: two backups" test "$(count game)" = 2
+  sleep 1
+  nightly '!'
+  check "night 3: NIGHTLY.BAT exits 0" test "$status" = 0
+  third=$(backups game | tail -n 1)
+  check "night 3: KEEP=2 leaves two backups" test "$(count game)" = 2
+  check "night 3: the oldest backup was pruned, the two newest stay" \
+    test "$(backups game | tr '\n' ' ')" = "$second $third " -a ! -e "$dir/BACKUP/$first"
+  check "night 3: the console names the pruned backup" console "pruned: "
+  check "night 3: other folders beside the backups stay" \
+    test -d "$dir/BACKUP/game-notes" -a -d "$dir/BACKUP/other-20200101-000000"
+  check "three nights ran" test "$(nights_done)" = 3
+
+  echo "=== a backup while a night holds the game: it waits, gives up, prunes nothing"
+  # A stand-in for a night: it holds the game's lock as a night does (the
+  # two bytes of QXCFIG.DAT, far beyond its end, that the programs lock:
+  # the game's and the night's), exclusively, until told to go.
+  x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$work/hold-game.exe" -x c - <<'C'
+#include <windows.h>
+#include <stdio.h>
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) return 2;
+  HANDLE h = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  OVERLAPPED ov = {0};
+  ov.OffsetHigh = 0x40000000u;
+  if (h == INVALID_HANDLE_VALUE || !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 2, 0, &ov))
+    return 1;
+  printf("held\n");
+  fflush(stdout);
+  for (int i = 0; i < 600 && GetFileAttributesW(argv[2]) == INVALID_FILE_ATTRIBUTES; i++) Sleep(100);
+  return 0;
+}
+C
+  local holder
+  wine "$work/hold-game.exe" "$(winepath -w "$work/game/QXCFIG.DAT")" "$(winepath -w "$work/release")" \
+    >"$work/hold.txt" 2>&1 &
+  holder=$!
+  local tries=0
+  while ! grep -q held "$work/hold.txt" 2>/dev/null && [ "$tries" -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  check "the stand-in night holds the game" grep -q held "$work/hold.txt"
+  set_keep 1
+  local before=$SECONDS
+  nightly '!'
+  local waited=$((SECONDS - before))
+  touch "$work/release"
+  wait "$holder" || true
+  rm -f "$work/release"
+  check "a held game: the backup waited for the night (${waited} s)" test "$waited" -ge 4
+  check "a held game: the console says another run holds the game" console "Another run holds the game"
+  check "a held game: NIGHTLY.BAT exits 73" test "$status" = 73
+  check "a held game: both backups stay, though KEEP is 1" \
+    test "$(backups game | tr '\n' ' ')" = "$second $third "
+  check "a held game: nothing half made is left" test "$(find "$dir/BACKUP" -mindepth 1 -maxdepth 1 | wc -l)" = 4
+  check "a held game: MURVENDI did not run" test "$(nights_done)" = 3
+  check "a held game: STATUS.TXT says exit 73" last_line_matches "$status_file" " exit 73: the backup of .* failed; MURVENDI did not run$"
+  sleep 1
+  nightly '!'
+  check "the next night: NIGHTLY.BAT exits 0" test "$status" = 0
+  check "the next night: KEEP=1 now leaves its own backup only" \
+    test "$(count game)" = 1 -a "$(backups game)" != "$third"
+
+  echo "=== KEEP=0: refused, nothing done"
+  set_keep 0
+  nightly '!'
+  check "KEEP=0: NIGHTLY.BAT exits 64" test "$status" = 64
+  check "KEEP=0: no backup made or removed, no night" test "$(count game)" = 1 -a "$(nights_done)" = 4
+  nightly .abcd '!'
+  check "an argument murvendi refuses (.abcd): NIGHTLY.BAT exits 64" test "$status" = 64
+  check "an argument murvendi refuses: no backup, no night" test "$(count game)" = 1 -a "$(nights_done)" = 4
+  set_keep 2
+
+  echo "=== the game folder comes from the configuration"
+  set_config "$work/game2"
+  rm -rf "$work/game-before" "$work/game2-before"
+  cp -r "$work/game" "$work/game-before"
+  cp -r "$work/game2" "$work/game2-before"
+  sleep 1
+  nightly '!'
+  check "QXPATH=game2: NIGHTLY.BAT exits 0" test "$status" = 0
+  check "QXPATH=game2: the backup is game2's" test "$(count game2)" = 1 -a "$(count game)" = 1
+  check "QXPATH=game2: the night changed game2" sh -c "! diff -rq '$work/game2-before' '$work/game2' >/dev/null"
+  check "QXPATH=game2: the night left the first game alone" diff -rq "$work/game-before" "$work/game"
+  printf 'THISISNOSETTING\r\n' >>"$dir/MURVENDI.CFG"
+  nightly '!'
+  check "a configuration with a wrong line: NIGHTLY.BAT exits 78" test "$status" = 78
+  check "a configuration with a wrong line: no backup, no night" \
+    test "$(count game2)" = 1 -a "$(nights_done)" = 5
+  check "a configuration with a wrong line: STATUS.TXT says exit 78" last_line_matches "$status_file" " exit 78: "
+  sed -i '/^THISISNOSETTING/d' "$dir/MURVENDI.CFG"
+  # .G2: MURVENDI reads MURVENDI.G2, and so does the question for the game.
+  cp "$dir/MURVENDI.CFG" "$dir/MURVENDI.G2"
+  set_config "$work/game"
+  rm -rf "$work/game-before" "$work/game2-before"
+  cp -r "$work/game" "$work/game-before"
+  cp -r "$work/game2" "$work/game2-before"
+  local game2_backups
+  game2_backups=$(count game2)
+  sleep 1
+  nightly .g2 '!'
+  check "NIGHTLY.BAT .G2 !: exits 0" test "$status" = 0
+  check "NIGHTLY.BAT .G2 !: the backup is that of MURVENDI.G2's game" \
+    test "$(count game2)" = $((game2_backups + 1)) -a "$(count game)" = 1
+  check "NIGHTLY.BAT .G2 !: the night changed MURVENDI.G2's game only" \
+    sh -c "! diff -rq '$work/game2-before' '$work/game2' >/dev/null && diff -rq '$work/game-before' '$work/game'"
+  set_config "$work/game2"
+
+  echo "=== a status file that cannot be written"
+  sed -i -e 's|^SET "STATUS=.*|SET "STATUS=%~dp0NO-SUCH-FOLDER\\STATUS.TXT"\r|' "$dir/NIGHTLY.BAT"
+  sleep 1
+  nightly '!'
+  check "an unwritable status file after a complete night: NIGHTLY.BAT exits 74" test "$status" = 74
+  check "an unwritable status file: the console says so" console "cannot append to the status file"
+  sed -i -e 's|^SET "STATUS=.*|SET "STATUS=%~dp0STATUS.TXT"\r|' "$dir/NIGHTLY.BAT"
+  check "the status file is set back" grep -q '^SET "STATUS=%~dp0STATUS.TXT"' "$dir/NIGHTLY.BAT"
+
+  echo "=== after a failure: MURVENDI's own code, and the advice"
+  local readonly_file
+  readonly_file=$(winepath -w "$work/game2/QXSECT.DAT")
+  wine cmd /c attrib +r "$readonly_file" >/dev/null 2>&1
+  sleep 1
+  nightly '!'
+  wine cmd /c attrib -r "$readonly_file" >/dev/null 2>&1
+  check "a read-only game file: NIGHTLY.BAT exits 5, MURVENDI's code" test "$status" = 5
+  check "a read-only game file: STATUS.TXT says exit 5 and that the game is unchanged" \
+    last_line_matches "$status_file" " exit 5: access denied; the night stopped early and changed nothing of the game"
+  check "a read-only game file: the console says the game is as it was" console "the game is as it"
+  nightly 99999
+  check "a bad argument: NIGHTLY.BAT exits 1, MURVENDI's code" test "$status" = 1
+  check "a bad argument: STATUS.TXT says exit 1" last_line_matches "$status_file" " exit 1: MURVENDI stopped on its own"
+  check "a bad argument: the game is as it was, says the console" console "the game is as it"
+  # A journal waiting in the game folder: the advice is to run again, which
+  # completes the night, and never to restore a backup over it.
+  printf 'a journal waiting to be completed' >"$work/game2/MURVENDI.JNL"
+  sleep 1
+  nightly 99999
+  check "a waiting journal: NIGHTLY.BAT exits 1" test "$status" = 1
+  check "a waiting journal: the backup holds MURVENDI.JNL" test -f "$dir/BACKUP/$(backups game2 | tail -n 1)/MURVENDI.JNL"
+  check "a waiting journal: the console says to run MURVENDI again" console "Run MURVENDI again before the game opens"
+  check "a waiting journal: STATUS.TXT says to run MURVENDI again" \
+    last_line_matches "$status_file" " exit 1: .*MURVENDI.JNL waits in the game folder: run MURVENDI again before the game opens"
+  check "a waiting journal: the console does not say the game is as it was" sh -c "! tr -d '\r' <'$work/night$night_no.txt' | grep -q 'the game is as it'"
+  rm -f "$work/game2/MURVENDI.JNL"
 }
 
 case "${1:-}" in

@@ -4,7 +4,7 @@
 #   scripts/package.sh           the Debian package murvendi_<version>_<arch>.deb,
 #                                checked with lintian
 #   scripts/package.sh windows   murvendi-<version>-windows-x64.zip, from the
-#                                mingw-w64 cross build
+#                                mingw-w64 cross build (scripts/package-windows.sh)
 #
 # The version is the project's (CMakeLists.txt). Run as root on Debian or
 # Ubuntu it installs what the build needs, as the other scripts do;
@@ -119,46 +119,9 @@ deb() {
 }
 
 # --- the Windows zip -----------------------------------------------------------
+# Laid out by a script of its own: the zip's files, texts and checks.
 windows() {
-  scripts/prereqs.sh --no-tests g++-mingw-w64-x86-64-posix zip
-
-  local build=$root/build-windows-package name=MURVENDI
-  local zip=$root/out/murvendi-$version-windows-x64.zip
-  local dir=$build/zip/$name
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMURVENDI_TESTS=OFF -DMURVENDI_TOOLS=ON -DMURVENDI_WERROR=OFF >/dev/null
-  cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool
-
-  # The install rules name the files; the zip holds them in one folder,
-  # the texts under names and line ends that Windows users know.
-  local stage=$build/stage
-  local docs=$stage/share/doc/murvendi
-  rm -rf "$stage" "$build/zip" && mkdir -p "$dir"
-  cmake --install "$build" --prefix "$stage" >"$build/install.log"
-  install -m 755 "$stage/bin/murvendi.exe" "$stage/bin/murvendi-tool.exe" "$dir/"
-  x86_64-w64-mingw32-strip "$dir/murvendi.exe" "$dir/murvendi-tool.exe"
-
-  # Text files with Windows line ends, so that Notepad shows them as they are.
-  crlf() { sed -e 's/\r$//' -e 's/$/\r/' "$1" >"$2"; }
-  # The configuration with every setting, its paths those of the guide's
-  # Windows example and of NIGHTLY.BAT.
-  sed -e 's|^QXPATH=\. *;|QXPATH=C:\\BBS\\QUEXAR      ;|' -e 's|^LOGPATH=\. *;|LOGPATH=C:\\DOORS\\MURVENDI ;|' \
-    -e '/^; --- Files/a ; QXPATH and LOGPATH are set to the guide'"'"'s example folders (default: .): set them to yours.' \
-    "$stage/bin/MURVENDI.CFG" >"$build/MURVENDI.CFG"
-  if ! grep -q '^QXPATH=C:' "$build/MURVENDI.CFG" || ! grep -q '^LOGPATH=C:' "$build/MURVENDI.CFG"; then
-    echo "package: the sample configuration's QXPATH and LOGPATH lines were not found" >&2
-    exit 1
-  fi
-  crlf "$build/MURVENDI.CFG" "$dir/MURVENDI.CFG"
-  crlf packaging/windows/NIGHTLY.BAT "$dir/NIGHTLY.BAT"
-  crlf "$docs/operator-guide.md" "$dir/GUIDE.TXT"
-  crlf "$docs/README.md" "$dir/README.TXT"
-  cp "$docs/simulation-chart.svg" "$docs/history-chart.svg" "$dir/"
-
-  rm -f "$zip"
-  (cd "$build/zip" && zip -q -X -r "$zip" "$name")
-  echo "package: built ${zip#"$root"/}"
-  unzip -l "$zip"
+  MURVENDI_JOBS=$jobs scripts/package-windows.sh "$version"
 }
 
 case "${1:-deb}" in
