@@ -5,7 +5,9 @@
 #include "command_line.h"
 #include "base/context.h"
 #include "history.h"
+#include "game_backup.h"
 #include "last_night.h"
+#include "night_config.h"
 #include "odds.h"
 #include "preview.h"
 #include "sample_command.h"
@@ -29,6 +31,9 @@ const Command kCommands[] = {
     {"simulate", kSimulateHelp, simulate_command},
     {"last-night", kLastNightHelp, last_night_command},
     {"history", kHistoryHelp, history_command},
+    {"config", kConfigHelp, config_command},
+    {"backup", kBackupHelp, backup_command},
+    {"restore", kRestoreHelp, restore_command},
 };
 
 const char* const kHelp =
@@ -57,6 +62,12 @@ Commands:
                                     run log
   history [RUNLOG|LOGDIR] [options] every night of the run log, a row
                                     each, with CSV and an SVG chart
+  config [--get NAME]               the configuration murvendi reads, and
+                                    the game directory and log directory
+                                    it names, as found on disk
+  backup [DIR] DESTDIR              a copy of the game, taken under its
+                                    lock, into a new folder in DESTDIR
+  restore BACKUP [DIR]              put such a copy back, under the lock
   help [COMMAND]                    this text, or a command's own help
 
 murvendi-tool COMMAND --help tells everything about a command.

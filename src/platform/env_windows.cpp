@@ -12,6 +12,7 @@
 
 #include "platform/env.h"
 #include "platform/errors.h"
+#include "platform/real_path.h"
 
 namespace murvendi {
 namespace {
@@ -350,6 +351,37 @@ class WindowsEnv final : public Env {
 Env* Env::Default() {
   static WindowsEnv env;
   return &env;
+}
+
+std::string real_path(const std::string& name) {
+  std::wstring path;
+  if (!to_native(name, &path)) return "";
+  // A directory opens only with backup semantics; nothing is read or written.
+  HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "";
+  std::wstring buf(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  if (length >= buf.size()) {
+    buf.assign(length + 1, L'\0');
+    length = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  }
+  ::CloseHandle(h);
+  if (length == 0 || length >= buf.size()) {
+    // No final name to be had (some network shares): the full name will do.
+    DWORD full = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
+    if (full == 0 || full >= buf.size()) return "";
+    length = full;
+  }
+  buf.resize(length);
+  // "\\?\C:\GAME" is C:\GAME to the operator; "\\?\UNC\srv\share" is \\srv\share.
+  if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    buf = L"\\\\" + buf.substr(8);
+  } else if (buf.rfind(L"\\\\?\\", 0) == 0) {
+    buf = buf.substr(4);
+  }
+  if (buf.size() > 3 && buf.back() == L'\\') buf.pop_back();
+  return to_utf8(buf);
 }
 
 }  // namespace murvendi
