@@ -236,6 +236,16 @@ deb_test() {
   (cd / && as_user murvendi .g2 '!') >"$work/night-g2.txt" 2>&1 || status=$?
   check "murvendi .g2 ! exits 0" test "$status" = 0
   check "murvendi .g2 logs into the second game's LOGPATH" contains "$work/logs2/MURVENDI.LOG" "(Config: MURVENDI.G2)"
+  # The wrapper with .g2 backs up and counts the second game, beside the
+  # first one's nights in the same status file.
+  wrapper g2 --game "$work/game2" --backups "$backups" -- .g2
+  check "the wrapper with .g2 exits 0 though the first game had its night today" test "$status" = 0
+  check "the wrapper with .g2 backed up the second game" \
+    test -n "$(find "$backups" -mindepth 1 -maxdepth 1 -type d -name 'game2-*')"
+  check "the wrapper with .g2: the status line names the second game" \
+    last_line_matches "$status_file" "$date_re exit 0: the night ran to its end in $work/game2\$"
+  wrapper g2-again --backups "$backups" -- .g2
+  check "the wrapper with .g2, a second start today: exit 65" test "$status" = 65
 
   if command -v logrotate >/dev/null 2>&1; then
     echo "=== the logrotate rule /etc/logrotate.d/murvendi"
@@ -297,8 +307,9 @@ deb_test() {
   installed=0
   local left=() f
   while read -r f; do
-    # Directories the package shares with the system stay.
-    if [ -d "$f" ] && [ ! -L "$f" ]; then
+    # Directories the package shares with the system stay (/lib is one, or
+    # a link to /usr/lib).
+    if [ -d "$f" ]; then
       case $f in /etc/murvendi|/usr/lib/murvendi|/usr/share/doc/murvendi*) left+=("$f") ;; esac
     elif [ -e "$f" ] || [ -L "$f" ]; then
       left+=("$f")
