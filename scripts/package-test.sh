@@ -10,7 +10,8 @@
 #       left: the game, the run logs and the backups.
 #   scripts/package-test.sh arm64|armhf [FILE.deb]   extracts the arm package
 #       (default out/murvendi_<version>_<arch>.deb) and runs its programs
-#       under qemu-user: the version, a sample game, a night, last-night.
+#       under qemu-user: a sample game, a night (its banner names the
+#       package's version), last-night.
 #   scripts/package-test.sh windows [FILE.zip]   unpacks the Windows zip
 #       (default out/murvendi-<version>-windows-x64.zip) and runs a night from
 #       it under wine with its own NIGHTLY.BAT.
@@ -333,7 +334,7 @@ deb_test() {
 
 # --- an arm package under qemu-user ----------------------------------------------
 # Its programs, extracted from the .deb, run on this machine through qemu-user
-# with the architecture's libraries: the version, a sample game and a night.
+# with the architecture's libraries: a sample game, a night, last-night.
 arm_test() {
   local arch=$1 deb=${2:-} qemu
   case $arch in
@@ -361,10 +362,6 @@ arm_test() {
   for exe in usr/lib/murvendi/murvendi usr/bin/murvendi-tool; do
     check "$exe is an $arch program" sh -c "file -L '$root/$exe' | grep -q '$(case $arch in arm64) echo aarch64 ;; armhf) echo 'ARM, EABI5' ;; esac)'"
   done
-  status=0
-  run "$root/usr/lib/murvendi/murvendi" --version >"$work/version.txt" 2>&1 || status=$?
-  check "murvendi --version exits 0 and prints $version" sh -c "test $status = 0 && grep -q '$version' '$work/version.txt'"
-
   # The configuration beside the program, as the package's link makes it;
   # here a file of its own, since /etc/murvendi is this machine's.
   rm "$root/usr/lib/murvendi/murvendi.cfg"
@@ -378,6 +375,8 @@ arm_test() {
   run "$root/usr/lib/murvendi/murvendi" '!' >"$work/night.txt" 2>&1 || status=$?
   [ "$status" = 0 ] || cat "$work/night.txt" >&2
   check "murvendi ! exits 0" test "$status" = 0
+  check "the night's banner names the package's version, v$version" \
+    sh -c "head -n 1 '$work/night.txt' | grep -qF 'MURVENDI v$version '"
   check "the run log ends the night with ...done." contains "$work/logs/MURVENDI.LOG" "...done."
   status=0
   run "$root/usr/bin/murvendi-tool" last-night "$work/logs" >"$work/last-night.txt" 2>&1 || status=$?
