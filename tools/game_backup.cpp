@@ -425,7 +425,7 @@ int restore_command(const std::vector<std::string>& args, std::ostream& out, std
   return run_night_command("restore", err, [&] {
     fs::path game = directory_on_disk(game_dir_of(dir, program).string());
     check_game_directory(game.string());
-    std::unique_ptr<FileLock> held = hold_game(game);
+    std::unique_ptr<FileLock> held = hold_game_alone(game);
     restore_backup(*backup, game, out);
     return 0;
   });

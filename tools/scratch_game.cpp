@@ -211,7 +211,24 @@ std::unique_ptr<FileLock> hold_game(const fs::path& game_dir, unsigned wait_ms) 
   constexpr unsigned kPoll = 100;
   for (unsigned waited = 0;; waited += kPoll) {
     std::unique_ptr<FileLock> lock;
-    if (Env::Default()->lock(name, &lock) != E_LOCK_HELD) return lock;
+    if (Env::Default()->lock_shared(name, &lock) != E_LOCK_HELD) return lock;
+    if (waited >= wait_ms) throw ToolError{game_held_line(game_dir.string())};
+    Env::Default()->sleep_ms(kPoll);
+  }
+}
+
+std::unique_ptr<FileLock> hold_game_alone(const fs::path& game_dir, unsigned wait_ms) {
+  const std::string name = (game_dir / QXCFIG_DAT).string();
+  constexpr unsigned kPoll = 100;
+  std::unique_ptr<FileLock> lock;
+  for (unsigned waited = 0;; waited += kPoll) {
+    int r = lock ? lock->retry() : Env::Default()->lock(name, &lock);
+    if (r != E_LOCK_HELD && r != E_LOCK_SHARED) {
+      if (r != 0) lock.reset();
+      return lock;
+    }
+    // A night's place is not kept: it may be long, and it goes first.
+    if (r == E_LOCK_HELD) lock.reset();
     if (waited >= wait_ms) throw ToolError{game_held_line(game_dir.string())};
     Env::Default()->sleep_ms(kPoll);
   }

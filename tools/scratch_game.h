@@ -96,12 +96,16 @@ std::uint32_t seed_from_clock(const ClockReading& clock);
 // "2026-12-22 04:30:00"
 std::string clock_text(const ClockReading& c);
 
-// The game directory's lock, held while a tool reads the real game, so that
-// no night rewrites it meanwhile. Waits up to wait_ms for a night to end,
-// then throws ToolError with the nightly program's own line. Empty where
-// there is nothing to lock (no QXCFIG.DAT there, which the reading then
-// reports) or the file system keeps no locks.
+// The game directory's lock, held shared while a tool reads the real game,
+// so that no night rewrites it meanwhile (other tools may read along).
+// Waits up to wait_ms for a night to end, then throws ToolError with the
+// nightly program's own line. Empty where there is nothing to lock (no
+// QXCFIG.DAT there, which the reading then reports) or the file system
+// keeps no locks.
 std::unique_ptr<FileLock> hold_game(const fs::path& game_dir, unsigned wait_ms = 5000);
+// The same lock held exclusively, as a night holds it, for a tool that
+// writes the real game: waits up to wait_ms for nights and tools alike.
+std::unique_ptr<FileLock> hold_game_alone(const fs::path& game_dir, unsigned wait_ms = 5000);
 
 // Whole records of a game file in the scratch copy; 0 when it is missing.
 std::uint64_t scratch_records(const ScratchGame& game, const char* file, std::size_t record_size);

@@ -35,6 +35,12 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   virtual ~FileLock() = default;
+  // For the place that Env::lock kept while shared holders had the file
+  // (E_LOCK_SHARED): tries once more to take it exclusively. 0 once this
+  // holder has it alone; E_LOCK_SHARED while shared holders remain;
+  // E_LOCK_HELD if an exclusive holder of an older kind took it meanwhile.
+  // A lock already held returns 0.
+  virtual int retry() { return 0; }
 };
 
 // Every operation returns 0 on success or an error number of
@@ -79,13 +85,23 @@ class Env {
   // a file synced in it is also found after a power cut. Nothing to do on
   // Windows, where the file's own flush covers its name.
   virtual int sync_directory(const std::string& dir) = 0;
-  // Takes an exclusive lock on an existing file for this process, without
-  // touching its bytes: a byte range far beyond any end, which no reader
-  // or writer of the file uses. 0 with *out holding it; E_LOCK_HELD when
-  // another process (or another lock of this one) holds it; otherwise the
+  // Takes an exclusive lock on an existing file for this process (a
+  // night's), without touching its bytes: bytes far beyond any end, which
+  // no reader or writer of the file uses. 0 with *out holding it;
+  // E_LOCK_HELD when another exclusive holder (another process, or another
+  // lock of this one) holds it or waits for it; E_LOCK_SHARED when only
+  // shared holders hold it: *out then keeps this holder's place, which turns
+  // every other exclusive holder away (and, on POSIX systems, every new
+  // shared one), and
+  // FileLock::retry() takes the file once they have let go. Otherwise the
   // number of the open that failed, or 5 where the file system keeps no
-  // locks.
+  // locks. Where the system cannot tell who holds a lock, a held one is
+  // E_LOCK_HELD.
   virtual int lock(const std::string& name, std::unique_ptr<FileLock>* out) = 0;
+  // A shared lock on the same bytes (the tools'): any number of shared
+  // holders at once, none while an exclusive holder holds or waits.
+  // E_LOCK_HELD when an exclusive holder does; other failures as lock().
+  virtual int lock_shared(const std::string& name, std::unique_ptr<FileLock>* out) = 0;
   // The executable's full path, in the platform's own form.
   virtual std::string program_path() = 0;
   // Local date and time of day.
@@ -134,6 +150,9 @@ class EnvWrapper : public Env {
   int remove(const std::string& name) override { return target_->remove(name); }
   int sync_directory(const std::string& dir) override { return target_->sync_directory(dir); }
   int lock(const std::string& name, std::unique_ptr<FileLock>* out) override { return target_->lock(name, out); }
+  int lock_shared(const std::string& name, std::unique_ptr<FileLock>* out) override {
+    return target_->lock_shared(name, out);
+  }
   std::string program_path() override { return target_->program_path(); }
   ClockReading now() override { return target_->now(); }
   void sleep_ms(unsigned ms) override { target_->sleep_ms(ms); }

@@ -84,49 +84,120 @@ int sync_fd(int fd) {
 }
 
 // Where the lock lies: far beyond the end of any game file, where no reader
-// or writer of the file (nor a DOS emulator's share locks) ever comes.
+// or writer of the file (nor a DOS emulator's share locks) ever comes. Two
+// bytes: the game's, held shared by the tools and exclusively by a night,
+// and the night's, held by a night from the moment it comes, also while it
+// waits for the tools, so that a second night can tell a night from tools.
 constexpr off_t kLockOffset = off_t{1} << 62;
+constexpr off_t kGameByte = kLockOffset;
+constexpr off_t kNightByte = kLockOffset + 1;
 
-class PosixLock final : public FileLock {
- public:
-  explicit PosixLock(int fd) : fd_(fd) {}
-  // Closing the descriptor drops the lock.
-  ~PosixLock() override { ::close(fd_); }
+bool lock_busy(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
 
- private:
-  int fd_;
-};
+// flock on fd without waiting: 0, E_LOCK_HELD, or 5 where there is none.
+int flock_fd(int fd, int how) {
+  int f;
+  while ((f = ::flock(fd, how | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (f != 0) return lock_busy(errno) ? E_LOCK_HELD : E_ACCESS_DENIED;
+  return 0;
+}
 
-// Takes the lock on fd: 0, E_LOCK_HELD, or 5 where the file system keeps
-// none. An exclusive open-file-description lock where the file could be
-// opened for writing; where it could only be read, a shared one of those
-// and an exclusive flock. Any two such locks exclude each other: two
-// exclusive range locks, an exclusive and a shared range lock, two flocks.
+#ifdef F_OFD_SETLK
 // Range locks of the open file description, unlike classic fcntl locks,
 // stay when the process closes another descriptor of the same file, as the
-// night does many times. Where they do not exist, flock alone.
-int lock_fd(int fd, bool writable) {
-  auto held = [](int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; };
-#ifdef F_OFD_SETLK
+// night does many times.
+int range_lock(int fd, off_t at, short type) {
   struct flock range = {};
-  range.l_type = writable ? F_WRLCK : F_RDLCK;
+  range.l_type = type;
   range.l_whence = SEEK_SET;
-  range.l_start = kLockOffset;
+  range.l_start = at;
   range.l_len = 1;
   int r;
   while ((r = ::fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
   }
-  if (r != 0) return held(errno) ? E_LOCK_HELD : E_ACCESS_DENIED;
-  if (writable) return 0;
-#else
-  static_cast<void>(writable);
-#endif
-  int f;
-  while ((f = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
-  if (f != 0) return held(errno) ? E_LOCK_HELD : E_ACCESS_DENIED;
+  if (r != 0) return lock_busy(errno) ? E_LOCK_HELD : E_ACCESS_DENIED;
   return 0;
 }
+
+// The kind of lock that another holder has on the byte at, or F_UNLCK.
+short range_holder(int fd, off_t at) {
+  struct flock range = {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = at;
+  range.l_len = 1;
+  if (::fcntl(fd, F_OFD_GETLK, &range) != 0) return F_UNLCK;
+  return range.l_type;
+}
+#endif
+
+// A night's lock. Where the file could be opened for writing, exclusive
+// range locks on both bytes. Where it could only be read, which allows
+// shared range locks only: a shared one on the night's byte, which still
+// keeps a writing night out and tells that a night is here, and an
+// exclusive flock, which keeps out the tools (who hold a shared flock) and
+// any other night. Without range locks, the exclusive flock alone.
+class PosixLock final : public FileLock {
+ public:
+  PosixLock(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  // Closing the descriptor drops every lock of it.
+  ~PosixLock() override { ::close(fd_); }
+
+  // The night's byte: held by this night from now on.
+  int claim() {
+#ifdef F_OFD_SETLK
+    return range_lock(fd_, kNightByte, writable_ ? F_WRLCK : F_RDLCK);
+#else
+    return 0;
+#endif
+  }
+
+  int retry() override {
+    if (held_) return 0;
+#ifdef F_OFD_SETLK
+    int r = writable_ ? range_lock(fd_, kGameByte, F_WRLCK) : flock_fd(fd_, LOCK_EX);
+    if (r == 0) {
+      held_ = true;
+      return 0;
+    }
+    if (r != E_LOCK_HELD) return r;
+    // Another night (a reading one shares the night's byte with this one)
+    // or an exclusive holder of the game's byte is no tool.
+    if (range_holder(fd_, kNightByte) != F_UNLCK || range_holder(fd_, kGameByte) == F_WRLCK) return E_LOCK_HELD;
+    return E_LOCK_SHARED;
+#else
+    int r = flock_fd(fd_, LOCK_EX);
+    held_ = r == 0;
+    return r;
+#endif
+  }
+
+ private:
+  int fd_;
+  bool writable_;
+  bool held_ = false;
+};
+
+// The tools' lock: a shared range lock on the game's byte and a shared
+// flock, taken only while no night is here.
+class PosixSharedLock final : public FileLock {
+ public:
+  explicit PosixSharedLock(int fd) : fd_(fd) {}
+  ~PosixSharedLock() override { ::close(fd_); }
+
+  int take() {
+#ifdef F_OFD_SETLK
+    if (range_holder(fd_, kNightByte) != F_UNLCK) return E_LOCK_HELD;
+    int r = range_lock(fd_, kGameByte, F_RDLCK);
+    if (r != 0) return r;
+#endif
+    return flock_fd(fd_, LOCK_SH);
+  }
+
+ private:
+  int fd_;
+};
 
 class PosixFile final : public File {
  public:
@@ -209,6 +280,27 @@ class PosixFile final : public File {
   bool have_opened_size_ = true;
 };
 
+// Opens the file to be locked: for writing where it may be written and the
+// lock wants it (a night's), else for reading. Only a regular file is
+// locked; one without any write permission counts as read-only, as open()
+// holds it. 0 with *fd, or the error number.
+int open_lock_file(const std::string& name, bool for_writing, int* fd, bool* writable) {
+  std::string path = resolve_posix_path(name);
+  const int flags = O_NONBLOCK | O_NOCTTY;
+  int err = for_writing ? open_fd(path, O_RDWR | flags, fd) : EACCES;
+  *writable = for_writing && err == 0;
+  if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) err = open_fd(path, O_RDONLY | flags, fd);
+  if (err != 0) return open_error_number(err, OpenMode::ReadOnly, err != ENOENT || parent_exists(path));
+  struct stat st;
+  int refused = ::fstat(*fd, &st) != 0 ? E_READ_PAST_END : (S_ISREG(st.st_mode) ? 0 : E_ACCESS_DENIED);
+  if (refused != 0) {
+    ::close(*fd);
+    return refused;
+  }
+  if ((st.st_mode & 0222) == 0) *writable = false;
+  return 0;
+}
+
 class PosixEnv final : public Env {
  public:
   PosixEnv() {
@@ -287,26 +379,27 @@ class PosixEnv final : public Env {
 
   int lock(const std::string& name, std::unique_ptr<FileLock>* out) override {
     out->reset();
-    std::string path = resolve_posix_path(name);
-    const int flags = O_NONBLOCK | O_NOCTTY;
     int fd = -1;
-    int err = open_fd(path, O_RDWR | flags, &fd);
-    bool writable = err == 0;
-    if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) err = open_fd(path, O_RDONLY | flags, &fd);
-    if (err != 0) return open_error_number(err, OpenMode::ReadOnly, err != ENOENT || parent_exists(path));
-    // Read-only for us when it has no write permission, as open() holds it.
-    struct stat st;
-    int refused = ::fstat(fd, &st) != 0 ? E_READ_PAST_END : (S_ISREG(st.st_mode) ? 0 : E_ACCESS_DENIED);
-    if (refused == 0) {
-      if ((st.st_mode & 0222) == 0) writable = false;
-      refused = lock_fd(fd, writable);
-    }
-    if (refused != 0) {
-      ::close(fd);
-      return refused;
-    }
-    *out = std::make_unique<PosixLock>(fd);
-    return 0;
+    bool writable = false;
+    int r = open_lock_file(name, true, &fd, &writable);
+    if (r != 0) return r;
+    auto lock = std::make_unique<PosixLock>(fd, writable);
+    r = lock->claim();
+    if (r == 0) r = lock->retry();
+    if (r == 0 || r == E_LOCK_SHARED) *out = std::move(lock);
+    return r;
+  }
+
+  int lock_shared(const std::string& name, std::unique_ptr<FileLock>* out) override {
+    out->reset();
+    int fd = -1;
+    bool writable = false;
+    int r = open_lock_file(name, false, &fd, &writable);
+    if (r != 0) return r;
+    auto lock = std::make_unique<PosixSharedLock>(fd);
+    r = lock->take();
+    if (r == 0) *out = std::move(lock);
+    return r;
   }
 
   std::string program_path() override {

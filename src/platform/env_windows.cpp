@@ -200,18 +200,75 @@ class WindowsFile final : public File {
 
 // Where the lock lies: far beyond the end of any game file. Windows' locks
 // are mandatory, so a lock on bytes the game reads would fail its reads;
-// nothing reads or writes up here.
+// nothing reads or writes up here. Two bytes: the game's, held shared by
+// the tools and exclusively by a night, and the night's, held by a night
+// from the moment it comes, also while it waits for the tools. Read access
+// is enough for either kind, so a read-only game configuration is locked
+// all the same.
 constexpr DWORD kLockOffsetHigh = 0x40000000u;  // 2^62
+constexpr DWORD kGameByte = 0;
+constexpr DWORD kNightByte = 1;
+
+// 0, E_LOCK_HELD, or 5 where the file system keeps no locks.
+int lock_byte(HANDLE h, DWORD byte, bool exclusive) {
+  OVERLAPPED ov{};
+  ov.Offset = byte;
+  ov.OffsetHigh = kLockOffsetHigh;
+  DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (::LockFileEx(h, flags, 0, 1, 0, &ov)) return 0;
+  DWORD err = ::GetLastError();
+  return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? E_LOCK_HELD : E_ACCESS_DENIED;
+}
 
 class WindowsLock final : public FileLock {
  public:
-  explicit WindowsLock(HANDLE h) : h_(h) {}
-  // Closing the handle drops the lock.
+  // exclusive: a night's, which holds the night's byte already.
+  WindowsLock(HANDLE h, bool exclusive) : h_(h), exclusive_(exclusive) {}
+  // Closing the handle drops its locks.
   ~WindowsLock() override { ::CloseHandle(h_); }
+
+  int retry() override {
+    if (held_) return 0;
+    int r = lock_byte(h_, kGameByte, exclusive_);
+    held_ = r == 0;
+    // The night's byte is this night's: whoever holds the game's byte
+    // now is a tool.
+    return r == E_LOCK_HELD && exclusive_ ? E_LOCK_SHARED : r;
+  }
 
  private:
   HANDLE h_;
+  bool exclusive_;
+  bool held_ = false;
 };
+
+// A night's lock (exclusive) or a tool's. A tool cannot look at the night's
+// byte without locking it, which could turn a night away at that instant;
+// so a tool that comes while a night waits for other tools gets in as well.
+int take_lock(const std::string& name, bool exclusive, std::unique_ptr<FileLock>* out) {
+  out->reset();
+  std::wstring path;
+  if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
+  // A directory fails the open: access denied, 5.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError(), OpenMode::ReadOnly);
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return E_ACCESS_DENIED;
+  }
+  if (exclusive) {
+    int r = lock_byte(h, kNightByte, true);
+    if (r != 0) {
+      ::CloseHandle(h);
+      return r;
+    }
+  }
+  auto lock = std::make_unique<WindowsLock>(h, exclusive);
+  int r = lock->retry();
+  if (r == 0 || r == E_LOCK_SHARED) *out = std::move(lock);
+  return r;
+}
 
 class WindowsEnv final : public Env {
  public:
@@ -268,29 +325,10 @@ class WindowsEnv final : public Env {
 
   int sync_directory(const std::string&) override { return 0; }
 
-  int lock(const std::string& name, std::unique_ptr<FileLock>* out) override {
-    out->reset();
-    std::wstring path;
-    if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
-    // A directory fails the open: access denied, 5. Read access is enough
-    // for an exclusive lock, so a read-only game configuration is locked
-    // all the same.
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError(), OpenMode::ReadOnly);
-    if (::GetFileType(h) != FILE_TYPE_DISK) {
-      ::CloseHandle(h);
-      return E_ACCESS_DENIED;
-    }
-    OVERLAPPED ov{};
-    ov.OffsetHigh = kLockOffsetHigh;
-    if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) {
-      DWORD err = ::GetLastError();
-      ::CloseHandle(h);
-      return err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING ? E_LOCK_HELD : E_ACCESS_DENIED;
-    }
-    *out = std::make_unique<WindowsLock>(h);
-    return 0;
+  int lock(const std::string& name, std::unique_ptr<FileLock>* out) override { return take_lock(name, true, out); }
+
+  int lock_shared(const std::string& name, std::unique_ptr<FileLock>* out) override {
+    return take_lock(name, false, out);
   }
 
   std::string program_path() override {

@@ -16,8 +16,10 @@ enum ErrorNumber : int {
   E_NOT_OPEN = 103,       // operation on a file that is not open
   E_OUT_OF_MEMORY = 203,  // out of memory
   E_REAL_OVERFLOW = 205,  // a number too large for the game's 6-byte real
-  // Not a failure and never an exit code: Env::lock found the lock taken.
+  // Not failures and never exit codes: Env::lock found the lock taken, by
+  // another exclusive holder (a night), or only by shared ones (the tools).
   E_LOCK_HELD = 1000,
+  E_LOCK_SHARED = 1001,
 };
 
 }  // namespace murvendi

@@ -22,6 +22,11 @@ constexpr const char* STOPPED_UNWRITTEN_LINE = "...night stopped: none of its ch
 constexpr const char* STOPPED_COMMITTED_LINE =
     "...night stopped while writing its changes: the next run completes them from MURVENDI.JNL...";
 
+// Console only: the tools are reading the game; the night waits for them.
+inline std::string game_waiting_line(const std::string& game_dir) {
+  return "...waiting for murvendi-tool to let go of the game in " + game_dir + " (at most 10 minutes)...";
+}
+
 // Console only: another night or tool holds the game directory's lock.
 inline std::string game_held_line(const std::string& game_dir) {
   return "ERROR: Another run holds the game in " + game_dir + "!";

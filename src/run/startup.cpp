@@ -23,14 +23,25 @@ static bool log_usable(Env& env, const std::string& name) {
 }
 
 // One night at a time: a second one leaves at once, before it writes a
-// line that could fall between the other night's. Where the game is
-// missing, or its file system keeps no locks, the checks below tell.
+// line that could fall between the other night's. The operator's tools
+// read the game for moments; a night that meets them waits its turn, as
+// long as a tool could sensibly take, rather than lose the night. Where the
+// game is missing, or its file system keeps no locks, the checks below tell.
 static void lock_game(Run& run) {
   int r = run.env.lock(run.cfg.QXPATH + QXCFIG_DAT, &run.game_lock);
-  if (r == E_LOCK_HELD) {
+  if (r == E_LOCK_SHARED) {
+    console(run, game_waiting_line(run.cfg.QXPATH));
+    for (unsigned waited = 0; (r = run.game_lock->retry()) == E_LOCK_SHARED && waited < TOOLS_WAIT_MS;
+         waited += TOOLS_POLL_MS) {
+      run.env.sleep_ms(TOOLS_POLL_MS);
+    }
+  }
+  if (r == E_LOCK_HELD || r == E_LOCK_SHARED) {
+    run.game_lock.reset();
     console(run, game_held_line(run.cfg.QXPATH));
     throw Stop{1};
   }
+  if (r != 0) run.game_lock.reset();
 }
 
 // A journal that a killed night left behind is completed or dropped before

@@ -58,6 +58,47 @@ TEST(GameLock, AReadOnlyFileIsLockedAndExcludesAWritableOne) {
   }
 }
 
+// The tools hold the lock shared, a night exclusively: tools read along
+// with each other; a night that finds only tools keeps its place and gets
+// the game once they have gone, and while it waits it turns away another
+// night and (where the system can tell) new tools. Whether the file could
+// be written or only read by either holder makes no difference.
+TEST(GameLock, ToolsShareItAndANightWaitsForThemInItsPlace) {
+  const fs::perms ro = fs::perms::owner_read | fs::perms::group_read;
+  const fs::perms rw = ro | fs::perms::owner_write;
+  for (bool tool_read_only : {false, true}) {
+    for (bool night_read_only : {false, true}) {
+      SCOPED_TRACE(std::string("tool ") + (tool_read_only ? "ro" : "rw") + ", night " +
+                   (night_read_only ? "ro" : "rw"));
+      Locked l;
+      Env& env = *Env::Default();
+      std::unique_ptr<FileLock> tool, tool2, night, other, late;
+      fs::permissions(l.file, tool_read_only ? ro : rw);
+      ASSERT_EQ(env.lock_shared(l.file.string(), &tool), 0);
+      ASSERT_EQ(env.lock_shared(l.file.string(), &tool2), 0);
+      fs::permissions(l.file, night_read_only ? ro : rw);
+      ASSERT_EQ(l.lock(&night), E_LOCK_SHARED);
+      ASSERT_TRUE(night);
+      EXPECT_EQ(night->retry(), E_LOCK_SHARED);
+      EXPECT_EQ(l.lock(&other), E_LOCK_HELD) << "a waiting night is a night";
+      EXPECT_FALSE(other);
+#ifndef _WIN32
+      EXPECT_EQ(env.lock_shared(l.file.string(), &late), E_LOCK_HELD) << "a new tool waits behind the night";
+#endif
+      tool.reset();
+      EXPECT_EQ(night->retry(), E_LOCK_SHARED) << "one tool still reads";
+      tool2.reset();
+      EXPECT_EQ(night->retry(), 0);
+      EXPECT_EQ(night->retry(), 0);
+      EXPECT_EQ(env.lock_shared(l.file.string(), &late), E_LOCK_HELD);
+      EXPECT_EQ(l.lock(&other), E_LOCK_HELD);
+      night.reset();
+      EXPECT_EQ(env.lock_shared(l.file.string(), &late), 0);
+      fs::permissions(l.file, rw);
+    }
+  }
+}
+
 TEST(GameLock, TouchesNoByteLeavesNoFileAndStaysWhileTheFileIsOpenedAndClosed) {
   Locked l;
   auto listing = [&] {

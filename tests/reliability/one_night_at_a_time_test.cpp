@@ -206,6 +206,86 @@ TEST(OneNightAtATime, AFullFileSystemStopsTheNightWith101AndLeavesTheGameUntouch
   }
 }
 
+
+// Waits until the console file holds text; false after 20 s.
+bool console_says(const fs::path& console, const std::string& text) {
+  for (int i = 0; i < 2000; ++i) {
+    if (fs::exists(console) && read_file(console).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A night that meets the operator's tools waits for them, says so, and runs
+// to its end once they let go; meanwhile a second night is turned away at
+// once, as ever.
+TEST(OneNightAtATime, ANightStartedWhileAToolReadsTheGameWaitsThenRunsToItsEnd) {
+  Board b;
+  std::unique_ptr<FileLock> tool;
+  ASSERT_EQ(Env::Default()->lock_shared((b.game / "QXCFIG.DAT").string(), &tool), 0);
+  const fs::path console = b.dir.path() / "waiting.txt";
+  pid_t night = start(b, {"!"}, console);
+  ASSERT_GT(night, 0);
+  ASSERT_TRUE(console_says(console, "...waiting for murvendi-tool to let go of the game in " + b.qxpath() +
+                                        " (at most 10 minutes)..."))
+      << read_file(console);
+  Ran second = run(b, "!");
+  EXPECT_EQ(second.exit_code, 1);
+  ASSERT_FALSE(second.console.empty());
+  EXPECT_EQ(second.console.back(), "ERROR: Another run holds the game in " + b.qxpath() + "!");
+  EXPECT_EQ(read_file(console).find("Running MURVENDI v"), std::string::npos) << "nothing written while it waits";
+  tool.reset();
+  EXPECT_EQ(wait_for(night), 0) << read_file(console);
+  const std::string log = read_file(b.log);
+  EXPECT_EQ(count(log, "...done.\r\n"), 1u);
+}
+
+#ifdef MURVENDI_TOOL_EXE
+// A backup started while a night holds the game waits for it and copies the
+// game as the night left it, or gives up and leaves nothing: never a copy
+// with half of a night in it.
+TEST(OneNightAtATime, ABackupWaitsForTheNightAndNeverHoldsHalfOfIt) {
+  Board b;
+  const fs::path dest = b.dir.path() / "backups";
+  const fs::path tool = MURVENDI_TOOL_EXE;
+  auto backup = [&] {
+    const fs::path out = b.dir.path() / "backup-out.txt";
+    int code = run_shell(quoted(tool.string()) + " backup " + quoted(b.game.string()) + " " + quoted(dest.string()) +
+                         " > " + quoted(out.string()) + " 2>&1");
+    return std::pair{code, read_file(out)};
+  };
+  // A night that holds the game for a moment (this test, as a night would).
+  {
+    std::unique_ptr<FileLock> night;
+    ASSERT_EQ(b.lock(&night), 0);
+    std::thread ends([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      write_file(b.game / "QXGAME.LOG", "the night's last change");
+      night.reset();
+    });
+    auto [code, out] = backup();
+    ends.join();
+    EXPECT_EQ(code, 0) << out;
+    ASSERT_EQ(count(out, "\n"), 2u) << out;
+    const fs::path made = out.substr(out.rfind('\n', out.size() - 2) + 1, out.size() - out.rfind('\n', out.size() - 2) - 2);
+    EXPECT_EQ(snapshot_files(made), snapshot_files(b.game)) << "the game as the night left it";
+    EXPECT_EQ(read_file(made / "QXGAME.LOG"), "the night's last change");
+    fs::remove_all(dest);
+  }
+  // A real night, which waits six seconds in its announcement: longer than
+  // a tool waits.
+  const fs::path console = b.dir.path() / "night.txt";
+  pid_t night = start(b, {"+", "!"}, console);
+  ASSERT_GT(night, 0);
+  ASSERT_TRUE(held_by_night(b, console));
+  auto [code, out] = backup();
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_NE(out.find("Another run holds the game"), std::string::npos) << out;
+  EXPECT_TRUE(!fs::exists(dest) || fs::is_empty(dest)) << "nothing left behind";
+  EXPECT_EQ(wait_for(night), 0);
+}
+#endif
+
 }  // namespace
 }  // namespace murvendi::testing
 #endif

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/stop.h"
 #include "hostdata/records.h"
+#include "platform/env.h"
 #include "platform/scratch_env.h"
 #include "support/game_builder.h"
 #include "support/games.h"
@@ -233,6 +235,55 @@ TEST(CheckMurvsek, UnreadableGameConfigurationIsARuntimeError) {
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 2);
+  }
+}
+
+
+// The night and the operator's tools: a tool that reads the game for a few
+// of the night's waits, or for longer than the night waits. The waits only
+// move the test's clock.
+struct ToolReading : ScratchEnv {
+  std::unique_ptr<FileLock> tool;
+  unsigned lets_go_after = 0;  // the night's waits; 0: never
+  void sleep_ms(unsigned ms) override {
+    ScratchEnv::sleep_ms(ms);
+    if (sleeps.size() == lets_go_after) tool.reset();
+  }
+};
+
+TEST(CheckPathes, ANightWaitsForTheToolsThenGoesOnOrGivesUpAfterTenMinutes) {
+  for (unsigned lets_go_after : {3u, 0u}) {
+    TempDir root;
+    testing::write_game(testing::game_dir(root.path()), testing::basic_game(20));
+    ToolReading env;
+    env.clock = {1995, 12, 21, 21, 15, 3, 50};
+    env.program = (root.path() / "MURVENDI.EXE").string();
+    env.lets_go_after = lets_go_after;
+    const std::string game = testing::game_dir(root.path()).string() + "\\";
+    ASSERT_EQ(Env::Default()->lock_shared(game + QXCFIG_DAT, &env.tool), 0);
+    murvendi::Run run{env};
+    run.cfg.QXPATH = game;
+    run.cfg.LOGPATH = root.path().string() + "\\MURVENDI.LOG";
+    int code = 0;
+    try {
+      CHECK_PATHES(run);
+    } catch (const Stop& s) {
+      code = s.code;
+    }
+    ASSERT_FALSE(env.console.empty());
+    EXPECT_EQ(env.console[0], "...waiting for murvendi-tool to let go of the game in " + game + " (at most 10 minutes)...");
+    unsigned waited = 0;
+    for (unsigned ms : env.sleeps) waited += ms;
+    if (lets_go_after != 0) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(env.sleeps.size(), 3u);
+      EXPECT_EQ(env.console.size(), 1u + read_lines(root.path() / "MURVENDI.LOG").size()) << "then the night as ever";
+    } else {
+      EXPECT_EQ(code, 1);
+      EXPECT_EQ(waited, 10u * 60 * 1000);
+      EXPECT_EQ(env.console.back(), "ERROR: Another run holds the game in " + game + "!");
+      EXPECT_FALSE(exists(root.path() / "MURVENDI.LOG")) << "nothing written";
+    }
   }
 }
 

@@ -35,8 +35,26 @@ TEST(ToolGameLock, WaitsForTheNightThenGivesUpWithItsLine) {
   std::unique_ptr<FileLock> held = hold_game(dir.path(), 5000);
   ends.join();
   EXPECT_TRUE(held);
+  // Tools read along; a night finds only tools, and waits its turn.
+  EXPECT_TRUE(hold_game(dir.path(), 0));
   std::unique_ptr<FileLock> other;
-  EXPECT_EQ(Env::Default()->lock((dir.path() / "QXCFIG.DAT").string(), &other), E_LOCK_HELD);
+  EXPECT_EQ(Env::Default()->lock((dir.path() / "QXCFIG.DAT").string(), &other), E_LOCK_SHARED);
+}
+
+TEST(ToolGameLock, AWritingToolWaitsForToolsAndNightsAlike) {
+  testing::TempDir dir;
+  testing::write_file(dir.path() / "QXCFIG.DAT", "cfg");
+  std::unique_ptr<FileLock> reader = hold_game(dir.path(), 0);
+  ASSERT_TRUE(reader);
+  EXPECT_THROW(hold_game_alone(dir.path(), 200), ToolError);
+  std::thread ends([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    reader.reset();
+  });
+  std::unique_ptr<FileLock> alone = hold_game_alone(dir.path(), 5000);
+  ends.join();
+  ASSERT_TRUE(alone);
+  EXPECT_THROW(hold_game(dir.path(), 0), ToolError) << "no tool reads a game that is being written";
 }
 
 TEST(ToolGameLock, NothingToLockWhereThereIsNoGame) {
