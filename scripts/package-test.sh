@@ -214,6 +214,17 @@ deb_test() {
   check "an unwritable backup directory: murvendi did not run" test "$(nights_now)" = "$nights_before"
   check "an unwritable backup directory: the status line says exit 73" \
     last_line_matches "$work/home/status.txt" "$date_re exit 73: "
+  # The programs looked for before anything is done.
+  before=$(backups_now)
+  wrapper 69 --backups "$backups" --again --program "$work/no-such-murvendi"
+  check "no murvendi: the wrapper exits 69, nothing backed up or pruned" \
+    test "$status" = 69 -a "$(backups_now)" = "$before"
+  # A directory the user cannot enter: the wrapper's own words, no shell's.
+  mkdir -m 000 "$work/closed"
+  wrapper closed --game "$work/closed" --backups "$backups" --again
+  check "a --game that cannot be entered: exit 64, in the wrapper's words only" \
+    sh -c "test $status = 64 && grep -q '^murvendi-nightly: cannot enter the game directory' '$work/wrapper-closed.txt' &&
+      ! grep -qi \"can't cd\\|cd:\" '$work/wrapper-closed.txt'"
   status=0
   murvendi-nightly --backups "$work/root-backups" >"$work/wrapper-root.txt" 2>&1 || status=$?
   check "as root: the wrapper exits 77 and makes nothing" test "$status" = 77 -a ! -e "$work/root-backups"
