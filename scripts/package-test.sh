@@ -214,6 +214,18 @@ deb_test() {
   check "an unwritable backup directory: murvendi did not run" test "$(nights_now)" = "$nights_before"
   check "an unwritable backup directory: the status line says exit 73" \
     last_line_matches "$work/home/status.txt" "$date_re exit 73: "
+  # Two wrappers started at once with one status file: one night, and the
+  # other one turned away once it had its turn.
+  nights_before=$(nights_now)
+  local two=$work/home/status-two.txt status_a=0 status_b=0
+  (cd / && as_user murvendi-nightly --backups "$backups" --status "$two") >"$work/wrapper-a.txt" 2>&1 &
+  local pid_a=$!
+  (cd / && as_user murvendi-nightly --backups "$backups" --status "$two") >"$work/wrapper-b.txt" 2>&1 ||
+    status_b=$?
+  wait "$pid_a" || status_a=$?
+  check "two wrappers at once: one runs the night, the other exits 65" \
+    test "$(printf '%s\n' "$status_a" "$status_b" | LC_ALL=C sort | tr '\n' ' ')" = "0 65 " -a \
+      "$(nights_now)" = "$((nights_before + 1))" -a "$(wc -l <"$two")" = 1
   # The programs looked for before anything is done.
   before=$(backups_now)
   wrapper 69 --backups "$backups" --again --program "$work/no-such-murvendi"
