@@ -4,8 +4,14 @@
 #   scripts/package-test.sh [FILE.deb]   as root: installs the Debian package
 #       (default out/murvendi_<version>_<arch>.deb), sets up a sample game for
 #       an unprivileged user, runs nights as that user (murvendi, the
-#       nightly wrapper, a second game), checks logrotate and the systemd
-#       units where they exist, reinstalls, purges, and checks what is left.
+#       nightly wrapper from the PATH: backups, pruning, one night a day, a
+#       configuration naming another game), checks the logrotate rule and
+#       the systemd units, reinstalls, removes, purges, and checks what is
+#       left: the game, the run logs and the backups.
+#   scripts/package-test.sh arm64|armhf [FILE.deb]   extracts the arm package
+#       (default out/murvendi_<version>_<arch>.deb) and runs its programs
+#       under qemu-user: a sample game, a night (its banner names the
+#       package's version), last-night.
 #   scripts/package-test.sh windows [FILE.zip]   unpacks the Windows zip
 #       (default out/murvendi-<version>-windows-x64.zip) and runs a night from
 #       it under wine with its own NIGHTLY.BAT: its backups and their
@@ -124,61 +130,131 @@ deb_test() {
     contains "$work/preview.txt" "configuration: /usr/lib/murvendi/murvendi.CFG"
   check "preview ran the night to its end" contains "$work/preview.txt" "The night ran to its end (exit code 0)."
 
-  echo "=== the nightly wrapper from the examples, as $user"
-  local wrapper=/usr/share/doc/murvendi/examples/murvendi-nightly backups=$work/home/backups
+  echo "=== the nightly wrapper from the PATH, as $user"
+  check "murvendi-nightly is on the PATH" test "$(command -v murvendi-nightly)" = /usr/bin/murvendi-nightly
+  check "man finds murvendi-nightly(1)" sh -c 'man -w murvendi-nightly | grep -q murvendi-nightly.1.gz'
+  check "man murvendi-nightly shows its exit codes" \
+    sh -c 'MANWIDTH=80 man murvendi-nightly 2>/dev/null | grep -q "ONE NIGHT PER GAME DAY"'
+  local backups=$work/home/backups status_file
+  status_file=$backups/murvendi-status.txt
   local date_re='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
-  status=0
-  (cd / && as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 -- '!') \
-    >"$work/wrapper1.txt" 2>&1 || status=$?
-  check "the wrapper exits 0" test "$status" = 0
-  local backup
-  backup=$(find "$backups" -name 'game-*.tar.gz' | head -n 1)
-  check "the backup is made, owned by $user" test -n "$backup" -a "$(stat -c %U "${backup:-/}")" = "$user"
-  check "the backup holds the game" sh -c "tar -tzf '$backup' | grep -q '^game/QXCFIG.DAT$'"
-  check "the status line has the date and exit 0" \
-    last_line_matches "$backups/murvendi-status.txt" "$date_re exit 0: the night ran to its end$"
-  # Two more nights: the oldest backup is pruned.
-  # The wrapper backs up and writes its status line whatever murvendi returns,
-  # so the counts below would pass even after failed nights: each must exit 0.
-  local night
-  for night in 2 3; do
-    sleep 1
+  local backup_re="^$work/home/backups/game-[0-9]{8}-[0-9]{6}\$"
+  # The backups of the game, oldest first; the nights in its run log.
+  backups_now() { find "$backups" -mindepth 1 -maxdepth 1 -type d -name 'game-*' | LC_ALL=C sort; }
+  nights_now() { grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG"; }
+  wrapper() {  # wrapper NAME ARGS...: the wrapper as the user, its status in $status
+    local name=$1
+    shift
     status=0
-    as_user "$wrapper" --game "$work/game" --backups "$backups" --keep 2 >"$work/wrapper$night.txt" 2>&1 ||
-      status=$?
-    check "night $night of the wrapper exits 0" test "$status" = 0
+    (cd / && as_user murvendi-nightly "$@") >"$work/wrapper-$name.txt" 2>&1 || status=$?
+  }
+  local first before nights_before
+  wrapper 1 --game "$work/game" --backups "$backups" --keep 2 -- '!'
+  check "the wrapper exits 0" test "$status" = 0
+  first=$(backups_now)
+  check "the backup is one folder, owned by $user" \
+    test "$(printf '%s\n' "$first" | grep -Ec "$backup_re")" = 1 -a "$(stat -c %U "${first:-/}")" = "$user"
+  check "the backup holds the game" cmp -s "$first/QXCFIG.DAT" "$work/game/QXCFIG.DAT"
+  check "the status line has the date and exit 0 with the game" \
+    last_line_matches "$status_file" "$date_re exit 0: the night ran to its end in $work/game\$"
+
+  echo "=== a second start on the same game day, then --again"
+  nights_before=$(nights_now)
+  wrapper 2 --backups "$backups" --keep 2
+  check "a second start today: the wrapper exits 65" test "$status" = 65
+  check "a second start today: it says so" contains "$work/wrapper-2.txt" "already had its complete night"
+  check "a second start today: no backup, no night, no status line" \
+    test "$(backups_now)" = "$first" -a "$(nights_now)" = "$nights_before" -a "$(wc -l <"$status_file")" = 1
+  local night
+  for night in 3 4; do
+    sleep 1  # a backup's name has the second
+    wrapper "$night" --backups "$backups" --keep 2 --again
+    check "night $night with --again exits 0" test "$status" = 0
   done
-  check "three nights with --keep 2 leave two backups" \
-    test "$(find "$backups" -name 'game-*.tar.gz' | wc -l)" = 2
-  check "the first backup was pruned" test ! -e "$backup"
-  check "the status file has three lines" test "$(wc -l <"$backups/murvendi-status.txt")" = 3
+  check "three nights with --keep 2 leave two backups" test "$(backups_now | wc -l)" = 2
+  check "the first backup was pruned" test ! -e "$first"
+  check "the status file has three lines" test "$(wc -l <"$status_file")" = 3
+
+  echo "=== a configuration that names another game than --game"
+  before=$(backups_now)
+  nights_before=$(nights_now)
+  wrapper other --game "$work/game2" --backups "$backups" --again -- '!'
+  check "another game: the wrapper exits 78" test "$status" = 78
+  check "another game: it names both directories" \
+    sh -c "grep -qF -- '$work/game2' '$work/wrapper-other.txt' && grep -qF -- 'names $work/game:' '$work/wrapper-other.txt'"
+  check "another game: nothing backed up or pruned, no night" \
+    test "$(backups_now)" = "$before" -a "$(nights_now)" = "$nights_before"
+  check "another game: the status line says exit 78" last_line_matches "$status_file" "$date_re exit 78: "
+
+  echo "=== a backup that fails: no pruning, no night"
+  chmod 000 "$work/game/QXUSER.DAT"
+  sleep 1
+  wrapper nobackup --backups "$backups" --keep 1 --again -- '!'
+  chmod 644 "$work/game/QXUSER.DAT"
+  check "a failed backup: the wrapper exits 73" test "$status" = 73
+  check "a failed backup: no backup pruned, none half made, no night" \
+    test "$(backups_now)" = "$before" -a "$(nights_now)" = "$nights_before"
+  check "a failed backup: the status line says exit 73" \
+    last_line_matches "$status_file" "$date_re exit 73: the backup of $work/game"
 
   # MURVENDI's own codes come through unchanged: a bad argument (1) and a
   # game file it may read but not write (5).
-  status=0
-  as_user "$wrapper" --game "$work/game" --backups "$backups" -- 99999 >"$work/wrapper-bad.txt" 2>&1 || status=$?
+  wrapper bad --backups "$backups" --again -- 99999
   check "a bad argument: the wrapper exits 1" test "$status" = 1
   check "a bad argument: the status line says exit 1" \
-    last_line_matches "$backups/murvendi-status.txt" "$date_re exit 1: murvendi stopped on its own"
+    last_line_matches "$status_file" "$date_re exit 1: murvendi stopped on its own"
   chmod 444 "$work/game/QXSECT.DAT"
-  status=0
-  as_user "$wrapper" --game "$work/game" --backups "$backups" -- '!' >"$work/wrapper-denied.txt" 2>&1 || status=$?
+  sleep 1
+  wrapper denied --backups "$backups" --again -- '!'
   chmod 644 "$work/game/QXSECT.DAT"
   check "a read-only game file: the wrapper exits 5" test "$status" = 5
   check "a read-only game file: the status line says exit 5" \
-    last_line_matches "$backups/murvendi-status.txt" "$date_re exit 5: access denied; the night stopped early"
+    last_line_matches "$status_file" "$date_re exit 5: access denied; the night stopped early"
   # A backup directory the user may not write: the wrapper's own 73, no night.
-  local nights_before nights_after
-  nights_before=$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")
-  status=0
-  as_user "$wrapper" --game "$work/game" --backups /root/murvendi-backups --status "$work/home/status.txt" \
-    >"$work/wrapper-73.txt" 2>&1 || status=$?
-  nights_after=$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")
+  nights_before=$(nights_now)
+  wrapper 73 --backups /root/murvendi-backups --status "$work/home/status.txt"
   check "an unwritable backup directory: the wrapper exits 73" test "$status" = 73
-  check "an unwritable backup directory: murvendi did not run" test "$nights_before" = "$nights_after"
+  check "an unwritable backup directory: murvendi did not run" test "$(nights_now)" = "$nights_before"
   check "an unwritable backup directory: the status line says exit 73" \
     last_line_matches "$work/home/status.txt" "$date_re exit 73: "
+  # Two wrappers started at once with one status file: one night, and the
+  # other one turned away once it had its turn.
+  nights_before=$(nights_now)
+  local two=$work/home/status-two.txt status_a=0 status_b=0
+  (cd / && as_user murvendi-nightly --backups "$backups" --status "$two") >"$work/wrapper-a.txt" 2>&1 &
+  local pid_a=$!
+  (cd / && as_user murvendi-nightly --backups "$backups" --status "$two") >"$work/wrapper-b.txt" 2>&1 ||
+    status_b=$?
+  wait "$pid_a" || status_a=$?
+  check "two wrappers at once: one runs the night, the other exits 65" \
+    test "$(printf '%s\n' "$status_a" "$status_b" | LC_ALL=C sort | tr '\n' ' ')" = "0 65 " -a \
+      "$(nights_now)" = "$((nights_before + 1))" -a "$(wc -l <"$two")" = 1
+  # The programs looked for before anything is done.
+  before=$(backups_now)
+  wrapper 69 --backups "$backups" --again --program "$work/no-such-murvendi"
+  check "no murvendi: the wrapper exits 69, nothing backed up or pruned" \
+    test "$status" = 69 -a "$(backups_now)" = "$before"
+  # A directory the user cannot enter: the wrapper's own words, no shell's.
+  mkdir -m 000 "$work/closed"
+  wrapper closed --game "$work/closed" --backups "$backups" --again
+  check "a --game that cannot be entered: exit 64, in the wrapper's words only" \
+    sh -c "test $status = 64 && grep -q '^murvendi-nightly: cannot enter the game directory' '$work/wrapper-closed.txt' &&
+      ! grep -qi \"can't cd\\|cd:\" '$work/wrapper-closed.txt'"
+  status=0
+  murvendi-nightly --backups "$work/root-backups" >"$work/wrapper-root.txt" 2>&1 || status=$?
+  check "as root: the wrapper exits 77 and makes nothing" test "$status" = 77 -a ! -e "$work/root-backups"
 
+  echo "=== the service's command line, with /etc/default/murvendi-nightly"
+  sed -i "s|^MURVENDI_NIGHTLY_OPTIONS=.*|MURVENDI_NIGHTLY_OPTIONS=\"--game $work/game --backups $backups\"|" \
+    /etc/default/murvendi-nightly
+  local exec_start
+  exec_start=$(sed -n 's/^ExecStart=//p' /lib/systemd/system/murvendi-nightly.service)
+  status=0
+  (cd / && as_user sh -c ". /etc/default/murvendi-nightly && $exec_start --again") \
+    >"$work/wrapper-service.txt" 2>&1 || status=$?
+  check "the service's ExecStart with the default file's options exits 0" test "$status" = 0
+  check "the service's night ran on the game" \
+    last_line_matches "$status_file" "$date_re exit 0: the night ran to its end in $work/game\$"
   echo "=== a second game: /etc/murvendi/murvendi.g2 and murvendi .g2"
   sed -e "s|^QXPATH=[^;]*|QXPATH=$work/game2 |" -e "s|^LOGPATH=[^;]*|LOGPATH=$work/logs2 |" \
     /usr/share/doc/murvendi/examples/murvendi.cfg >/etc/murvendi/murvendi.g2
@@ -187,35 +263,56 @@ deb_test() {
   (cd / && as_user murvendi .g2 '!') >"$work/night-g2.txt" 2>&1 || status=$?
   check "murvendi .g2 ! exits 0" test "$status" = 0
   check "murvendi .g2 logs into the second game's LOGPATH" contains "$work/logs2/MURVENDI.LOG" "(Config: MURVENDI.G2)"
+  # The wrapper with .g2 backs up and counts the second game, beside the
+  # first one's nights in the same status file.
+  wrapper g2 --game "$work/game2" --backups "$backups" -- .g2
+  check "the wrapper with .g2 exits 0 though the first game had its night today" test "$status" = 0
+  check "the wrapper with .g2 backed up the second game" \
+    test -n "$(find "$backups" -mindepth 1 -maxdepth 1 -type d -name 'game2-*')"
+  check "the wrapper with .g2: the status line names the second game" \
+    last_line_matches "$status_file" "$date_re exit 0: the night ran to its end in $work/game2\$"
+  wrapper g2-again --backups "$backups" -- .g2
+  check "the wrapper with .g2, a second start today: exit 65" test "$status" = 65
 
   if command -v logrotate >/dev/null 2>&1; then
-    echo "=== the logrotate rule"
-    sed -e "s|/var/log/murvendi/MURVENDI.LOG|$work/logs/MURVENDI.LOG|" -e "s|bbs bbs|$user $user|g" \
-      /usr/share/doc/murvendi/examples/murvendi.logrotate >"$work/logrotate.conf"
+    echo "=== the logrotate rule /etc/logrotate.d/murvendi"
+    check "/etc/logrotate.d/murvendi is a conffile" \
+      sh -c "dpkg-query -W -f='\${Conffiles}' murvendi | grep -q '^ /etc/logrotate.d/murvendi '"
+    sed -i "s|/var/log/murvendi/MURVENDI.LOG|$work/logs/MURVENDI.LOG|" /etc/logrotate.d/murvendi
     status=0
-    logrotate -f -s "$work/logrotate.state" "$work/logrotate.conf" >"$work/logrotate.txt" 2>&1 || status=$?
+    logrotate -f -s "$work/logrotate.state" /etc/logrotate.d/murvendi >"$work/logrotate.txt" 2>&1 || status=$?
+    [ "$status" = 0 ] || cat "$work/logrotate.txt" >&2
     check "logrotate accepts the rule and rotates the run log" test "$status" = 0 -a -s "$work/logs/MURVENDI.LOG.1"
     status=0
     (cd / && as_user murvendi) >"$work/night-rotated.txt" 2>&1 || status=$?
     check "the night after the rotation exits 0" test "$status" = 0
     # Exactly one: an unrotated log would still hold the earlier nights' ends.
-    check "the night after the rotation starts a new run log" \
-      test "$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")" = 1
+    check "the night after the rotation starts a new run log, the board user's" \
+      test "$(grep -c '^\.\.\.done\.' "$work/logs/MURVENDI.LOG")" = 1 -a "$(stat -c %U "$work/logs/MURVENDI.LOG")" = "$user"
+    status=0
+    logrotate -f -s "$work/logrotate.state" /etc/logrotate.d/murvendi >>"$work/logrotate.txt" 2>&1 || status=$?
+    check "a second rotation compresses the older log, which keeps its owner" \
+      test "$status" = 0 -a -s "$work/logs/MURVENDI.LOG.2.gz" -a "$(stat -c %U "$work/logs/MURVENDI.LOG.2.gz")" = "$user"
   else
     echo "=== logrotate is not installed: the rule is not checked"
   fi
 
   if command -v systemd-analyze >/dev/null 2>&1; then
-    echo "=== systemd-analyze verify on the units"
-    mkdir -p "$work/units"
-    sed -e "s|/usr/local/bin/murvendi-nightly|$wrapper|" -e "s|^User=.*|User=$user|" -e "s|^Group=.*|Group=$user|" \
-      /usr/share/doc/murvendi/examples/murvendi-nightly.service >"$work/units/murvendi-nightly.service"
-    cp /usr/share/doc/murvendi/examples/murvendi-nightly.timer "$work/units/"
+    echo "=== the systemd units, as installed and with the board's drop-in"
+    local unit=/lib/systemd/system/murvendi-nightly
+    check "the service and the timer are installed" test -f "$unit.service" -a -f "$unit.timer"
+    check "the timer is not enabled" test ! -e /etc/systemd/system/timers.target.wants/murvendi-nightly.timer
+    mkdir -p /etc/systemd/system/murvendi-nightly.service.d
+    printf '[Service]\nUser=%s\nGroup=%s\n' "$user" "$user" >/etc/systemd/system/murvendi-nightly.service.d/override.conf
     status=0
-    (cd "$work/units" && systemd-analyze verify murvendi-nightly.service murvendi-nightly.timer) \
-      >"$work/verify.txt" 2>&1 || status=$?
+    systemd-analyze verify "$unit.service" "$unit.timer" >"$work/verify.txt" 2>&1 || status=$?
     [ "$status" = 0 ] || cat "$work/verify.txt" >&2
     check "systemd-analyze verify passes" test "$status" = 0
+    check "the service allows a start of 30 minutes" grep -qx 'TimeoutStartSec=30min' "$unit.service"
+    check "the timer makes up no missed night" sh -c "! grep -q '^Persistent=' '$unit.timer'"
+    # What "systemctl enable" leaves, for the purge to remove.
+    mkdir -p /etc/systemd/system/timers.target.wants
+    ln -sf "$unit.timer" /etc/systemd/system/timers.target.wants/murvendi-nightly.timer
   else
     echo "=== systemd-analyze is not installed: the units are not checked"
   fi
@@ -223,25 +320,94 @@ deb_test() {
   echo "=== reinstall: the operator's configuration stays"
   dpkg -i "$deb" >"$work/dpkg-i2.log" 2>&1 || { cat "$work/dpkg-i2.log" >&2; exit 1; }
   check "QXPATH survives a reinstall" grep -q "^QXPATH=$work/game " /etc/murvendi/murvendi.cfg
+  check "the wrapper's options survive a reinstall" grep -qF -- "--game $work/game" /etc/default/murvendi-nightly
   check "the second game's link survives a reinstall" test -L /usr/lib/murvendi/murvendi.g2
+
+  echo "=== remove: the programs and units go, the configuration stays"
+  dpkg -r murvendi >"$work/dpkg-r.log" 2>&1 || { cat "$work/dpkg-r.log" >&2; exit 1; }
+  check "remove takes the programs, the wrapper and the units" \
+    test ! -e /usr/lib/murvendi/murvendi -a ! -e /usr/bin/murvendi-nightly -a ! -e /lib/systemd/system/murvendi-nightly.timer
+  check "remove keeps the configuration" test -f /etc/murvendi/murvendi.cfg -a -f /etc/logrotate.d/murvendi
 
   echo "=== purge"
   dpkg --purge murvendi >"$work/dpkg-purge.log" 2>&1 || { cat "$work/dpkg-purge.log" >&2; exit 1; }
   installed=0
   local left=() f
   while read -r f; do
-    # Directories the package shares with the system stay.
-    if [ -d "$f" ] && [ ! -L "$f" ]; then
+    # Directories the package shares with the system stay (/lib is one, or
+    # a link to /usr/lib).
+    if [ -d "$f" ]; then
       case $f in /etc/murvendi|/usr/lib/murvendi|/usr/share/doc/murvendi*) left+=("$f") ;; esac
     elif [ -e "$f" ] || [ -L "$f" ]; then
       left+=("$f")
     fi
   done <"$work/files.txt"
+  for f in /etc/murvendi /usr/lib/murvendi /etc/default/murvendi-nightly /etc/logrotate.d/murvendi \
+    /etc/systemd/system/murvendi-nightly.service.d /etc/systemd/system/timers.target.wants/murvendi-nightly.timer \
+    /var/lib/systemd/deb-systemd-helper-enabled/murvendi-nightly.timer.dsh-also; do
+    if [ -e "$f" ] || [ -L "$f" ]; then left+=("$f"); fi
+  done
   [ ${#left[@]} -eq 0 ] || printf '    left: %s\n' "${left[@]}" >&2
-  check "purge removes every file of the package" test ${#left[@]} -eq 0
-  check "purge removes /etc/murvendi and /usr/lib/murvendi" test ! -e /etc/murvendi -a ! -e /usr/lib/murvendi
-  check "purge keeps the run log" contains "$work/logs/MURVENDI.LOG" "...done."
+  check "purge removes every file of the package, its configuration, the drop-in and the timer's link" \
+    test ${#left[@]} -eq 0
+  check "purge keeps the run logs" contains "$work/logs/MURVENDI.LOG.1" "...done."
+  check "purge keeps the backups and the status file" \
+    test "$(backups_now | wc -l)" -ge 1 -a -s "$status_file"
   check "purge keeps the game" test -f "$work/game/QXCFIG.DAT" -a -f "$work/game2/QXCFIG.DAT"
+
+  finish
+}
+
+# --- an arm package under qemu-user ----------------------------------------------
+# Its programs, extracted from the .deb, run on this machine through qemu-user
+# with the architecture's libraries: a sample game, a night, last-night.
+arm_test() {
+  local arch=$1 deb=${2:-} qemu
+  case $arch in
+    arm64) qemu=qemu-aarch64 ;;
+    armhf) qemu=qemu-arm ;;
+  esac
+  [ -n "$deb" ] || deb=out/murvendi_${version}_$arch.deb
+  [ -f "$deb" ] || { echo "package-test: no $deb; build it with scripts/package.sh $arch" >&2; exit 1; }
+  # The architecture's own libraries where its programs look for them
+  # (multiarch), so that qemu runs them without -L: a -L prefix would also
+  # stand in for /, and the game's case-insensitive lookup lists / itself.
+  scripts/prereqs.sh --no-tests qemu-user file
+  scripts/prereqs.sh --no-tests --arch "$arch" "libc6:$arch" "libstdc++6:$arch" "zlib1g:$arch"
+
+  work=$(mktemp -d /tmp/murvendi-$arch-test.XXXXXX)
+  cleanup() { rm -rf "$work"; }
+  trap cleanup EXIT
+  local root=$work/root status
+  dpkg-deb -x "$deb" "$root"
+  run() { "$qemu" "$@"; }
+
+  echo "=== $deb: its programs under $qemu"
+  check "the package is for $arch" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
+  local exe
+  for exe in usr/lib/murvendi/murvendi usr/bin/murvendi-tool; do
+    check "$exe is an $arch program" sh -c "file -L '$root/$exe' | grep -q '$(case $arch in arm64) echo aarch64 ;; armhf) echo 'ARM, EABI5' ;; esac)'"
+  done
+  # The configuration beside the program, as the package's link makes it;
+  # here a file of its own, since /etc/murvendi is this machine's.
+  rm "$root/usr/lib/murvendi/murvendi.cfg"
+  sed -e "s|^QXPATH=[^;]*|QXPATH=$work/game |" -e "s|^LOGPATH=[^;]*|LOGPATH=$work/logs |" \
+    "$root/etc/murvendi/murvendi.cfg" >"$root/usr/lib/murvendi/murvendi.cfg"
+  mkdir -p "$work/logs"
+  status=0
+  run "$root/usr/bin/murvendi-tool" sample "$work/game" >"$work/sample.txt" 2>&1 || status=$?
+  check "murvendi-tool sample exits 0" test "$status" = 0
+  status=0
+  run "$root/usr/lib/murvendi/murvendi" '!' >"$work/night.txt" 2>&1 || status=$?
+  [ "$status" = 0 ] || cat "$work/night.txt" >&2
+  check "murvendi ! exits 0" test "$status" = 0
+  check "the night's banner names the package's version, v$version" \
+    sh -c "head -n 1 '$work/night.txt' | grep -qF 'MURVENDI v$version '"
+  check "the run log ends the night with ...done." contains "$work/logs/MURVENDI.LOG" "...done."
+  status=0
+  run "$root/usr/bin/murvendi-tool" last-night "$work/logs" >"$work/last-night.txt" 2>&1 || status=$?
+  check "murvendi-tool last-night reads the night as finished" \
+    sh -c "test $status = 0 && grep -q 'finished: *yes' '$work/last-night.txt'"
 
   finish
 }
@@ -551,6 +717,7 @@ C
 
 case "${1:-}" in
   windows) shift; windows_test "$@" ;;
+  arm64|armhf) arch=$1; shift; arm_test "$arch" "$@" ;;
   -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" ;;
   *) deb_test "$@" ;;
 esac

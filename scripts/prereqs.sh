@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Checks the build prerequisites; as root on a Debian-like system installs
 # what is missing, otherwise stops with the exact install line.
-# Usage: scripts/prereqs.sh [--no-tests] [--no-tools] [extra-debian-package ...]
+# Usage: scripts/prereqs.sh [--no-tests] [--no-tools] [--arch ARCH] [extra-debian-package ...]
 #   --no-tests  for a build with -DMURVENDI_TESTS=OFF: no test libraries
 #   --no-tools  for a build with -DMURVENDI_TOOLS=OFF: no CLI11, which only
 #               murvendi-tool's command lines need
+#   --arch ARCH another architecture whose packages (name:ARCH) are wanted:
+#               added to dpkg's architectures first (dpkg --add-architecture)
 set -euo pipefail
 
 tests=1
 tools=1
+arch=
 while [ $# -gt 0 ]; do
   case $1 in
     --no-tests) tests=0 ;;
     --no-tools) tools=0 ;;
+    --arch) [ $# -ge 2 ] || { echo "prereqs: --arch needs an architecture" >&2; exit 2; }
+            arch=$2; shift ;;
     *) break ;;
   esac
   shift
@@ -41,10 +46,25 @@ done
 
 [ ${#need[@]} -eq 0 ] && exit 0
 
+# A foreign architecture's packages can be installed only once dpkg knows
+# the architecture and apt has read its lists.
+add_arch=0
+if [ -n "$arch" ] && [ "$arch" != "$(dpkg --print-architecture)" ] &&
+   ! dpkg --print-foreign-architectures | grep -qxF "$arch"; then
+  add_arch=1
+fi
+
 line="apt-get install -y --no-install-recommends ${need[*]}"
+if [ "$add_arch" = 1 ]; then
+  line="dpkg --add-architecture $arch && sudo apt-get update && sudo $line"
+fi
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing missing prerequisites: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if [ "$add_arch" = 1 ]; then
+    echo "Adding the architecture $arch to dpkg"
+    dpkg --add-architecture "$arch"
+  fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   exit 0
