@@ -222,6 +222,7 @@ std::string finished_words(const LoggedNight& night) {
   }
   std::string text = "no: it stopped during " + night.stopped_during;
   if (!night.last_step.empty()) text += ", after \"" + printable_text(night.last_step, false) + "\"";
+  if (!night.stop_reason.empty()) return text + ", with " + printable_text(night.stop_reason, false);
   return text + ". The reason went to the console only: a failed file operation shows there as \"Runtime error NNN\"";
 }
 

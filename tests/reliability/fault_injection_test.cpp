@@ -1,11 +1,14 @@
 // Every file operation of a forced night, failed in turn. A checked failure
 // (the configuration file, any file of the game) must stop the run with the
-// operation's number and leave the game exactly as it was before the night,
-// or, when it comes after the night's journal was committed, leave that
-// journal for the next run, which completes the night. The run log, which
-// is no part of the night's changes, loses at most the line whose operation
-// failed; when the stopped night had changed anything, it ends with the one
-// line that says so.
+// operation's number and leave the game, right then, exactly as it was
+// before the night (a failure while the changes are written puts them back
+// at once) or, once every change is written, exactly as after it, never in
+// between. Then each failure while the changes are written together with
+// each operation of their undoing: only then may the game stay half
+// written, with the journal for the next run, which completes the night.
+// The run log, which is no part of the night's changes, loses at most the
+// line whose operation failed; once it is open, a stopped night ends it
+// with the line that gives the reason and says what became of the changes.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,7 @@ int error_for(FileOp op, std::uint64_t k, const std::string& name) {
     case FileOp::Size: return 100;
     case FileOp::Remove:
     case FileOp::Lock: return 5;
+    case FileOp::Reserve: return 101;
     default: return 101;
   }
 }
@@ -75,6 +79,7 @@ struct Night {
   bool fired = false;
   Files before;  // the game directory and the run log before the night
   Files after;   // and after it
+  Files rerun;   // the game after the run after it, where asked for
 };
 
 Files game_files(const fs::path& root) {
@@ -86,6 +91,11 @@ Files game_files(const fs::path& root) {
 }
 
 
+Files without_run_log(Files f) {
+  f.erase("MURVENDI.LOG");
+  return f;
+}
+
 struct Fault {
   FileOp op;
   std::uint64_t k;
@@ -93,7 +103,7 @@ struct Fault {
 };
 
 Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr,
-            bool recover = false) {
+            bool recover = false, bool rerun = false) {
   TempDir dir;
   lay_out(dir.path(), g);
   Night n;
@@ -121,6 +131,11 @@ Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSet
     JournalStatus s = recover_journal(next, game_dir(dir.path()).string() + "\\", JournalOptions{}, &n.recovery);
     EXPECT_EQ(s.error, 0) << s.what;
     n.recovered = game_files(dir.path());
+  }
+  if (rerun) {
+    NightResult again = run_night_in(dir.path(), setup ? *setup : g.setup);
+    EXPECT_EQ(again.exit_code, 0);
+    n.rerun = without_run_log(game_files(dir.path()));
   }
   return n;
 }
@@ -208,11 +223,6 @@ std::size_t first_of(const std::vector<OpRecord>& journal, P pick) {
   return journal.size();
 }
 
-Files without_run_log(Files f) {
-  f.erase("MURVENDI.LOG");
-  return f;
-}
-
 // What went wrong with one faulted night, or "".
 std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t p = position_of(clean.journal, f.op, f.k);
@@ -235,16 +245,13 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t first_config = first_of(clean.journal, [](const OpRecord& o) {
     return o.op == FileOp::Open && base_name(o.name) == QXCFIG_DAT;
   });
-  // The night has changed something of the game once its first game-log
-  // line is written (in CHECK_PATHES, before anything else changes).
-  std::size_t first_change = first_of(clean.journal, [](const OpRecord& o) {
-    return o.op == FileOp::Close && base_name(o.name) == QXGAME_LOG;
-  });
-  // The commit: the journal created, then read back once it is durable.
+  // The commit: the journal created; its removal once every change is
+  // written. The run log is secured by its first open.
   std::size_t commit = first_of(clean.journal, [](const OpRecord& o) { return base_name(o.name) == JOURNAL_NAME; });
-  std::size_t committed = first_of(clean.journal, [](const OpRecord& o) {
-    return o.op == FileOp::Open && o.mode == OpenMode::ReadOnly && base_name(o.name) == JOURNAL_NAME;
+  std::size_t dropped = first_of(clean.journal, [](const OpRecord& o) {
+    return o.op == FileOp::Remove && base_name(o.name) == JOURNAL_NAME;
   });
+  std::size_t log_secured = first_of(clean.journal, [](const OpRecord& o) { return is_run_log(o.name); });
 
   // A failed lock is a file system that keeps none: the night runs as ever.
   if (op.op == FileOp::Lock || (is_run_log(op.name) && p < commit)) {
@@ -283,26 +290,28 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;
   if (count_lines(faulted.after.at("MURVENDI.LOG"), "...done.") != done_before) return "the run log has ...done.";
   Files want = replay(faulted.before, clean.journal, p);
-  if (p < committed) {
-    // Before the journal is durable: the game as it was, no journal left.
-    if (p >= first_change) want["MURVENDI.LOG"] += std::string(STOPPED_UNWRITTEN_LINE) + "\r\n";
+  // Once the run log is secured, the stop's line gives the console's reason.
+  const std::string& reason = r.console.back();
+  if (p < dropped) {
+    // Nothing written, or all of it put back: the game as it was, no
+    // journal left.
+    if (p > log_secured) want["MURVENDI.LOG"] += stopped_unwritten_line(reason) + "\r\n";
     std::string d = first_difference(want, faulted.after);
     if (!d.empty()) return "after a checked failure: " + d;
     if (faulted.recovery != Recovery::None) return "the next run found a journal";
     return "";
   }
-  // Committed: the journal stays (unless it was already removed), and the
-  // next run completes the night.
-  want["MURVENDI.LOG"] += std::string(STOPPED_COMMITTED_LINE) + "\r\n";
+  // Every change written, the journal's removal failed: the game as after
+  // the night, and the next run has nothing left to do but remove it.
+  want["MURVENDI.LOG"] += stopped_committed_line(reason) + "\r\n";
   if (want.at("MURVENDI.LOG") != faulted.after.at("MURVENDI.LOG")) return "the run log differs after a failed commit";
-  // The journal stays for the next run, unless the failure came after its
-  // removal (the directory's last sync).
+  std::string d = first_difference(without_run_log(clean.after), without_run_log(faulted.after));
+  if (!d.empty() && d != std::string(JOURNAL_NAME) + " should not exist") return "right after the failure: " + d;
   bool removed = faulted.after.count(JOURNAL_NAME) == 0;
-  if (removed && !(p > 0 && clean.journal[p - 1].op == FileOp::Remove)) return "the committed journal is gone";
   if (faulted.recovery != (removed ? Recovery::None : Recovery::Completed)) {
     return "the next run did not complete the journal";
   }
-  std::string d = first_difference(without_run_log(clean.after), without_run_log(faulted.recovered));
+  d = first_difference(without_run_log(clean.after), without_run_log(faulted.recovered));
   return d.empty() ? "" : "after the next run completed the night: " + d;
 }
 
@@ -339,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Nights, FaultInjection,
                          ::testing::Combine(::testing::Range<std::size_t>(0, fault_games().size()),
                                             ::testing::Values(FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size,
                                                               FileOp::Truncate, FileOp::Sync, FileOp::Close,
-                                                              FileOp::Remove, FileOp::Lock)),
+                                                              FileOp::Remove, FileOp::Lock, FileOp::Reserve)),
                          param_name);
 
 // The fault-free nights do what the fault games are built for, so that the

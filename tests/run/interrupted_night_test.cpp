@@ -108,10 +108,10 @@ TEST(InterruptedNight, AFailedRecoveryEndsTheNextNightAndKeepsTheJournal) {
         << c.what << ": " << r.console.back();
     ASSERT_GE(r.log.size(), lines_killed) << c.what;
     const std::vector<std::string> written(r.log.begin() + lines_killed, r.log.end());
-    // Nothing after the start lines but, where the journal is known to be
-    // committed, that the next run completes it.
+    // Nothing after the start lines but the stop's reason and, where the
+    // journal is known to be committed, that the next run completes it.
     std::vector<std::string> expected = start;
-    if (c.committed) expected.push_back(STOPPED_COMMITTED_LINE);
+    expected.push_back(c.committed ? stopped_committed_line(r.console.back()) : stopped_unwritten_line(r.console.back()));
     EXPECT_EQ(written, expected) << c.what;
     // The game files as the killed night left them, the journal among them
     // (a failed write writes nothing here).
