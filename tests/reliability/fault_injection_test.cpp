@@ -351,6 +351,111 @@ INSTANTIATE_TEST_SUITE_P(Nights, FaultInjection,
                                                               FileOp::Remove, FileOp::Lock, FileOp::Reserve)),
                          param_name);
 
+// What went wrong with a night in which a write of the changes into the
+// game's files failed (f1, at clean.journal[p]) and then an operation of
+// their undoing (f2), or "". The run ends with the first failure's number;
+// the journal stays only when the undoing failed (then the game may be half
+// written, and the run log and console say so) or the journal could not be
+// removed; the next run then completes the night; and the game is as
+// before or as after one clean night, the rerun one clean night or two.
+std::string judge_second(const Night& clean, const Files& twice, const Night& n, const Fault& f1) {
+  const NightResult& r = n.result;
+  if (r.exit_code != f1.error) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(f1.error);
+  const std::string prefix = runtime_error_prefix(f1.error);
+  std::string reason;
+  for (const std::string& line : r.console) {
+    if (line.rfind(prefix, 0) == 0 && reason.empty()) reason = line;
+  }
+  if (reason.empty()) return "the console lacks " + prefix;
+  const Files before = without_run_log(n.before), once = without_run_log(clean.after);
+  Files game = without_run_log(n.after);
+  const bool journal = game.erase(JOURNAL_NAME) == 1;
+  const std::vector<std::string> log = lines_of(n.after.at("MURVENDI.LOG"));
+  if (log.empty()) return "no run log";
+  const bool half = log.size() >= 2 && log[log.size() - 2].rfind(HALF_WRITTEN_PREFIX, 0) == 0;
+  if (half) {
+    if (!journal) return "half written, and no journal left";
+    if (log.back() != HALF_WRITTEN_ADVICE_LINE) return "the half-written line without its advice";
+    if (r.console.back() != HALF_WRITTEN_ADVICE_LINE) return "the console does not end with the advice";
+    if (log[log.size() - 2].find(reason) == std::string::npos) return "the half-written line lacks the reason";
+  } else if (journal) {
+    if (game != before) return "the journal left, the game not put back";
+    if (log.back() != stopped_committed_line(reason)) return "run log ends with " + log.back();
+  } else {
+    if (game != before) return "no journal, and the game not as before: " + first_difference(before, game);
+    if (log.back() != stopped_unwritten_line(reason)) return "run log ends with " + log.back();
+  }
+  if (journal) {
+    if (n.recovery != Recovery::Completed) return "the next run did not complete the journal";
+    std::string d = first_difference(once, without_run_log(n.recovered));
+    if (!d.empty()) return "after the next run completed it: " + d;
+  }
+  if (n.rerun != once && n.rerun != twice) return "the rerun gives neither one clean night nor two";
+  return "";
+}
+
+class SecondFault : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SecondFault, EachFailureWhileWritingTheGameTogetherWithEachOperationOfItsUndoing) {
+  const FaultGame g = fault_games()[GetParam()];
+  const Night clean = night(g, {}, nullptr, false, true);
+  ASSERT_EQ(clean.result.exit_code, 0);
+  const Files twice = clean.rerun;
+  // The changes are written from the first open of a game file for update
+  // after the journal was read back, up to the journal's removal.
+  std::size_t verified = clean.journal.size(), dropped = clean.journal.size();
+  for (std::size_t i = 0; i < clean.journal.size(); ++i) {
+    const OpRecord& o = clean.journal[i];
+    if (base_name(o.name) != JOURNAL_NAME) continue;
+    if (o.op == FileOp::Open && o.mode == OpenMode::ReadOnly) verified = i;
+    if (o.op == FileOp::Remove) dropped = i;
+  }
+  ASSERT_LT(verified, dropped);
+  std::size_t first_write = verified;
+  while (first_write < dropped && !(clean.journal[first_write].op == FileOp::Open &&
+                                    clean.journal[first_write].mode == OpenMode::Update)) {
+    ++first_write;
+  }
+  ASSERT_LT(first_write, dropped);
+  std::size_t pairs = 0, half = 0, failures = 0;
+  for (std::size_t p = first_write; p < dropped && failures < 10; ++p) {
+    const OpRecord& op = clean.journal[p];
+    const Fault f1{op.op, op.nth, error_for(op.op, op.nth, op.name)};
+    const Night undone = night(g, {f1});
+    // The undoing: every operation after the failure, up to the journal's
+    // removal and the directory's sync after it.
+    std::size_t end = undone.journal.size();
+    for (std::size_t q = p + 1; q < undone.journal.size(); ++q) {
+      if (undone.journal[q].op == FileOp::Remove && base_name(undone.journal[q].name) == JOURNAL_NAME) {
+        end = std::min(q + 2, undone.journal.size());
+      }
+    }
+    for (std::size_t q = p + 1; q < end && failures < 10; ++q) {
+      const OpRecord& u = undone.journal[q];
+      if (is_run_log(u.name)) continue;
+      const Fault f2{u.op, u.nth, error_for(u.op, u.nth, u.name)};
+      Night n = night(g, {f1, f2}, nullptr, true, true);
+      ++pairs;
+      const std::vector<std::string> log = lines_of(n.after.at("MURVENDI.LOG"));
+      half += log.size() >= 2 && log[log.size() - 2].rfind(HALF_WRITTEN_PREFIX, 0) == 0;
+      std::string problem = n.fired ? judge_second(clean, twice, n, f1) : "a fault did not fire";
+      if (!problem.empty()) {
+        ADD_FAILURE() << file_op_name(f1.op) << " " << f1.k << " (" << base_name(op.name) << ") with "
+                      << file_op_name(f2.op) << " " << f2.k << " (" << base_name(u.name) << "): " << problem;
+        ++failures;
+      }
+    }
+  }
+  EXPECT_GT(half, 0u) << "no pair left the game half written";
+  std::printf("%s: %zu pairs of faults, %zu left the game half written for the next run\n", g.name.c_str(), pairs,
+              half);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nights, SecondFault, ::testing::Range<std::size_t>(0, fault_games().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return fault_games()[info.param].name;
+                         });
+
 // The fault-free nights do what the fault games are built for, so that the
 // failures above fall on every kind of step.
 TEST(FaultGames, FaultFreeNightsCoverEveryStep) {
