@@ -155,18 +155,16 @@ bool told_its_stop(const LoggedNight& night) {
   return false;
 }
 
-// "Runtime error 101: cannot write ..." of a stop line that carries it.
+// "Runtime error 101: cannot write ..." of a stop line that carries it
+// (the half-written line gives what its undoing ran into after it).
 std::string stop_reason(const std::string& line) {
-  for (const std::string_view open : {std::string_view(STOPPED_PREFIX) , std::string_view(HALF_WRITTEN_PREFIX)}) {
-    std::size_t at = line.find(" (", open.size() - 1);
-    if (line.compare(0, open.size(), open) != 0 || at == std::string::npos) continue;
-    std::size_t close = line.rfind(") while writing");
-    if (close == std::string::npos) close = line.rfind("): none of");
-    if (close == std::string::npos || close < at) continue;
-    std::string inner = line.substr(at + 2, close - at - 2);
-    // The half-written line: its reason, then what the undoing ran into.
-    std::size_t undo = inner.find(") while writing its changes, and undoing them failed (");
-    return undo == std::string::npos ? inner : inner.substr(0, undo);
+  const std::string open = "night stopped (";
+  std::size_t at = line.find(open);
+  if (at == std::string::npos) return "";
+  at += open.size();
+  for (const std::string& close : {std::string(") while writing its changes"), ")" + std::string(STOPPED_UNWRITTEN_END)}) {
+    std::size_t to = line.find(close, at);
+    if (to != std::string::npos) return line.substr(at, to - at);
   }
   return "";
 }

@@ -23,7 +23,7 @@ enum class JournalEvent {
 struct JournalText {
   JournalEvent event;
   const char* begins;  // the whole run-log line, or how it begins where `ends` is set
-  const char* ends;    // how it ends, or nullptr for a whole line
+  const char* ends;    // how it ends ("": any way, a long line being cut), or nullptr for a whole line
   const char* words;   // what last-night says of it
 };
 
@@ -32,7 +32,7 @@ inline constexpr JournalText kJournalTexts[] = {
      "the night stopped before its changes were written: the game is as it was before the night"},
     {JournalEvent::CompletedNext, STOPPED_PREFIX, STOPPED_COMMITTED_END,
      "the night stopped while writing its changes: the next run completes them from its journal"},
-    {JournalEvent::HalfWritten, "...the game is HALF WRITTEN: the night stopped (", "...",
+    {JournalEvent::HalfWritten, "...the game is HALF WRITTEN: the night stopped (", "",
      "THE GAME IS HALF WRITTEN: the night stopped while writing its changes and could not undo them; run murvendi "
      "again before the game is opened, and it completes the night from its journal"},
     {JournalEvent::Completed, JOURNAL_COMPLETED_LINE, nullptr,
@@ -42,7 +42,7 @@ inline constexpr JournalText kJournalTexts[] = {
     {JournalEvent::Outdated, JOURNAL_OUTDATED_LINE, nullptr,
      "the journal of an interrupted earlier night was thrown away, as the game had changed since: that night "
      "changed nothing"},
-    {JournalEvent::OutdatedHalf, "...the game is HALF WRITTEN: the interrupted night", "...",
+    {JournalEvent::OutdatedHalf, "...the game is HALF WRITTEN: the interrupted night", "",
      "THE GAME IS HALF WRITTEN: an interrupted earlier night's changes are in some of the game's files only, and the "
      "game has changed since; restore the game from its backup (the run log names the night and the files)"},
     {JournalEvent::InTheWay, "...ERROR: ", ": remove it...",

@@ -278,13 +278,19 @@ TEST_F(WindowsEnvTest, CreateNewTakesOnlyAFreeNameAndLookupTellsFilesFromAnythin
   EXPECT_EQ(f->reserve(1 << 20), 0) << "no room is claimed in advance here";
   EXPECT_EQ(f->close(), 0);
   EXPECT_EQ(read_native(dir_ / "NEW.JNL"), "new");
-  // A symbolic link, where this system lets the test make one.
-  if (::CreateSymbolicLinkW((dir_ / "LINK.JNL").c_str(), (dir_ / "ELSEWHERE.TXT").c_str(), 0x2 /* unprivileged */) ||
-      ::CreateSymbolicLinkW((dir_ / "LINK.JNL").c_str(), (dir_ / "ELSEWHERE.TXT").c_str(), 0)) {
-    ASSERT_EQ(env_->lookup(dir() + "LINK.JNL", &kind), 0);
-    EXPECT_EQ(kind, NameKind::Other);
-    EXPECT_NE(env_->open(dir() + "LINK.JNL", OpenMode::CreateNew, &f), 0);
-    EXPECT_FALSE(fs::exists(dir_ / "ELSEWHERE.TXT"));
+  // A symbolic link, where this system lets the test make one that shows
+  // as a reparse point (wine makes none).
+  write_native(dir_ / "ELSEWHERE.TXT", "outside");
+  const fs::path link = dir_ / "LINK.JNL";
+  if (::CreateSymbolicLinkW(link.c_str(), (dir_ / "ELSEWHERE.TXT").c_str(), 0x2 /* unprivileged */) ||
+      ::CreateSymbolicLinkW(link.c_str(), (dir_ / "ELSEWHERE.TXT").c_str(), 0)) {
+    DWORD attr = ::GetFileAttributesW(link.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      ASSERT_EQ(env_->lookup(dir() + "LINK.JNL", &kind), 0);
+      EXPECT_EQ(kind, NameKind::Other);
+      EXPECT_EQ(env_->open(dir() + "LINK.JNL", OpenMode::CreateNew, &f), E_ACCESS_DENIED);
+      EXPECT_EQ(read_native(dir_ / "ELSEWHERE.TXT"), "outside");
+    }
   }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
 #include "hostdata/records.h"
+#include "platform/errors.h"
 #include "platform/journal_file.h"
 #include "platform/path.h"
 #include "platform/scratch_env.h"
@@ -18,6 +18,7 @@
 #include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
+#include "text/format.h"
 
 namespace murvendi::testing {
 namespace {
@@ -179,8 +180,10 @@ TEST(InterruptedNight, AHalfWrittenGamePlayedSinceIsNamedWithItsNightAndFiles) {
   ASSERT_GE(r.console.size(), 3u);
   const std::string reason = r.console[r.console.size() - 3];
   EXPECT_EQ(reason.rfind("Runtime error 101: cannot write ", 0), 0u) << reason;
+  // (Cut to a text's capacity, as every run-log line is, where the paths
+  // are long.)
   EXPECT_EQ(r.console[r.console.size() - 2],
-            stopped_half_written_line(reason, "cannot open " + name_as_found(first_file) + " for update"));
+            cut(stopped_half_written_line(reason, "cannot open " + name_as_found(first_file) + " for update")));
   EXPECT_EQ(r.console.back(), HALF_WRITTEN_ADVICE_LINE);
   ASSERT_GE(r.log.size(), 2u);
   EXPECT_EQ(r.log[r.log.size() - 2], r.console[r.console.size() - 2]);
@@ -194,9 +197,9 @@ TEST(InterruptedNight, AHalfWrittenGamePlayedSinceIsNamedWithItsNightAndFiles) {
   NightResult next = run_night_in(dir.path(), g.setup);
   EXPECT_EQ(next.exit_code, 0);
   const std::string holding = first_file.substr(first_file.find_last_of("/\\") + 1);
-  EXPECT_TRUE(has_line(next.log, outdated_half_written_line(night.substr(0, night.size() - 1), holding)))
-      << "the line names the night and " << holding;
-  EXPECT_TRUE(has_line(next.console, outdated_half_written_line(night.substr(0, night.size() - 1), holding)));
+  const std::string named = cut(outdated_half_written_line(night.substr(0, night.size() - 1), holding));
+  EXPECT_TRUE(has_line(next.log, named)) << "the line names the night and " << holding;
+  EXPECT_TRUE(has_line(next.console, named));
   EXPECT_FALSE(has_line(next.log, JOURNAL_OUTDATED_LINE));
 }
 
