@@ -225,6 +225,9 @@ TEST(RunLog, EachKindOfLineInWords) {
     }
     ASSERT_NE(words, nullptr);
     EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), words)) << story_of(log.nights[0], "unusual");
+    if (c.event == JournalEvent::InTheWay) {
+      EXPECT_TRUE(has(story_of(log.nights[0], "finished"), "stopped at its start")) << story_of(log.nights[0], "finished");
+    }
     if (!c.reason.empty()) {
       EXPECT_TRUE(has(story_of(log.nights[0], "finished"), c.reason)) << story_of(log.nights[0], "finished");
     }
