@@ -7,6 +7,7 @@
 # with no journal left behind. Then the same with each of those calls failed
 # (ENOSPC for the writes, EIO for the rest) instead of killed: the failed
 # night must say so with its exit code and leave no half night either.
+# Then the night killed at each call of its undoing of a failed write.
 #
 # The nights run under a fixed clock (a small LD_PRELOAD shim built here), so
 # that every night draws the same numbers and the states can be compared.
@@ -33,18 +34,9 @@ tool="$build_abs/tools/murvendi-tool"
 work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-kill-XXXXXX")
 trap '[ "${KILL_TEST_KEEP:-0}" = 1 ] || rm -rf "$work"' EXIT
 
-# 22 December 2026, 03:15:42.17, whatever the machine's clock says.
-cat >"$work/clock.c" <<'EOF'
-#define _GNU_SOURCE
-#include <time.h>
-int clock_gettime(clockid_t id, struct timespec *ts) {
-  (void)id;
-  ts->tv_sec = 1797909342;
-  ts->tv_nsec = 170000000;
-  return 0;
-}
-EOF
-cc -shared -fPIC -O2 -o "$work/clock.so" "$work/clock.c"
+# shellcheck source=scripts/fixed-clock.sh
+. "$root/scripts/fixed-clock.sh"
+fixed_clock "$work"
 
 "$tool" sample "$work/pristine" >/dev/null
 home=$(od -An -tu2 -j199 -N2 "$work/pristine/QXCFIG.DAT" | tr -d ' ')
@@ -153,9 +145,74 @@ for case in raid move; do
      done
     done
   done
+  # Killed while it puts the game back. A write of the changes into the
+  # game's files fails (the first or the last), or the sync of the last
+  # changed file; the night then undoes what it wrote, and is killed at each
+  # call of that undoing in turn. The next run finds the game as before, or
+  # completes the night from the journal that the kill left.
+  undo_points=0 undo_before=0 undo_after=0
+  board "$work/count"
+  (cd "$work/count" && strace -f -qq -y -o "$work/trace-y.txt" -E LD_PRELOAD="$work/clock.so" \
+    -e trace=pwrite64,ftruncate,fdatasync,unlink ./murvendi "${args[@]}" >/dev/null 2>&1)
+  # "kind number" of each call between the journal's durable name (the
+  # game directory's first sync) and its removal, on a game file.
+  applied=$(awk -v game="$work/count/game" '
+    { kind = $2; sub(/\(.*/, "", kind); n[kind]++ }
+    index($0, "fdatasync(") && index($0, "<" game ">)") && !started { started = 1; next }
+    index($0, "unlink(") && index($0, "MURVENDI.JNL") { started = 0 }
+    started && index($0, "<" game "/") { print kind, n[kind] }' "$work/trace-y.txt")
+  first_write=$(echo "$applied" | awk '$1 == "pwrite64" { print; exit }')
+  last_write=$(echo "$applied" | awk '$1 == "pwrite64" { w = $0 } END { print w }')
+  last_sync=$(echo "$applied" | awk '$1 == "fdatasync" { w = $0 } END { print w }')
+  for first in "$first_write" "$last_write" "$last_sync"; do
+    read -r fkind fn <<<"$first"
+    if [ "$fkind" = pwrite64 ]; then ferror=ENOSPC; else ferror=EIO; fi
+    board "$work/count"
+    (cd "$work/count" && strace -f -qq -y -o "$work/trace-u.txt" -E LD_PRELOAD="$work/clock.so" \
+      -e trace=pwrite64,ftruncate,fdatasync,unlink -e inject="$fkind:error=$ferror:when=$fn" \
+      ./murvendi "${args[@]}" >/dev/null 2>&1) || true
+    # The undoing's calls of other kinds than the failed one, on the game.
+    undo=$(awk -v game="$work/count/game" -v fkind="$fkind" '
+      { kind = $2; sub(/\(.*/, "", kind); n[kind]++ }
+      index($0, "INJECTED") { after = 1; next }
+      after && kind != fkind && (index($0, "<" game) || index($0, "\"" game)) { print kind, n[kind] }' \
+      "$work/trace-u.txt")
+    while read -r kkind kn; do
+      [ -n "$kkind" ] || continue
+      d="$work/kill"
+      board "$d"
+      rc=0
+      (cd "$d" && strace -f -qq -o /dev/null -E LD_PRELOAD="$work/clock.so" -e trace="$fkind,$kkind" \
+        -e inject="$fkind:error=$ferror:when=$fn" -e inject="$kkind:signal=SIGKILL:when=$kn" \
+        ./murvendi "${args[@]}" >console.txt 2>&1) 2>/dev/null || rc=$?
+      undo_points=$((undo_points + 1))
+      if [ "$rc" -ne 137 ]; then
+        echo "kill-test: $case night, $fkind #$fn failed, $kkind #$kn of the undoing: not killed (exit $rc)" >&2
+        bad=$((bad + 1))
+        continue
+      fi
+      rerun=0
+      night "$d" "${args[@]}" || rerun=$?
+      now=$(state "$d")
+      if [ "$rerun" -eq 0 ] && [ "$now" = "$once" ]; then
+        undo_before=$((undo_before + 1))
+      elif [ "$rerun" -eq 0 ] && [ "$now" = "$twice" ]; then
+        undo_after=$((undo_after + 1))
+      else
+        echo "kill-test: $case night, $fkind #$fn failed, killed at $kkind #$kn of the undoing: the game after the rerun (exit $rerun) is neither one clean night nor two" >&2
+        bad=$((bad + 1))
+        [ "${KILL_TEST_KEEP:-0}" = 1 ] && cp -r "$d" "$work/failed-$case-undo-$kkind-$kn"
+      fi
+    done <<<"$undo"
+  done
+  if [ "$undo_points" -eq 0 ]; then
+    echo "kill-test: $case night: no call of an undoing found" >&2
+    bad=$((bad + 1))
+  fi
   summary+=("$case night (args: ${args[*]}), state-changing calls:$line"
     "  killed at each: ${points[kill]} points, ${before[kill]} left the game as before, ${after[kill]} as after"
     "  each failed: ${points[fail]} points ($failed_exit stopped with a runtime error), ${before[fail]} left the game as before, ${after[fail]} as after"
+    "  killed while undoing a failed write: $undo_points points, $undo_before left the game as before, $undo_after as after"
     "  otherwise: $bad")
   total_bad=$((total_bad + bad))
 done

@@ -56,11 +56,13 @@ echo "windows-test: built in $((SECONDS - started)) s"
 # --- tests -------------------------------------------------------------------
 # The long soaks, the fuzzing and the crash at every operation of five
 # nights stay on the native build: under wine file I/O is many times slower
-# (the crash test alone would take four minutes of two cores). The Windows
-# side of the journal and the lock (FlushFileBuffers, DeleteFileW,
-# LockFileEx) is run by the fault-injection, journal and lock tests.
+# (the crash test alone would take four minutes of two cores, the pairs of
+# faults of a failed write and its undoing seven). The Windows side of the
+# journal, its undoing and the lock (FlushFileBuffers, SetEndOfFile,
+# DeleteFileW, LockFileEx) is run by the fault-injection, journal and lock
+# tests, every failed write of a night's changes undone among them.
 started=$SECONDS
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '(Soak|Fuzz|Crash)' || status=$?
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '(Soak|Fuzz|Crash|SecondFault)' || status=$?
 echo "windows-test: tests ran in $((SECONDS - started)) s, ctest status $status"
 exit "$status"

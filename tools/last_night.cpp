@@ -220,8 +220,15 @@ std::string finished_words(const LoggedNight& night) {
     return "no: it stopped at its start, because the game's configuration " +
            printable_text(night.game_not_found, false) + " was not found (exit code 1)";
   }
+  for (JournalEvent event : night.journal) {
+    if (event == JournalEvent::InTheWay) {
+      return "no: it stopped at its start, because something other than its journal holds the name MURVENDI.JNL in "
+             "the game directory (exit code 5)";
+    }
+  }
   std::string text = "no: it stopped during " + night.stopped_during;
   if (!night.last_step.empty()) text += ", after \"" + printable_text(night.last_step, false) + "\"";
+  if (!night.stop_reason.empty()) return text + ", with " + printable_text(night.stop_reason, false);
   return text + ". The reason went to the console only: a failed file operation shows there as \"Runtime error NNN\"";
 }
 

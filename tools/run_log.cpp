@@ -133,14 +133,40 @@ bool read_theft(const std::string& inner, LoggedNight& night) {
 
 enum class Phase { Start, Raid, Home, Desertion, End };
 
-bool stop_line(const std::string& line) { return line == STOPPED_UNWRITTEN_LINE || line == STOPPED_COMMITTED_LINE; }
+// The lines a night writes after it stopped, which tell what became of its
+// changes (the step it stopped at is the one before them).
+bool stop_line(const std::string& line) {
+  for (const JournalText& text : kJournalTexts) {
+    bool after_stop = text.event == JournalEvent::NotWritten || text.event == JournalEvent::CompletedNext ||
+                      text.event == JournalEvent::HalfWritten;
+    if (after_stop && is_journal_text(text, line)) return true;
+  }
+  return line == HALF_WRITTEN_ADVICE_LINE;
+}
 
 // Did the night's own run log say that it stopped?
 bool told_its_stop(const LoggedNight& night) {
   for (JournalEvent event : night.journal) {
-    if (event == JournalEvent::NotWritten || event == JournalEvent::CompletedNext) return true;
+    if (event == JournalEvent::NotWritten || event == JournalEvent::CompletedNext ||
+        event == JournalEvent::HalfWritten || event == JournalEvent::InTheWay) {
+      return true;
+    }
   }
   return false;
+}
+
+// "Runtime error 101: cannot write ..." of a stop line that carries it
+// (the half-written line gives what its undoing ran into after it).
+std::string stop_reason(const std::string& line) {
+  const std::string open = "night stopped (";
+  std::size_t at = line.find(open);
+  if (at == std::string::npos) return "";
+  at += open.size();
+  for (const std::string& close : {std::string(") while writing its changes"), ")" + std::string(STOPPED_UNWRITTEN_END)}) {
+    std::size_t to = line.find(close, at);
+    if (to != std::string::npos) return line.substr(at, to - at);
+  }
+  return "";
 }
 
 const char* phase_words(Phase phase) {
@@ -157,11 +183,13 @@ const char* phase_words(Phase phase) {
 // One line of a night's body; false when murvendi never writes such a line.
 bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
   for (const JournalText& text : kJournalTexts) {
-    if (line == text.text) {
+    if (is_journal_text(text, line)) {
       night.journal.push_back(text.event);
+      if (night.stop_reason.empty()) night.stop_reason = stop_reason(line);
       return true;
     }
   }
+  if (line == HALF_WRITTEN_ADVICE_LINE) return true;
   if (phase == Phase::End) return line.empty();
   if (line.empty()) return false;
   if (auto ext = between(line, "Running MURVENDI v", ")...")) {
@@ -441,15 +469,6 @@ std::string night_time(const LoggedNight& night) {
 
 namespace {
 
-// The name of a file found as the program finds it, for the operator.
-std::string found_name(const std::string& program_name) {
-#ifdef _WIN32
-  return program_name;
-#else
-  return resolve_posix_path(program_name);
-#endif
-}
-
 RunLog read_named(const std::string& program_name, const std::string& shown) {
   RunLog log = read_run_log_text(read_whole_file(program_name, shown));
   log.name = shown;
@@ -483,17 +502,17 @@ RunLog chosen_run_log(const std::optional<std::string>& given) {
   std::string configured = ADD_BACKSLASH(cfg.LOGPATH) + "MURVENDI.LOG";
   std::string fallback = name_beside_program(*program, "LOG");
   std::optional<RunLog> logs[2];
-  if (Env::Default()->exists(configured)) logs[0] = read_named(configured, found_name(configured));
-  if (Env::Default()->exists(fallback)) logs[1] = read_named(fallback, found_name(fallback));
+  if (Env::Default()->exists(configured)) logs[0] = read_named(configured, name_as_found(configured));
+  if (Env::Default()->exists(fallback)) logs[1] = read_named(fallback, name_as_found(fallback));
   if (!logs[0] && !logs[1]) {
-    throw ToolError{"no run log: neither " + found_name(configured) + " (LOGPATH of " + config_file + ") nor " +
-                    found_name(fallback) + " (beside murvendi, where it goes when that one cannot be used) exists"};
+    throw ToolError{"no run log: neither " + name_as_found(configured) + " (LOGPATH of " + config_file + ") nor " +
+                    name_as_found(fallback) + " (beside murvendi, where it goes when that one cannot be used) exists"};
   }
   if (!logs[0]) return *logs[1];
   if (!logs[1] || logs[1]->nights.empty()) return *logs[0];
   if (logs[0]->nights.empty() || later(logs[1]->nights.back(), logs[0]->nights.back())) {
     logs[1]->warnings.push_back("the latest night is in the run log beside murvendi, where the nights go when " +
-                                found_name(configured) + " cannot be used");
+                                name_as_found(configured) + " cannot be used");
     return *logs[1];
   }
   return *logs[0];

@@ -59,6 +59,7 @@ struct LoggedNight {
   std::vector<std::uint16_t> deserters_told;
 
   std::vector<JournalEvent> journal;
+  std::string stop_reason;       // "Runtime error 101: cannot write ...", where its stop line says
   std::string last_step;         // the last line read of the night
   std::string stopped_during;    // for a night that did not finish: "the raid", ...
   std::size_t unknown_lines = 0;  // lines that murvendi does not write

@@ -36,6 +36,9 @@ struct Run {
   // the commit at its end (run_night). Until then it passes straight on.
   JournalEnv journal;
   Env& env;
+  // The run log is secured (the start-up checks made sure of it): a stop
+  // from here on says why in it.
+  bool log_ready = false;
   // One night (or tool) at a time per game directory.
   std::unique_ptr<FileLock> game_lock;
   Config cfg;

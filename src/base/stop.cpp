@@ -7,10 +7,12 @@
 namespace murvendi {
 
 void throw_runtime_error(int number, std::string description) {
-  throw RuntimeError{number, std::move(description)};
+  throw RuntimeError{number, std::move(description), false, false, {}};
 }
 
-void throw_journal_failure(const JournalStatus& s) { throw RuntimeError{s.error, s.what, s.committed}; }
+void throw_journal_failure(const JournalStatus& s) {
+  throw RuntimeError{s.error, s.what, s.committed, s.half_written, s.undo_failure};
+}
 
 std::string runtime_error_line(const RuntimeError& e) {
   char num[16];

@@ -24,6 +24,9 @@ struct RuntimeError {
   // The night's changes were being written when it failed: its journal
   // is complete, and the next run completes them.
   bool committed = false;
+  // And the game's files hold part of them: undoing them failed too.
+  bool half_written = false;
+  std::string undo_failure;
 };
 
 [[noreturn]] void throw_runtime_error(int number, std::string description);

@@ -20,6 +20,18 @@ enum class OpenMode {
   ReadOnly,   // existing file, reading only
   Update,     // existing file, reading and writing; never created or truncated
   Create,     // create an empty file when missing (an existing one is kept)
+  // Create a new empty file, for reading and writing; fails when anything
+  // at all holds the name (a file, a link even to nothing, a directory),
+  // and never follows a link: the night's journal, which no one may point
+  // elsewhere.
+  CreateNew,
+};
+
+// What holds a name, links not followed.
+enum class NameKind {
+  Missing,  // nothing
+  File,     // a regular file
+  Other,    // a link (to anything or nothing), a directory, a FIFO, a device, a socket
 };
 
 struct ClockReading {
@@ -58,6 +70,12 @@ class File {
   virtual int write_at(std::uint64_t offset, const void* buf, std::size_t n) = 0;
   virtual int size(std::uint64_t* out) = 0;
   virtual int truncate(std::uint64_t size) = 0;
+  // Makes sure the file can be written up to `size` bytes without running
+  // out of room, its length unchanged: 101 when `size` lies past the
+  // process's file-size limit or the disk (or quota) has not the room for
+  // the growth. Where the file system cannot claim room in advance, 0: the
+  // writes themselves will tell.
+  virtual int reserve(std::uint64_t size) = 0;
   // Makes what was written so far durable on the device; 101 on failure.
   virtual int sync() = 0;
   // After close() every other call returns 103.
@@ -77,6 +95,10 @@ class Env {
   virtual int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) = 0;
   // Does the named file exist (found the same way open() finds it)?
   virtual bool exists(const std::string& name) = 0;
+  // What holds the name (found the same way), without following a link
+  // (on Windows a reparse point counts as one). 0 with *kind, or the error
+  // number of a look that failed.
+  virtual int lookup(const std::string& name, NameKind* kind) = 0;
   // Removes the named file: 2 when there is none, 5 when it may not be
   // removed (or is a directory).
   virtual int remove(const std::string& name) = 0;
@@ -129,6 +151,7 @@ class FileWrapper : public File {
   }
   int size(std::uint64_t* out) override { return target_->size(out); }
   int truncate(std::uint64_t size) override { return target_->truncate(size); }
+  int reserve(std::uint64_t size) override { return target_->reserve(size); }
   int sync() override { return target_->sync(); }
   int close() override { return target_->close(); }
 
@@ -147,6 +170,7 @@ class EnvWrapper : public Env {
     return target_->open(name, mode, out);
   }
   bool exists(const std::string& name) override { return target_->exists(name); }
+  int lookup(const std::string& name, NameKind* kind) override { return target_->lookup(name, kind); }
   int remove(const std::string& name) override { return target_->remove(name); }
   int sync_directory(const std::string& dir) override { return target_->sync_directory(dir); }
   int lock(const std::string& name, std::unique_ptr<FileLock>* out) override { return target_->lock(name, out); }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -262,6 +263,32 @@ class PosixFile final : public File {
     return 0;
   }
 
+  int reserve(std::uint64_t size) override {
+    if (fd_ < 0) return E_NOT_OPEN;
+    // The file-size limit is checked here: room claimed beyond the length
+    // (FALLOC_FL_KEEP_SIZE) is not held against it by the kernel, but the
+    // write into that room later is.
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > static_cast<std::uint64_t>(limit.rlim_cur)) {
+      return E_WRITE_FAILED;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return E_READ_PAST_END;
+    if (size <= static_cast<std::uint64_t>(st.st_size)) return 0;
+#if defined(__linux__)
+    const off_t from = st.st_size;
+    int r;
+    while ((r = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, static_cast<off_t>(size) - from)) != 0 && errno == EINTR) {
+    }
+    if (r == 0) return 0;
+    // No room, or a disk that fails: the writes would fail the same way.
+    // Anything else is a file system that cannot claim room in advance.
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO) return E_WRITE_FAILED;
+#endif
+    return 0;
+  }
+
   int sync() override {
     if (fd_ < 0) return E_NOT_OPEN;
     return sync_fd(fd_) == 0 ? 0 : E_WRITE_FAILED;
@@ -318,6 +345,22 @@ class PosixEnv final : public Env {
     const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
     bool created = false;
+    if (mode == OpenMode::CreateNew) {
+      // O_EXCL fails on anything at the name, a link to nothing included,
+      // and O_NOFOLLOW makes sure of it where O_EXCL alone might not.
+      std::string at = resolve_posix_path(name);
+      int err = open_fd(at, flags | O_CREAT | O_EXCL | O_NOFOLLOW, &fd);
+      if (err == EEXIST) return E_ACCESS_DENIED;
+      if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(at));
+      std::uint64_t size = 0;
+      int refused = check_opened(fd, flags, mode, true, &size);
+      if (refused != 0) {
+        ::close(fd);
+        return refused;
+      }
+      *out = std::make_unique<PosixFile>(fd, size);
+      return 0;
+    }
     // Most names exist as given (within the directories found for them):
     // those open at once. Any other open goes the whole way, as if this
     // first try had not been made, and finds what the lookup finds; where
@@ -355,6 +398,19 @@ class PosixEnv final : public Env {
     std::string resolved = resolve_posix_path(name);
     if (!path.empty() && resolved == path) return false;  // just looked at
     return ::stat(resolved.c_str(), &st) == 0;
+  }
+
+  int lookup(const std::string& name, NameKind* kind) override {
+    *kind = NameKind::Missing;
+    std::string path = resolve_posix_path(name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      int err = errno;
+      if (err == ENOENT) return 0;
+      return open_error_number(err, OpenMode::ReadOnly, true);
+    }
+    *kind = S_ISREG(st.st_mode) ? NameKind::File : NameKind::Other;
+    return 0;
   }
 
   int remove(const std::string& name) override {

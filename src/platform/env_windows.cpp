@@ -182,6 +182,10 @@ class WindowsFile final : public File {
     return 0;
   }
 
+  // Room is not claimed in advance here: a write that finds the disk full
+  // fails, and the journal undoes what came before it.
+  int reserve(std::uint64_t) override { return h_ == INVALID_HANDLE_VALUE ? E_NOT_OPEN : 0; }
+
   int sync() override {
     if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
     return ::FlushFileBuffers(h_) ? 0 : E_WRITE_FAILED;
@@ -292,14 +296,24 @@ class WindowsEnv final : public Env {
     }
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
     if (mode != OpenMode::ReadOnly) access |= GENERIC_WRITE;
     if (mode == OpenMode::Create) disposition = OPEN_ALWAYS;
+    // A new file only, and a reparse point at the name is opened (and so
+    // found there) rather than followed.
+    if (mode == OpenMode::CreateNew) {
+      disposition = CREATE_NEW;
+      flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    }
     // Shared like a POSIX file: the board and the game may have the same
     // files open while we run.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return open_error(::GetLastError(), mode);
+    HANDLE h = ::CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD err = ::GetLastError();
+      if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) return E_ACCESS_DENIED;
+      return open_error(err, mode);
+    }
     // Only a file on a disk is a file to the program.
     if (::GetFileType(h) != FILE_TYPE_DISK) {
       ::CloseHandle(h);
@@ -313,6 +327,21 @@ class WindowsEnv final : public Env {
     std::wstring path;
     if (!to_native(name, &path)) return false;
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  int lookup(const std::string& name, NameKind* kind) override {
+    *kind = NameKind::Missing;
+    std::wstring path;
+    if (!to_native(name, &path)) return E_PATH_NOT_FOUND;
+    DWORD attr = ::GetFileAttributesW(path.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES) {
+      DWORD err = ::GetLastError();
+      if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return 0;
+      return open_error(err, OpenMode::ReadOnly);
+    }
+    bool plain = (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+    *kind = plain ? NameKind::File : NameKind::Other;
+    return 0;
   }
 
   int remove(const std::string& name) override {

@@ -167,6 +167,9 @@ class OverlayFile final : public File {
     return 0;
   }
 
+  // Room for the night's growth is claimed at the commit.
+  int reserve(std::uint64_t) override { return real_ ? 0 : E_NOT_OPEN; }
+
   // Nothing of the night is on the device before the commit.
   int sync() override { return real_ ? 0 : E_NOT_OPEN; }
 
@@ -271,16 +274,25 @@ JournalStatus JournalEnv::commit() {
     changes.push_back(std::move(c));
   }
   JournalStatus s;
-  if (!changes.empty()) s = commit_journal(*target(), game_dir_, changes, JournalOptions{durable, &syncs});
+  if (!changes.empty()) s = commit_journal(*target(), game_dir_, changes, options());
   // After a failure the changes are still the night's, unwritten (or, once
   // committed, the journal's), until end() drops them.
   if (s.error == 0) files_.clear();
   return s;
 }
 
-JournalStatus JournalEnv::recover(Recovery* outcome) {
+JournalOptions JournalEnv::options() {
+  JournalOptions o;
+  o.durable = durable;
+  o.syncs = &syncs;
+  o.files = files.empty() ? nullptr : &files;
+  o.night = night;
+  return o;
+}
+
+JournalStatus JournalEnv::recover(Recovery* outcome, RecoveryDetails* details) {
   files_.clear();
-  return recover_journal(*target(), game_dir_, JournalOptions{durable, &syncs}, outcome);
+  return recover_journal(*target(), game_dir_, options(), outcome, details);
 }
 
 }  // namespace murvendi

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/journal_file.h"
@@ -43,13 +44,17 @@ class JournalEnv : public EnvWrapper {
   JournalStatus commit();
   // Completes or drops a journal of an interrupted night; only before the
   // night has changed anything.
-  JournalStatus recover(Recovery* outcome);
+  JournalStatus recover(Recovery* outcome, RecoveryDetails* details = nullptr);
 
   // false for scratch copies: commit and recover skip the syncs (and count
   // them all the same). The journal is written either way.
   bool durable = true;
   // The syncs made or skipped so far.
   int syncs = 0;
+  // The game's files, the only ones a journal may name (empty: any plain
+  // name), and the night's words for its journal.
+  std::vector<JournalFileRule> files;
+  std::string night;
 
   int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override;
 
@@ -68,6 +73,7 @@ class JournalEnv : public EnvWrapper {
 
  private:
   bool overlaid(const std::string& name) const;
+  JournalOptions options();
 
   std::string game_dir_;
   const std::string* exempt_ = nullptr;

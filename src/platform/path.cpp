@@ -32,6 +32,14 @@ bool iequals(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::string name_as_found(const std::string& name) {
+#ifdef _WIN32
+  return name;
+#else
+  return resolve_posix_path(name);
+#endif
+}
+
 namespace {
 
 // What the directory cache scopes of this thread remember: for a directory

@@ -13,6 +13,10 @@ std::string name_beside_program(const std::string& program_path, const std::stri
 // ASCII case-insensitive equality.
 bool iequals(const std::string& a, const std::string& b);
 
+// A name of the program's as the operator finds the file on disk: on
+// POSIX the path resolve_posix_path gives, on Windows the name as it is.
+std::string name_as_found(const std::string& name);
+
 // POSIX: turns the program's names ("C:\GAME\" style, with "\" as the
 // separator) into a path of this file system, finding every directory and
 // file case-insensitively where the exact name does not exist. The exact

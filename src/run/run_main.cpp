@@ -12,6 +12,7 @@
 #include "raids/steal.h"
 #include "run/command_line.h"
 #include "run/config_reader.h"
+#include "run/journal_rules.h"
 #include "run/night_lines.h"
 #include "run/startup.h"
 
@@ -46,6 +47,7 @@ static void night(Run& run, const std::vector<std::string>& args) {
   // be written together; the run log, wherever it ends up, is written as
   // the night goes.
   run.journal.begin(run.cfg.QXPATH, &run.cfg.LOGPATH);
+  run.journal.files = journal_rules();
   run.STEAL_MURVENDI.clear();
   run.STEAL_TYPE = T_NONE;
   run.STEAL_AMOUNT = 0.0;
@@ -66,20 +68,34 @@ static void night(Run& run, const std::vector<std::string>& args) {
   WRITE_FLOG(run, "", NOECHO);
 }
 
-// After a stop the game is as the night found it; the run log says so
-// (the console has already said why), or, when the stop came while the
-// changes were being written, that the next run completes them.
-static void note_stop(Run& run, bool committed) {
-  bool changed = run.journal.changed();
+// After a stop the run log says why (the console's line) and what became
+// of the night's changes: none written (the game is as the night found
+// it, or as it was put back), a journal that the next run completes, or,
+// when undoing them failed too, a game half written, which the console
+// shows as well. A stop of the program's own has said all in its lines.
+struct StopNote {
+  std::string reason;  // the console's line, for a runtime error
+  bool committed = false;
+  bool half_written = false;
+  std::string undo_failure;
+};
+
+static void note_stop(Run& run, const StopNote& stop) {
   run.journal.end();
+  if (!run.log_ready || stop.reason.empty()) return;
   try {
-    if (committed) {
-      WRITE_FLOG(run, STOPPED_COMMITTED_LINE, NOECHO);
-    } else if (changed) {
-      WRITE_FLOG(run, STOPPED_UNWRITTEN_LINE, NOECHO);
+    if (stop.half_written) {
+      WRITE_FLOG(run, stopped_half_written_line(stop.reason, stop.undo_failure), ECHO);
+      WRITE_FLOG(run, HALF_WRITTEN_ADVICE_LINE, ECHO);
+    } else if (stop.committed) {
+      WRITE_FLOG(run, stopped_committed_line(stop.reason), NOECHO);
+    } else {
+      WRITE_FLOG(run, stopped_unwritten_line(stop.reason), NOECHO);
     }
   } catch (const std::bad_alloc&) {
     // Out of memory again: the console line is all there is.
+  } catch (const RuntimeError&) {
+    // The console is gone: the run log has the line.
   }
 }
 
@@ -88,20 +104,24 @@ int run_night(Run& run, const std::vector<std::string>& args) {
   // its logs and messages.
   DirectoryCacheScope directories;
   int code = 0;
-  bool committed = false;
+  StopNote note;
   try {
     night(run, args);
   } catch (const Stop& stop) {
     code = stop.code;
   } catch (const RuntimeError& error) {
-    run.env.console_line(runtime_error_line(error));
+    note.reason = runtime_error_line(error);
+    run.env.console_line(note.reason);
     code = error.number;
-    committed = error.committed;
+    note.committed = error.committed;
+    note.half_written = error.half_written;
+    note.undo_failure = error.undo_failure;
   } catch (const std::bad_alloc&) {
-    run.env.console_line(runtime_error_line(RuntimeError{E_OUT_OF_MEMORY, "out of memory"}));
+    note.reason = runtime_error_line(RuntimeError{E_OUT_OF_MEMORY, "out of memory", false, false, {}});
+    run.env.console_line(note.reason);
     code = E_OUT_OF_MEMORY;
   }
-  if (code != 0) note_stop(run, committed);
+  if (code != 0) note_stop(run, note);
   run.journal.end();
   // Held until the changes are durable and the journal is gone.
   run.game_lock.reset();

@@ -47,14 +47,33 @@ static void lock_game(Run& run) {
 // A journal that a killed night left behind is completed or dropped before
 // anything reads the game.
 static void recover_interrupted_night(Run& run) {
+  // Anything but a file of ours under the journal's name (a link, which
+  // could lead the journal out of the game directory, a directory, a FIFO)
+  // stops every night until the operator removes it.
+  const std::string journal = run.cfg.QXPATH + JOURNAL_NAME;
+  NameKind kind = NameKind::Missing;
+  if (int e = run.env.lookup(journal, &kind)) throw_runtime_error(e, "cannot look at " + name_as_found(journal));
+  if (kind == NameKind::Other) {
+    WRITE_FLOG(run, journal_in_the_way_line(name_as_found(journal)), ECHO);
+    throw Stop{E_ACCESS_DENIED};
+  }
   Recovery outcome = Recovery::None;
-  JournalStatus s = run.journal.recover(&outcome);
+  RecoveryDetails details;
+  JournalStatus s = run.journal.recover(&outcome, &details);
   if (s.error != 0) throw_journal_failure(s);
   switch (outcome) {
     case Recovery::None: break;
     case Recovery::Completed: WRITE_FLOG(run, JOURNAL_COMPLETED_LINE, ECHO); break;
     case Recovery::Incomplete: WRITE_FLOG(run, JOURNAL_INCOMPLETE_LINE, ECHO); break;
-    case Recovery::Outdated: WRITE_FLOG(run, JOURNAL_OUTDATED_LINE, ECHO); break;
+    case Recovery::Outdated:
+      if (details.holding.empty()) {
+        WRITE_FLOG(run, JOURNAL_OUTDATED_LINE, ECHO);
+      } else {
+        std::string files;
+        for (const std::string& f : details.holding) files += (files.empty() ? "" : ", ") + f;
+        WRITE_FLOG(run, outdated_half_written_line(details.night, files), ECHO);
+      }
+      break;
   }
 }
 
@@ -71,8 +90,10 @@ void CHECK_PATHES(Run& run) {
       throw Stop{1};
     }
   }
+  run.log_ready = true;
   std::string time = TIME_STRING(run, TDNEW);
   std::string date = DATE_STRING(run, TDNEW);
+  run.journal.night = time + " " + date;
   WRITE_FLOG(run, time + " " + date + ":", ECHO);
   WRITE_FLOG(run, std::string("Running MURVENDI v") + VERSION + "  " + NOTICE + "  (Config: MURVENDI." + run.CFG_EXT + ")...",
              ECHO);

@@ -257,6 +257,43 @@ TEST_F(WindowsEnvTest, CreateMakesAnEmptyFileAndTwoHandlesShareIt) {
   EXPECT_EQ(std::string(buf, got), "shared");
 }
 
+// The journal's name: created only where nothing is, never through a
+// reparse point, which lookup tells from a file as it does a directory.
+TEST_F(WindowsEnvTest, CreateNewTakesOnlyAFreeNameAndLookupTellsFilesFromAnythingElse) {
+  write_native(dir_ / "FILE.DAT", "kept");
+  fs::create_directory(dir_ / "SUB");
+  NameKind kind = NameKind::Other;
+  ASSERT_EQ(env_->lookup(dir() + "NONE.JNL", &kind), 0);
+  EXPECT_EQ(kind, NameKind::Missing);
+  ASSERT_EQ(env_->lookup(dir() + "file.dat", &kind), 0);
+  EXPECT_EQ(kind, NameKind::File);
+  ASSERT_EQ(env_->lookup(dir() + "SUB", &kind), 0);
+  EXPECT_EQ(kind, NameKind::Other);
+  std::unique_ptr<File> f;
+  EXPECT_EQ(env_->open(dir() + "FILE.DAT", OpenMode::CreateNew, &f), E_ACCESS_DENIED);
+  EXPECT_EQ(read_native(dir_ / "FILE.DAT"), "kept");
+  EXPECT_EQ(env_->open(dir() + "SUB", OpenMode::CreateNew, &f), E_ACCESS_DENIED);
+  ASSERT_EQ(env_->open(dir() + "NEW.JNL", OpenMode::CreateNew, &f), 0);
+  EXPECT_EQ(f->write_at(0, "new", 3), 0);
+  EXPECT_EQ(f->reserve(1 << 20), 0) << "no room is claimed in advance here";
+  EXPECT_EQ(f->close(), 0);
+  EXPECT_EQ(read_native(dir_ / "NEW.JNL"), "new");
+  // A symbolic link, where this system lets the test make one that shows
+  // as a reparse point (wine makes none).
+  write_native(dir_ / "ELSEWHERE.TXT", "outside");
+  const fs::path link = dir_ / "LINK.JNL";
+  if (::CreateSymbolicLinkW(link.c_str(), (dir_ / "ELSEWHERE.TXT").c_str(), 0x2 /* unprivileged */) ||
+      ::CreateSymbolicLinkW(link.c_str(), (dir_ / "ELSEWHERE.TXT").c_str(), 0)) {
+    DWORD attr = ::GetFileAttributesW(link.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      ASSERT_EQ(env_->lookup(dir() + "LINK.JNL", &kind), 0);
+      EXPECT_EQ(kind, NameKind::Other);
+      EXPECT_EQ(env_->open(dir() + "LINK.JNL", OpenMode::CreateNew, &f), E_ACCESS_DENIED);
+      EXPECT_EQ(read_native(dir_ / "ELSEWHERE.TXT"), "outside");
+    }
+  }
+}
+
 TEST_F(WindowsEnvTest, ReadsPastTheEndAreShortNotFailures) {
   write_native(dir_ / "ten.dat", "0123456789");
   std::unique_ptr<File> f;

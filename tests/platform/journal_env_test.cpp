@@ -181,31 +181,34 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
   }
 }
 
-// A journal file already in the directory when the commit comes (nothing
-// removed it before) is emptied and written anew; one that cannot be
-// emptied stops the commit with the game untouched.
-TEST(JournalEnv, TheCommitEmptiesAJournalFoundInItsPlace) {
-  for (bool cut_fails : {false, true}) {
+// Whatever holds the journal's name when the commit comes (a start-up
+// would have dealt with it) is never written through nor reused: the
+// commit stops with 5, before anything of the game is written, and leaves
+// it alone.
+TEST(JournalEnv, TheCommitNeverWritesThroughWhatHoldsTheJournalsName) {
+  const std::vector<std::pair<const char*, std::function<void(const path&)>>> holders = {
+      {"a file", [](const path& j) { write_file(j, std::string(20000, 'j')); }},
+#ifndef _WIN32
+      {"a link to nothing", [](const path& j) { testing::fs::create_symlink(j.parent_path().parent_path() / "NEW.TXT", j); }},
+      {"a link to a file outside", [](const path& j) { testing::fs::create_symlink(j.parent_path().parent_path() / "OUT.TXT", j); }},
+#endif
+      {"a directory", [](const path& j) { testing::fs::create_directory(j); }},
+  };
+  for (const auto& [what, hold] : holders) {
     Dir d;
-    write_file(d.game / JOURNAL_NAME, std::string(20000, 'j'));
-    FaultEnv faults(Env::Default());
-    JournalEnv env(&faults);
+    hold(d.game / JOURNAL_NAME);
+    JournalEnv env(Env::Default());
     env.begin(d.name, nullptr);
     put(*open_file(env, d.name + "B.DAT"), 0, "new");
-    Files before = d.files();
-    if (cut_fails) faults.fail(FileOp::Truncate, faults.count(FileOp::Truncate) + 1, E_WRITE_FAILED);
+    const Files before = d.files();
+    const std::string outside = read_file(d.tmp.path() / "OUT.TXT");
     JournalStatus s = env.commit();
-    if (cut_fails) {
-      EXPECT_EQ(s.error, E_WRITE_FAILED);
-      EXPECT_FALSE(s.committed);
-      before.erase(JOURNAL_NAME);
-      EXPECT_EQ(d.files(), before);
-    } else {
-      EXPECT_EQ(s.error, 0) << s.what;
-      EXPECT_EQ(faults.count(FileOp::Truncate), 1u);
-      EXPECT_EQ(read_file(d.game / "B.DAT"), "new3456789");
-      EXPECT_EQ(d.files().count(JOURNAL_NAME), 0u);
-    }
+    EXPECT_EQ(s.error, E_ACCESS_DENIED) << what;
+    EXPECT_FALSE(s.committed) << what;
+    EXPECT_NE(s.what.find(JOURNAL_NAME), std::string::npos) << s.what;
+    EXPECT_EQ(d.files(), before) << what;
+    EXPECT_EQ(read_file(d.tmp.path() / "OUT.TXT"), outside) << what;
+    EXPECT_FALSE(testing::fs::exists(d.tmp.path() / "NEW.TXT")) << what;
   }
 }
 
@@ -281,8 +284,9 @@ Files committed_journal(Dir& d, Files* after) {
   log->close();
   // The commit opens the journal to write it, the two files for their old
   // bytes, the journal to check it, then the first file for update: fail
-  // that.
+  // that, and the removal of the journal after (nothing to undo).
   faults.fail(FileOp::Open, faults.count(FileOp::Open) + 5, E_ACCESS_DENIED);
+  faults.also_fail(FileOp::Remove, faults.count(FileOp::Remove) + 1, E_ACCESS_DENIED);
   JournalStatus s = env.commit();
   EXPECT_EQ(s.error, E_ACCESS_DENIED);
   EXPECT_TRUE(s.committed);
@@ -381,6 +385,56 @@ TEST(JournalRecovery, AJournalOfAGameThatHasChangedSinceIsDropped) {
     played.erase(JOURNAL_NAME);
     EXPECT_EQ(recover(d), Recovery::Outdated) << what;
     EXPECT_EQ(d.files(), played) << what;
+  }
+}
+
+// A write that fails while the changes go into the game's files: they are
+// put back at once, the journal goes, and nothing is left for the next run.
+// Only when putting them back fails too does the journal stay, with the
+// game half written, for the next run to complete.
+TEST(JournalEnv, AFailedApplyIsUndoneAtOnceAndOnlyASecondFaultLeavesTheJournal) {
+  for (bool undo_fails : {false, true}) {
+    Dir d;
+    const Files before = d.files();
+    FaultEnv faults(Env::Default());
+    JournalEnv env(&faults);
+    env.begin(d.name, nullptr);
+    auto a = open_file(env, d.name + "A.DAT");
+    put(*a, 5, "rewritten");
+    put(*a, 10000, std::string(5000, 'n'));  // grows
+    a->close();
+    auto b = open_file(env, d.name + "B.DAT");
+    EXPECT_EQ(b->truncate(4), 0);  // shrinks
+    b->close();
+    auto log = open_file(env, d.name + "LOG.TXT");
+    put(*log, 0, "LINE");
+    log->close();
+    // Writes: 1 the journal (one buffer), 2-4 A.DAT (a page, and the growth
+    // over two more), none for B.DAT (only cut), 5 LOG.TXT: fail that, when
+    // A.DAT and B.DAT are written and synced. Syncs: the journal, the
+    // directory, A.DAT, B.DAT, then A.DAT's again once it is put back.
+    faults.fail(FileOp::Write, 5, E_WRITE_FAILED);
+    if (undo_fails) faults.also_fail(FileOp::Sync, 5, E_WRITE_FAILED);
+    JournalStatus s = env.commit();
+    EXPECT_EQ(s.error, E_WRITE_FAILED);
+    EXPECT_NE(s.what.find("LOG.TXT"), std::string::npos) << s.what;
+    EXPECT_EQ(s.half_written, undo_fails);
+    EXPECT_EQ(s.committed, undo_fails);
+    Files now = d.files();
+    EXPECT_EQ(now.count(JOURNAL_NAME), undo_fails ? 1u : 0u);
+    if (!undo_fails) {
+      EXPECT_EQ(now, before) << "every file as it was, lengths too";
+      continue;
+    }
+    EXPECT_NE(s.undo_failure.find("A.DAT"), std::string::npos) << s.undo_failure;
+    Recovery outcome = recover(d);
+    EXPECT_EQ(outcome, Recovery::Completed);
+    Files want = before;
+    want["A.DAT"].replace(5, 9, "rewritten");
+    want["A.DAT"] += std::string(5000, 'n');
+    want["B.DAT"] = "0123";
+    want["LOG.TXT"].replace(0, 4, "LINE");
+    EXPECT_EQ(d.files(), want) << "the next run completes the night";
   }
 }
 

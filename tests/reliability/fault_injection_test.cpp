@@ -1,11 +1,14 @@
 // Every file operation of a forced night, failed in turn. A checked failure
 // (the configuration file, any file of the game) must stop the run with the
-// operation's number and leave the game exactly as it was before the night,
-// or, when it comes after the night's journal was committed, leave that
-// journal for the next run, which completes the night. The run log, which
-// is no part of the night's changes, loses at most the line whose operation
-// failed; when the stopped night had changed anything, it ends with the one
-// line that says so.
+// operation's number and leave the game, right then, exactly as it was
+// before the night (a failure while the changes are written puts them back
+// at once) or, once every change is written, exactly as after it, never in
+// between. Then each failure while the changes are written together with
+// each operation of their undoing: only then may the game stay half
+// written, with the journal for the next run, which completes the night.
+// The run log, which is no part of the night's changes, loses at most the
+// line whose operation failed; once it is open, a stopped night ends it
+// with the line that gives the reason and says what became of the changes.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,7 @@ int error_for(FileOp op, std::uint64_t k, const std::string& name) {
     case FileOp::Size: return 100;
     case FileOp::Remove:
     case FileOp::Lock: return 5;
+    case FileOp::Reserve: return 101;
     default: return 101;
   }
 }
@@ -75,6 +79,7 @@ struct Night {
   bool fired = false;
   Files before;  // the game directory and the run log before the night
   Files after;   // and after it
+  Files rerun;   // the game after the run after it, where asked for
 };
 
 Files game_files(const fs::path& root) {
@@ -86,6 +91,11 @@ Files game_files(const fs::path& root) {
 }
 
 
+Files without_run_log(Files f) {
+  f.erase("MURVENDI.LOG");
+  return f;
+}
+
 struct Fault {
   FileOp op;
   std::uint64_t k;
@@ -93,7 +103,7 @@ struct Fault {
 };
 
 Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr,
-            bool recover = false) {
+            bool recover = false, bool rerun = false) {
   TempDir dir;
   lay_out(dir.path(), g);
   Night n;
@@ -121,6 +131,11 @@ Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSet
     JournalStatus s = recover_journal(next, game_dir(dir.path()).string() + "\\", JournalOptions{}, &n.recovery);
     EXPECT_EQ(s.error, 0) << s.what;
     n.recovered = game_files(dir.path());
+  }
+  if (rerun) {
+    NightResult again = run_night_in(dir.path(), setup ? *setup : g.setup);
+    EXPECT_EQ(again.exit_code, 0);
+    n.rerun = without_run_log(game_files(dir.path()));
   }
   return n;
 }
@@ -208,11 +223,6 @@ std::size_t first_of(const std::vector<OpRecord>& journal, P pick) {
   return journal.size();
 }
 
-Files without_run_log(Files f) {
-  f.erase("MURVENDI.LOG");
-  return f;
-}
-
 // What went wrong with one faulted night, or "".
 std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t p = position_of(clean.journal, f.op, f.k);
@@ -235,16 +245,13 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t first_config = first_of(clean.journal, [](const OpRecord& o) {
     return o.op == FileOp::Open && base_name(o.name) == QXCFIG_DAT;
   });
-  // The night has changed something of the game once its first game-log
-  // line is written (in CHECK_PATHES, before anything else changes).
-  std::size_t first_change = first_of(clean.journal, [](const OpRecord& o) {
-    return o.op == FileOp::Close && base_name(o.name) == QXGAME_LOG;
-  });
-  // The commit: the journal created, then read back once it is durable.
+  // The commit: the journal created; its removal once every change is
+  // written. The run log is secured by its first open.
   std::size_t commit = first_of(clean.journal, [](const OpRecord& o) { return base_name(o.name) == JOURNAL_NAME; });
-  std::size_t committed = first_of(clean.journal, [](const OpRecord& o) {
-    return o.op == FileOp::Open && o.mode == OpenMode::ReadOnly && base_name(o.name) == JOURNAL_NAME;
+  std::size_t dropped = first_of(clean.journal, [](const OpRecord& o) {
+    return o.op == FileOp::Remove && base_name(o.name) == JOURNAL_NAME;
   });
+  std::size_t log_secured = first_of(clean.journal, [](const OpRecord& o) { return is_run_log(o.name); });
 
   // A failed lock is a file system that keeps none: the night runs as ever.
   if (op.op == FileOp::Lock || (is_run_log(op.name) && p < commit)) {
@@ -283,26 +290,28 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;
   if (count_lines(faulted.after.at("MURVENDI.LOG"), "...done.") != done_before) return "the run log has ...done.";
   Files want = replay(faulted.before, clean.journal, p);
-  if (p < committed) {
-    // Before the journal is durable: the game as it was, no journal left.
-    if (p >= first_change) want["MURVENDI.LOG"] += std::string(STOPPED_UNWRITTEN_LINE) + "\r\n";
+  // Once the run log is secured, the stop's line gives the console's reason.
+  const std::string& reason = r.console.back();
+  if (p < dropped) {
+    // Nothing written, or all of it put back: the game as it was, no
+    // journal left.
+    if (p > log_secured) want["MURVENDI.LOG"] += stopped_unwritten_line(reason) + "\r\n";
     std::string d = first_difference(want, faulted.after);
     if (!d.empty()) return "after a checked failure: " + d;
     if (faulted.recovery != Recovery::None) return "the next run found a journal";
     return "";
   }
-  // Committed: the journal stays (unless it was already removed), and the
-  // next run completes the night.
-  want["MURVENDI.LOG"] += std::string(STOPPED_COMMITTED_LINE) + "\r\n";
+  // Every change written, the journal's removal failed: the game as after
+  // the night, and the next run has nothing left to do but remove it.
+  want["MURVENDI.LOG"] += stopped_committed_line(reason) + "\r\n";
   if (want.at("MURVENDI.LOG") != faulted.after.at("MURVENDI.LOG")) return "the run log differs after a failed commit";
-  // The journal stays for the next run, unless the failure came after its
-  // removal (the directory's last sync).
+  std::string d = first_difference(without_run_log(clean.after), without_run_log(faulted.after));
+  if (!d.empty() && d != std::string(JOURNAL_NAME) + " should not exist") return "right after the failure: " + d;
   bool removed = faulted.after.count(JOURNAL_NAME) == 0;
-  if (removed && !(p > 0 && clean.journal[p - 1].op == FileOp::Remove)) return "the committed journal is gone";
   if (faulted.recovery != (removed ? Recovery::None : Recovery::Completed)) {
     return "the next run did not complete the journal";
   }
-  std::string d = first_difference(without_run_log(clean.after), without_run_log(faulted.recovered));
+  d = first_difference(without_run_log(clean.after), without_run_log(faulted.recovered));
   return d.empty() ? "" : "after the next run completed the night: " + d;
 }
 
@@ -339,8 +348,113 @@ INSTANTIATE_TEST_SUITE_P(Nights, FaultInjection,
                          ::testing::Combine(::testing::Range<std::size_t>(0, fault_games().size()),
                                             ::testing::Values(FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size,
                                                               FileOp::Truncate, FileOp::Sync, FileOp::Close,
-                                                              FileOp::Remove, FileOp::Lock)),
+                                                              FileOp::Remove, FileOp::Lock, FileOp::Reserve)),
                          param_name);
+
+// What went wrong with a night in which a write of the changes into the
+// game's files failed (f1, at clean.journal[p]) and then an operation of
+// their undoing (f2), or "". The run ends with the first failure's number;
+// the journal stays only when the undoing failed (then the game may be half
+// written, and the run log and console say so) or the journal could not be
+// removed; the next run then completes the night; and the game is as
+// before or as after one clean night, the rerun one clean night or two.
+std::string judge_second(const Night& clean, const Files& twice, const Night& n, const Fault& f1) {
+  const NightResult& r = n.result;
+  if (r.exit_code != f1.error) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(f1.error);
+  const std::string prefix = runtime_error_prefix(f1.error);
+  std::string reason;
+  for (const std::string& line : r.console) {
+    if (line.rfind(prefix, 0) == 0 && reason.empty()) reason = line;
+  }
+  if (reason.empty()) return "the console lacks " + prefix;
+  const Files before = without_run_log(n.before), once = without_run_log(clean.after);
+  Files game = without_run_log(n.after);
+  const bool journal = game.erase(JOURNAL_NAME) == 1;
+  const std::vector<std::string> log = lines_of(n.after.at("MURVENDI.LOG"));
+  if (log.empty()) return "no run log";
+  const bool half = log.size() >= 2 && log[log.size() - 2].rfind(HALF_WRITTEN_PREFIX, 0) == 0;
+  if (half) {
+    if (!journal) return "half written, and no journal left";
+    if (log.back() != HALF_WRITTEN_ADVICE_LINE) return "the half-written line without its advice";
+    if (r.console.back() != HALF_WRITTEN_ADVICE_LINE) return "the console does not end with the advice";
+    if (log[log.size() - 2].find(reason) == std::string::npos) return "the half-written line lacks the reason";
+  } else if (journal) {
+    if (game != before) return "the journal left, the game not put back";
+    if (log.back() != stopped_committed_line(reason)) return "run log ends with " + log.back();
+  } else {
+    if (game != before) return "no journal, and the game not as before: " + first_difference(before, game);
+    if (log.back() != stopped_unwritten_line(reason)) return "run log ends with " + log.back();
+  }
+  if (journal) {
+    if (n.recovery != Recovery::Completed) return "the next run did not complete the journal";
+    std::string d = first_difference(once, without_run_log(n.recovered));
+    if (!d.empty()) return "after the next run completed it: " + d;
+  }
+  if (n.rerun != once && n.rerun != twice) return "the rerun gives neither one clean night nor two";
+  return "";
+}
+
+class SecondFault : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SecondFault, EachFailureWhileWritingTheGameTogetherWithEachOperationOfItsUndoing) {
+  const FaultGame g = fault_games()[GetParam()];
+  const Night clean = night(g, {}, nullptr, false, true);
+  ASSERT_EQ(clean.result.exit_code, 0);
+  const Files twice = clean.rerun;
+  // The changes are written from the first open of a game file for update
+  // after the journal was read back, up to the journal's removal.
+  std::size_t verified = clean.journal.size(), dropped = clean.journal.size();
+  for (std::size_t i = 0; i < clean.journal.size(); ++i) {
+    const OpRecord& o = clean.journal[i];
+    if (base_name(o.name) != JOURNAL_NAME) continue;
+    if (o.op == FileOp::Open && o.mode == OpenMode::ReadOnly) verified = i;
+    if (o.op == FileOp::Remove) dropped = i;
+  }
+  ASSERT_LT(verified, dropped);
+  std::size_t first_write = verified;
+  while (first_write < dropped && !(clean.journal[first_write].op == FileOp::Open &&
+                                    clean.journal[first_write].mode == OpenMode::Update)) {
+    ++first_write;
+  }
+  ASSERT_LT(first_write, dropped);
+  std::size_t pairs = 0, half = 0, failures = 0;
+  for (std::size_t p = first_write; p < dropped && failures < 10; ++p) {
+    const OpRecord& op = clean.journal[p];
+    const Fault f1{op.op, op.nth, error_for(op.op, op.nth, op.name)};
+    const Night undone = night(g, {f1});
+    // The undoing: every operation after the failure, up to the journal's
+    // removal and the directory's sync after it.
+    std::size_t end = undone.journal.size();
+    for (std::size_t q = p + 1; q < undone.journal.size(); ++q) {
+      if (undone.journal[q].op == FileOp::Remove && base_name(undone.journal[q].name) == JOURNAL_NAME) {
+        end = std::min(q + 2, undone.journal.size());
+      }
+    }
+    for (std::size_t q = p + 1; q < end && failures < 10; ++q) {
+      const OpRecord& u = undone.journal[q];
+      if (is_run_log(u.name)) continue;
+      const Fault f2{u.op, u.nth, error_for(u.op, u.nth, u.name)};
+      Night n = night(g, {f1, f2}, nullptr, true, true);
+      ++pairs;
+      const std::vector<std::string> log = lines_of(n.after.at("MURVENDI.LOG"));
+      half += log.size() >= 2 && log[log.size() - 2].rfind(HALF_WRITTEN_PREFIX, 0) == 0;
+      std::string problem = n.fired ? judge_second(clean, twice, n, f1) : "a fault did not fire";
+      if (!problem.empty()) {
+        ADD_FAILURE() << file_op_name(f1.op) << " " << f1.k << " (" << base_name(op.name) << ") with "
+                      << file_op_name(f2.op) << " " << f2.k << " (" << base_name(u.name) << "): " << problem;
+        ++failures;
+      }
+    }
+  }
+  EXPECT_GT(half, 0u) << "no pair left the game half written";
+  std::printf("%s: %zu pairs of faults, %zu left the game half written for the next run\n", g.name.c_str(), pairs,
+              half);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nights, SecondFault, ::testing::Range<std::size_t>(0, fault_games().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return fault_games()[info.param].name;
+                         });
 
 // The fault-free nights do what the fault games are built for, so that the
 // failures above fall on every kind of step.

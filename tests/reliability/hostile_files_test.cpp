@@ -81,6 +81,7 @@ Outcome run_case(const HostileCase& c) {
   o.game_after = read_game(gd);
   // The console names files under the test's own directory.
   for (std::string& line : o.result.console) line = relative_to(dir.path(), line);
+  for (std::string& line : o.result.log) line = relative_to(dir.path(), line);
   return o;
 }
 
@@ -464,7 +465,7 @@ TEST_P(HostileFiles, NightEndsAsStatedAndWritesNoGarbage) {
     // A stopped night leaves the game as it was, byte for byte.
     EXPECT_EQ(o.before, o.after);
     ASSERT_FALSE(o.result.log.empty());
-    EXPECT_EQ(o.result.log.back(), STOPPED_UNWRITTEN_LINE);
+    EXPECT_EQ(o.result.log.back(), stopped_unwritten_line(o.result.console.back()));
   }
   // No record file grows or shrinks, and none is created.
   for (const char* f : kDataFiles) {

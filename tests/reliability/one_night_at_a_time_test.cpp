@@ -169,7 +169,8 @@ TEST(OneNightAtATime, ANightKilledWhileItHoldsTheGameLeavesNoLockNoFileAndTheGam
   EXPECT_EQ(run(b, "!").exit_code, 0);
 }
 
-// A small file system of its own, filled up: the journal does not fit.
+// A small file system of its own, filled up: the night's growth, or its
+// journal, does not fit.
 // Needs root and a kernel that lets the test mount (else skipped).
 TEST(OneNightAtATime, AFullFileSystemStopsTheNightWith101AndLeavesTheGameUntouched) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
@@ -198,7 +199,8 @@ TEST(OneNightAtATime, AFullFileSystemStopsTheNightWith101AndLeavesTheGameUntouch
     EXPECT_EQ(r.exit_code, 101);
     ASSERT_FALSE(r.console.empty());
     EXPECT_EQ(r.console.back().rfind("Runtime error 101: ", 0), 0u) << r.console.back();
-    EXPECT_NE(r.console.back().find(JOURNAL_NAME), std::string::npos) << r.console.back();
+    // The room claimed for the messages' growth, or the journal's own.
+    EXPECT_NE(r.console.back().find("cannot write " + b.game.string() + "/"), std::string::npos) << r.console.back();
     EXPECT_EQ(snapshot_files(b.game), game) << "the game untouched, no journal left";
     // Room again: the night runs.
     fs::remove(mount_point.path() / "filler");

@@ -223,7 +223,7 @@ TEST(RunSequence, RuntimeErrorStopsWithoutClosingLines) {
   // The start lines, then the one line that says the game is untouched
   // (the night had written its game-log lines).
   ASSERT_EQ(r.log.size(), 3u);
-  EXPECT_EQ(r.log.back(), STOPPED_UNWRITTEN_LINE);
+  EXPECT_EQ(r.log.back(), stopped_unwritten_line(r.console.back()));
   EXPECT_FALSE(testing::has_line(r.log, "...done."));
   EXPECT_FALSE(testing::has_line(r.log, ""));
 }

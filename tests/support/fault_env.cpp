@@ -17,6 +17,7 @@ const char* file_op_name(FileOp op) {
     case FileOp::Close: return "close";
     case FileOp::Remove: return "remove";
     case FileOp::Lock: return "lock";
+    case FileOp::Reserve: return "reserve";
   }
   return "?";
 }
@@ -70,6 +71,12 @@ class FaultFile final : public FileWrapper {
     int r = env_.should_fail(FileOp::Truncate);
     if (r == 0) r = FileWrapper::truncate(size);
     env_.note({FileOp::Truncate, env_.count(FileOp::Truncate), name_, OpenMode::Update, size, {}, r});
+    return r;
+  }
+  int reserve(std::uint64_t size) override {
+    int r = env_.should_fail(FileOp::Reserve);
+    if (r == 0) r = FileWrapper::reserve(size);
+    env_.note({FileOp::Reserve, env_.count(FileOp::Reserve), name_, OpenMode::Update, size, {}, r});
     return r;
   }
   int sync() override {

@@ -21,8 +21,8 @@
 namespace murvendi {
 
 // File syncs and directory syncs are both Sync.
-enum class FileOp { Open, Read, Write, Size, Truncate, Sync, Close, Remove, Lock };
-constexpr std::size_t FILE_OP_KINDS = 9;
+enum class FileOp { Open, Read, Write, Size, Truncate, Sync, Close, Remove, Lock, Reserve };
+constexpr std::size_t FILE_OP_KINDS = 10;
 const char* file_op_name(FileOp op);
 
 struct OpRecord {

@@ -62,7 +62,7 @@ TEST(OutOfMemory, TheValueArrayOrTheTargetListEndsTheRunWith203) {
     // The run log ends with the note that nothing was written, and the game,
     // its game log included, is as it was.
     ASSERT_GE(night.log.size(), 2u);
-    EXPECT_EQ(night.log.back(), STOPPED_UNWRITTEN_LINE);
+    EXPECT_EQ(night.log.back(), stopped_unwritten_line(night.console.back()));
     const std::string& last = night.log[night.log.size() - 2];
     if (c.last_raid_line) {
       EXPECT_EQ(last, c.last_raid_line);

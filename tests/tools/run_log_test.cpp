@@ -187,12 +187,50 @@ TEST(RunLog, EachKindOfLineInWords) {
     EXPECT_EQ(log.nights[0].unknown_lines, 0u);
     EXPECT_TRUE(has(story_of(log.nights[0], c.label), c.says)) << story_of(log.nights[0], c.label);
   }
-  // The journal's lines, in whatever words the table holds.
-  for (const tools::JournalText& journal : tools::kJournalTexts) {
-    std::string text = std::string("04:30:31 AM 12/22/38:\r\n") + journal.text + "\r\n";
+  // The journal's lines as the night writes them (and as earlier versions
+  // wrote the stop's lines, without the reason), each in the table's words,
+  // with the stop's reason where the line gives it.
+  using tools::JournalEvent;
+  const std::string write_failed = "Runtime error 101: cannot write /g/QXPLAN.DAT";
+  const struct {
+    JournalEvent event;
+    std::string line;
+    std::string reason;
+  } journal_lines[] = {
+      {JournalEvent::NotWritten, stopped_unwritten_line(write_failed), write_failed},
+      {JournalEvent::NotWritten, "...night stopped: none of its changes were written to the game...", ""},
+      {JournalEvent::CompletedNext, stopped_committed_line("Runtime error 005: cannot remove /g/MURVENDI.JNL"),
+       "Runtime error 005: cannot remove /g/MURVENDI.JNL"},
+      {JournalEvent::CompletedNext,
+       "...night stopped while writing its changes: the next run completes them from MURVENDI.JNL...", ""},
+      {JournalEvent::HalfWritten, stopped_half_written_line(write_failed, "cannot sync /g/QXSECT.DAT"), write_failed},
+      {JournalEvent::Completed, JOURNAL_COMPLETED_LINE, ""},
+      {JournalEvent::Discarded, JOURNAL_INCOMPLETE_LINE, ""},
+      {JournalEvent::Outdated, JOURNAL_OUTDATED_LINE, ""},
+      {JournalEvent::OutdatedHalf, outdated_half_written_line("03:15:42 AM 12/22/26", "QXGAME.LOG, QXOPENG.DAT"), ""},
+      {JournalEvent::InTheWay, journal_in_the_way_line("/g/MURVENDI.JNL"), ""},
+  };
+  for (const auto& c : journal_lines) {
+    SCOPED_TRACE(c.line);
+    std::string text = "04:30:31 AM 12/22/38:\r\n" + c.line + "\r\n";
+    if (c.event == JournalEvent::HalfWritten) text += std::string(HALF_WRITTEN_ADVICE_LINE) + "\r\n";
     tools::RunLog log = tools::read_run_log_text(text);
     ASSERT_EQ(log.nights.size(), 1u);
-    EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), journal.words)) << journal.text;
+    EXPECT_EQ(log.nights[0].unknown_lines, 0u);
+    EXPECT_EQ(log.nights[0].journal, std::vector<JournalEvent>{c.event});
+    EXPECT_EQ(log.nights[0].stop_reason, c.reason);
+    const char* words = nullptr;
+    for (const tools::JournalText& t : tools::kJournalTexts) {
+      if (t.event == c.event) words = t.words;
+    }
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(has(story_of(log.nights[0], "unusual"), words)) << story_of(log.nights[0], "unusual");
+    if (c.event == JournalEvent::InTheWay) {
+      EXPECT_TRUE(has(story_of(log.nights[0], "finished"), "stopped at its start")) << story_of(log.nights[0], "finished");
+    }
+    if (!c.reason.empty()) {
+      EXPECT_TRUE(has(story_of(log.nights[0], "finished"), c.reason)) << story_of(log.nights[0], "finished");
+    }
   }
 }
 
