@@ -22,6 +22,11 @@ constexpr const char* STOPPED_UNWRITTEN_LINE = "...night stopped: none of its ch
 constexpr const char* STOPPED_COMMITTED_LINE =
     "...night stopped while writing its changes: the next run completes them from MURVENDI.JNL...";
 
+// Run log only, after the start lines: the game directory that QXPATH
+// names, as found on disk (its real path), so that the log tells which game
+// a night ran on whatever spelling the configuration used.
+constexpr const char* GAME_DIRECTORY_PREFIX = "...game directory: ";
+
 // Console only: the tools are reading the game; the night waits for them.
 inline std::string game_waiting_line(const std::string& game_dir) {
   return "...waiting for murvendi-tool to let go of the game in " + game_dir + " (at most 10 minutes)...";

@@ -7,6 +7,7 @@
 
 #include "night_config.h"
 #include "support/game_builder.h"
+#include "support/games.h"
 #include "tool_files.h"
 #include "tool_runner.h"
 
@@ -30,7 +31,7 @@ struct Board {
     tfs::create_directories(program.parent_path());
     tfs::create_directories(logs);
     write_file(program, "not really a program");
-    testing::write_game(game, testing::basic_game());
+    testing::write_game(game, testing::raid_game());
   }
   void config(const std::string& text) const { write_file(dir.path() / "bin" / "murvendi.cfg", text); }
   std::string problem() const {
@@ -130,6 +131,25 @@ TEST(ConfigCommand, PrintsEveryValueOrOneForScriptsAndNothingOnStandardOutputOnF
   testing::Ran no_program = testing::tool(b.dir, {"config", "--program", (b.dir.path() / "none").string()});
   EXPECT_EQ(no_program.exit_code, 1);
   EXPECT_TRUE(has(no_program.err, "no such file")) << no_program.err;
+}
+
+// preview and odds with the configuration beside murvendi: a game
+// directory other than its QXPATH is told of in a warning.
+TEST(ConfigCommand, PreviewAndOddsWarnWhenTheNightsConfigurationNamesAnotherGame) {
+  Board b;
+  const tfs::path other = b.dir.path() / "sample";
+  testing::write_game(other, testing::raid_game());
+  b.config("QXPATH=" + b.game.string() + "\n");
+  const tfs::path tool = b.dir.path() / "bin" / "murvendi-tool";
+  tfs::copy_file(MURVENDI_TOOL_EXE, tool);
+  for (const char* command : {"preview", "odds"}) {
+    testing::Ran r = testing::run_program(tool, b.dir, {command, other.string()});
+    EXPECT_TRUE(has(r.out, "WARNING: the configuration ") && has(r.out, "names the game directory " +
+                                                                          tfs::canonical(b.game).string()))
+        << command << ": " << r.out << r.err;
+    testing::Ran same = testing::run_program(tool, b.dir, {command, b.game.string()});
+    EXPECT_FALSE(has(same.out, "names the game directory")) << command << ": " << same.out;
+  }
 }
 #endif
 
