@@ -8,6 +8,7 @@
 #include "night_config.h"
 #include "support/game_builder.h"
 #include "support/games.h"
+#include "text/format.h"
 #include "tool_files.h"
 #include "tool_runner.h"
 
@@ -44,6 +45,8 @@ struct Board {
   }
 };
 
+#ifndef _WIN32
+// (Links and relative paths across drives are not to be had under wine.)
 TEST(NightConfig, NamesTheFilesThroughLinksAndTheDirectoriesInTheirCaseOnDisk) {
   Board b;
   // The night upper-cases the paths and finds them in any case.
@@ -66,6 +69,8 @@ TEST(NightConfig, NamesTheFilesThroughLinksAndTheDirectoriesInTheirCaseOnDisk) {
   EXPECT_EQ(night_config(b.program.string()).game_dir, tfs::canonical(b.game).string());
 }
 
+#endif
+
 TEST(NightConfig, WhatTheNightWouldStopAtIsAnErrorThatSaysSo) {
   struct Case {
     std::string config;  // "" : no configuration file
@@ -87,6 +92,7 @@ TEST(NightConfig, WhatTheNightWouldStopAtIsAnErrorThatSaysSo) {
   EXPECT_TRUE(has(b.problem(), "Can't find QUEXAR")) << "the night's own words";
 }
 
+#ifndef _WIN32
 TEST(NightConfig, WarnsOfARelativeGameAndAMissingLogDirectory) {
   Board b;
   b.config("QXPATH=" + tfs::relative(b.game).string() + "\nLOGPATH=" + (b.dir.path() / "Logs" / "new").string() +
@@ -100,6 +106,7 @@ TEST(NightConfig, WarnsOfARelativeGameAndAMissingLogDirectory) {
       << night.warnings[1];
   EXPECT_TRUE(has(night.warnings[1], (b.dir.path() / "bin" / "murvendi.LOG").string())) << night.warnings[1];
 }
+#endif
 
 #ifdef MURVENDI_TOOL_EXE
 TEST(ConfigCommand, PrintsEveryValueOrOneForScriptsAndNothingOnStandardOutputOnFailure) {
@@ -144,8 +151,8 @@ TEST(ConfigCommand, PreviewAndOddsWarnWhenTheNightsConfigurationNamesAnotherGame
   tfs::copy_file(MURVENDI_TOOL_EXE, tool);
   for (const char* command : {"preview", "odds"}) {
     testing::Ran r = testing::run_program(tool, b.dir, {command, other.string()});
-    EXPECT_TRUE(has(r.out, "WARNING: the configuration ") && has(r.out, "names the game directory " +
-                                                                          tfs::canonical(b.game).string()))
+    EXPECT_TRUE(has(r.out, "WARNING: the configuration ") && has(r.out, "names the game directory ") &&
+                has(UPSTRING(r.out), UPSTRING(b.game.filename().string()) + " (QXPATH)"))
         << command << ": " << r.out << r.err;
     testing::Ran same = testing::run_program(tool, b.dir, {command, b.game.string()});
     EXPECT_FALSE(has(same.out, "names the game directory")) << command << ": " << same.out;

@@ -122,14 +122,22 @@ TEST(NightWarnings, TellWhenTheNightsConfigurationNamesAnotherGame) {
   ToolGame t;
   t.write_sample("");
   fs::create_directories(t.root.path() / "copy");
+#ifdef _WIN32
+  fs::create_directories(t.root.path() / "link");  // no links under wine: one more other game
+#else
   fs::create_directory_symlink(t.game(), t.root.path() / "link");
+#endif
   struct Case {
     std::string qxpath;
     bool warns;
   };
   const Case cases[] = {
       {UPSTRING(t.game().string()) + "\\", false},
+#ifdef _WIN32
+      {(t.root.path() / "link").string() + "\\", true},
+#else
       {(t.root.path() / "link").string() + "\\", false},
+#endif
       {(t.root.path() / "copy").string() + "\\", true},
       {(t.root.path() / "none").string() + "\\", true},
   };
