@@ -141,6 +141,37 @@ TEST(MorningCheck, HistoryReadsARotatedAndGzippedLogOldestFirst) {
   EXPECT_TRUE(has(cut.err, "is damaged or cut gzip data")) << cut.err;
 }
 
+
+// A backup that a full disk or a failed sync stops reports it and leaves
+// no folder; a restore stopped halfway says to run it again, which mends it.
+TEST(MorningCheck, AFailedBackupLeavesNothingAndAStoppedRestoreIsMendedByRunningItAgain) {
+  if (run_shell("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+  Board b;
+  const fs::path dest = b.dir.path() / "backups";
+  const std::string tool = quoted(b.tool_exe.string());
+  const std::string out = " > " + quoted((b.dir.path() / "out.txt").string()) + " 2>&1";
+  for (const char* fault : {"pwrite64:error=ENOSPC:when=3", "fdatasync:error=EIO:when=2"}) {
+    int code = run_shell(std::string("strace -f -o /dev/null -e inject=") + fault + " " + tool + " backup " +
+                         quoted(b.game.string()) + " " + quoted(dest.string()) + out);
+    EXPECT_EQ(code, 1) << fault << ": " << read_file(b.dir.path() / "out.txt");
+    EXPECT_TRUE(fs::is_empty(dest)) << fault;
+  }
+  Ran made = b.tool({"backup", b.game.string(), dest.string()});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const fs::path backup = made.out.substr(made.out.rfind('\n', made.out.size() - 2) + 1,
+                                          made.out.size() - made.out.rfind('\n', made.out.size() - 2) - 2);
+  const auto saved = snapshot_files(b.game);
+  write_file(b.game / "QXGAME.LOG", "a later night");
+  write_file(b.game / "QXUSER.DAT", std::string(sizeof(USERDATA), 'x'));
+  int code = run_shell("strace -f -o /dev/null -e inject=rename:error=EIO:when=2 " + tool + " restore " +
+                       quoted(backup.string()) + " " + quoted(b.game.string()) + out);
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(has(read_file(b.dir.path() / "out.txt"), "run the restore again")) << read_file(b.dir.path() / "out.txt");
+  Ran again = b.tool({"restore", backup.string(), b.game.string()});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(snapshot_files(b.game), saved);
+}
+
 }  // namespace
 }  // namespace murvendi::testing
 

@@ -25,7 +25,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 // "quexar" and a log directory.
 struct Board {
   TempDir dir;
-  tfs::path program = dir.path() / "bin" / "murvendi";
+  tfs::path program = dir.path() / "bin" / tfs::path(MURVENDI_EXE).filename();
   tfs::path game = dir.path() / "quexar";
   tfs::path logs = dir.path() / "logs";
   Board() {
@@ -147,7 +147,7 @@ TEST(ConfigCommand, PreviewAndOddsWarnWhenTheNightsConfigurationNamesAnotherGame
   const tfs::path other = b.dir.path() / "sample";
   testing::write_game(other, testing::raid_game());
   b.config("QXPATH=" + b.game.string() + "\n");
-  const tfs::path tool = b.dir.path() / "bin" / "murvendi-tool";
+  const tfs::path tool = b.dir.path() / "bin" / tfs::path(MURVENDI_TOOL_EXE).filename();
   tfs::copy_file(MURVENDI_TOOL_EXE, tool);
   for (const char* command : {"preview", "odds"}) {
     testing::Ran r = testing::run_program(tool, b.dir, {command, other.string()});

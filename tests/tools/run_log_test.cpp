@@ -306,6 +306,14 @@ TEST(History, ARowANightAndTheFilesAsked) {
   EXPECT_TRUE(has(shown.out, "\n2026-12-15  04:30:00  yes   player-credits")) << shown.out;
   EXPECT_TRUE(has(shown.out, "stopped during the home world's upkeep\n")) << shown.out;
   EXPECT_TRUE(has(shown.out, "7 nights: 7 raids set out, 0 fighters and ")) << shown.out;
+  EXPECT_TRUE(has(shown.out, "wrote 7 rows to " + csv.string() + "\nwrote the chart of 7 nights to " + svg.string()))
+      << shown.out;
+  // One night, one raid: in the singular.
+  write_file(seven.root.path() / "one.log", "04:30:31 AM 12/22/38:\r\nRunning MURVENDI v1.01  (C)  (Config: "
+                                             "MURVENDI.CFG)...\r\n...-Target-Sectors-Analyse:...\r\n"
+                                             "...no target-sector selected...\r\n...done.\r\n\r\n");
+  Ran one = run(tools::history_command, {(seven.root.path() / "one.log").string()});
+  EXPECT_TRUE(has(one.out, "1 night: 1 raid set out, ")) << one.out;
   std::vector<std::string> rows = tools::text_lines(read_file(csv));
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[0].rfind("date,time,first_line,finished,", 0), 0u);
