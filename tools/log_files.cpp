@@ -149,11 +149,20 @@ RunLog read_run_logs(const std::vector<std::string>& given) {
   }
   std::vector<RunLog> logs;
   for (const std::string& f : files) logs.push_back(read_source(f));
-  // Oldest first, whatever the rotation's names: by each file's first night.
-  std::stable_sort(logs.begin(), logs.end(), [](const RunLog& a, const RunLog& b) {
-    if (a.nights.empty() || b.nights.empty()) return !a.nights.empty() < !b.nights.empty();
-    return first_night_key(a) < first_night_key(b);
+  // Oldest first, whatever the rotation's names: by each file's first
+  // night, files without one first, otherwise in the order found.
+  std::vector<std::size_t> order(logs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const RunLog& x = logs[a];
+    const RunLog& y = logs[b];
+    if (x.nights.empty() != y.nights.empty()) return x.nights.empty();
+    if (!x.nights.empty() && first_night_key(x) != first_night_key(y)) return first_night_key(x) < first_night_key(y);
+    return a < b;
   });
+  std::vector<RunLog> sorted;
+  for (std::size_t i : order) sorted.push_back(std::move(logs[i]));
+  logs = std::move(sorted);
   if (logs.size() == 1) {
     if (logs[0].nights.empty()) throw ToolError{logs[0].name + " holds no night of murvendi"};
     return logs[0];
