@@ -34,6 +34,8 @@ check g++ command -v g++
 check make command -v make
 if [ "$tools" = 1 ]; then
   check libcli11-dev test -f /usr/include/CLI/CLI.hpp
+  # history and last-night read gzip-compressed rotated run logs with zlib.
+  check zlib1g-dev test -f /usr/include/zlib.h
 fi
 if [ "$tests" = 1 ]; then
   check libgtest-dev test -f /usr/include/gtest/gtest.h

@@ -385,7 +385,9 @@ void restore_backup(const fs::path& backup, const fs::path& game_dir, std::ostre
     }
     fs::rename(p.scratch, p.target, ec);
     if (ec) {
-      throw ToolError{"cannot put " + p.target.string() + " in place: " + ec.message() +
+      std::string why = ec.message();
+      remove_scratch();
+      throw ToolError{"cannot put " + p.target.string() + " in place: " + why +
                       "; the game is only partly restored: run the restore again"};
     }
   }

@@ -1,5 +1,7 @@
 #include "history.h"
 
+#include "log_files.h"
+
 #include <cmath>
 #include <limits>
 
@@ -17,7 +19,7 @@
 namespace murvendi::tools {
 
 const char* const kHistoryHelp =
-    R"HELP(Usage: murvendi-tool history [RUNLOG|LOGDIR] [--csv FILE] [--svg FILE]
+    R"HELP(Usage: murvendi-tool history [RUNLOG|LOGDIR|-]... [--csv FILE] [--svg FILE]
 
 Shows every night of MURVENDI's run log, one row a night: when it ran,
 whether the race raided, what and how much it stole and in which sector,
@@ -25,9 +27,16 @@ which sector's fighters deserted, and whether the night stopped early. The
 run log stays as it is; a damaged or cut one is read as far as it goes,
 with a warning.
 
-RUNLOG or LOGDIR names the run log as for last-night: the file, or the
-directory that holds MURVENDI.LOG; without either, the one that murvendi's
-configuration names (see murvendi-tool last-night --help).
+RUNLOG is a run log, "-" reads one from standard input, and LOGDIR is the
+directory that holds MURVENDI.LOG: the live log with the copies that log
+rotation left beside it (MURVENDI.LOG.1, MURVENDI.LOG.2.gz,
+MURVENDI.LOG-20270101.gz ...). Any number may be given; their nights are
+shown together, the files in the order of their first nights, so the
+oldest night comes first whatever the rotation named them. A log that is
+gzip-compressed is unpacked as it is read (a murvendi-tool built without
+zlib, as the Windows one may be, says so instead). With none of them: the
+run log that murvendi's configuration names (see murvendi-tool last-night
+--help).
 
 Options:
   --csv FILE  write the rows to FILE, comma-separated with a header line;
@@ -47,6 +56,8 @@ Exit codes:
 Examples:
   murvendi-tool history
   murvendi-tool history /var/log/murvendi/MURVENDI.LOG --svg nights.svg
+  murvendi-tool history /var/log/murvendi          every night, rotated ones too
+  zcat old-logs/*.gz | murvendi-tool history -
 )HELP";
 
 namespace {
@@ -97,7 +108,7 @@ void print_history(const RunLog& log, std::ostream& out) {
     if (night.desertion == LoggedNight::Desertion::Deserted) ++desertions;
     if (!night.finished) ++stopped;
   }
-  out << "\n" << count_of(log.nights.size(), "night", "nights") << ": " << raids << " raids set out, "
+  out << "\n" << count_of(log.nights.size(), "night", "nights") << ": " << count_of(raids, "raid set out", "raids set out") << ", "
       << grouped(fighters) << " fighters and " << grouped(credits) << " credits stolen, "
       << count_of(desertions, "desertion", "desertions") << ", " << stopped << " stopped early.\n";
 }
@@ -152,9 +163,10 @@ std::string history_svg(const RunLog& log) {
 }
 
 int history_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> given, csv, svg;
+  std::optional<std::string> csv, svg;
+  std::vector<std::string> given;
   CommandLine command_line("history", kHistoryHelp);
-  command_line.positional("RUNLOG", given, nullptr);
+  command_line.rest(given);
   command_line.text("csv", csv);
   command_line.text("svg", svg);
   if (auto code = command_line.parse(args, out, err)) return *code;
@@ -162,10 +174,18 @@ int history_command(const std::vector<std::string>& args, std::ostream& out, std
     return command_line.usage_failure(err, problem);
   }
   return run_night_command("history", err, [&] {
-    RunLog log = read_run_log(given);
+    if (csv) check_output_file(*csv, "CSV file");
+    if (svg) check_output_file(*svg, "chart");
+    RunLog log = read_run_logs(given);
     print_history(log, out);
-    if (csv) write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_history_csv(log, f); });
-    if (svg) write_output_file(*svg, "chart", [&](std::ostream& f) { f << history_svg(log); });
+    if (csv) {
+      write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_history_csv(log, f); });
+      out << "wrote " << count_of(log.nights.size(), "row", "rows") << " to " << *csv << "\n";
+    }
+    if (svg) {
+      write_output_file(*svg, "chart", [&](std::ostream& f) { f << history_svg(log); });
+      out << "wrote the chart of " << count_of(log.nights.size(), "night", "nights") << " to " << *svg << "\n";
+    }
     return 0;
   });
 }

@@ -1,7 +1,15 @@
 #include "last_night.h"
 
 #include "base/context.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/journal_file.h"
+#include "run/config_reader.h"
+#include "scratch_game.h"
 #include "command_line.h"
+#include "night_config.h"
 #include "night_setup.h"
 #include "json.h"
 #include "night_command.h"
@@ -13,7 +21,7 @@
 namespace murvendi::tools {
 
 const char* const kLastNightHelp =
-    R"HELP(Usage: murvendi-tool last-night [RUNLOG|LOGDIR] [--json]
+    R"HELP(Usage: murvendi-tool last-night [RUNLOG|LOGDIR] [--max-age HOURS] [--status FILE] [--json]
 
 Tells in plain words what MURVENDI did last night, from its run log:
   - when it ran, and whether it finished or where and why it stopped,
@@ -24,7 +32,13 @@ Tells in plain words what MURVENDI did last night, from its run log:
   - anything unusual: the run log beside murvendi used in place of the
     configured one, a refused home sector, no home sector in the game's
     configuration, the announcement, a stopped night whose changes were
-    not written.
+    not written (its raid is then told as drawn, never as done),
+  - a journal of an interrupted night (MURVENDI.JNL) waiting in the game
+    directory, and what the next run does with it,
+  - the age of the last night: a night that never reached the run log (a
+    configuration it stopped at, the program missing, the timer not
+    running) leaves the log's last night older than a day,
+  - with --status, the nightly wrapper's last status line.
 The run log stays as it is; a damaged or cut one is read as far as it goes,
 with a warning.
 
@@ -34,18 +48,31 @@ murvendi-tool reads (its LOGPATH), or the log beside murvendi when the
 nights went there.
 
 Options:
-  --json   one JSON document instead of text, for scripts
-  --help   this text
+  --max-age HOURS  the run log's last night must have started at most this
+                   many hours ago (default 26: a nightly run and some
+                   slack); 0 does not look at its age
+  --status FILE    the nightly wrapper's status file: its last line ("DATE
+                   TIME exit N: what it means") is added to the report, and
+                   anything but exit 0 there fails the check
+  --json           one JSON document instead of text, for scripts
+  --help           this text
 
-Exit codes:
-  0  last night ran to its end
-  1  no run log could be read, or it holds no night (the message says)
+Exit codes (the first that applies, from 4 down):
+  0  last night ran to its end, recently enough, and the wrapper's status
+     (with --status) says exit 0
+  1  no run log could be read, or it holds no night, or the status file
+     cannot be read (the message says)
   2  a wrong command line
   3  last night stopped early
+  4  the run log's last night is older than --max-age hours: the nights
+     since did not reach the run log
+  5  with --status: the wrapper's last status line is not a success, or the
+     status file holds none
 
 Examples:
   murvendi-tool last-night
   murvendi-tool last-night /var/log/murvendi --json
+  murvendi-tool last-night --status ~/murvendi-backups/murvendi-status.txt || mail -s MURVENDI root
 )HELP";
 
 namespace {
@@ -61,6 +88,26 @@ std::string players(const std::vector<std::uint16_t>& told) {
     text += (i == 0 ? "" : i + 1 == told.size() ? " and " : ", ") + std::to_string(told[i]);
   }
   return text;
+}
+
+// A raid of a night that stopped was drawn, not done: its changes and its
+// messages were held back with the rest of the night.
+std::string undone_raid_words(const LoggedNight& night, const std::string& done) {
+  bool journal_completes = false, told_unwritten = false;
+  for (JournalEvent event : night.journal) {
+    journal_completes |= event == JournalEvent::CompletedNext;
+    told_unwritten |= event == JournalEvent::NotWritten;
+  }
+  std::string text = done;
+  for (const auto& [from, to] : {std::pair{" stole ", " would have stolen "}, std::pair{"; told: ", "; would have told: "}}) {
+    std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, std::string(from).size(), to);
+  }
+  const char* how = journal_completes ? "drawn and written to the journal only, which the next run completes: "
+                    : told_unwritten  ? "drawn but not written (the night stopped; the game is as it was before it): "
+                                      : "drawn, and not written when the night's log ends (the game is as it was "
+                                        "before it, unless a journal of the night waits for the next run): ";
+  return how + text;
 }
 
 std::string raid_words(const LoggedNight& night) {
@@ -232,7 +279,80 @@ std::string finished_words(const LoggedNight& night) {
   return text + ". The reason went to the console only: a failed file operation shows there as \"Runtime error NNN\"";
 }
 
+std::string age_words(long long minutes) {
+  long long hours = minutes / 60;
+  if (hours == 0) return "less than an hour";
+  if (hours < 48) return count_of(static_cast<std::size_t>(hours), "hour", "hours");
+  return count_of(static_cast<std::size_t>(hours / 24), "day", "days") + " (" +
+         count_of(static_cast<std::size_t>(hours), "hour", "hours") + ")";
+}
+
+// "2027-01-02 04:30:00 exit 0: the night ran to its end": the exit status,
+// or nullopt when the line is not such a line.
+std::optional<std::uint64_t> status_exit(const std::string& line) {
+  std::size_t at = line.find(" exit ");
+  if (at == std::string::npos) return std::nullopt;
+  std::size_t colon = line.find(':', at);
+  if (colon == std::string::npos) return std::nullopt;
+  return parse_whole(std::string_view(line).substr(at + 6, colon - at - 6));
+}
+
 }  // namespace
+
+std::optional<long long> minutes_since(const LoggedNight& night, const ClockReading& now) {
+  std::optional<int> day = night_day(night);
+  if (!day) return std::nullopt;
+  long long then = static_cast<long long>(*day) * 1440 + night.hour * 60 + night.minute;
+  long long at = static_cast<long long>(chart_day(now.year, now.month, now.day)) * 1440 + now.hour * 60 + now.minute;
+  return at - then;
+}
+
+MorningFindings morning_findings(const LoggedNight& night, const MorningCheck& check) {
+  MorningFindings f;
+  f.age_minutes = minutes_since(night, check.now);
+  f.too_old = check.max_age_hours != 0 && f.age_minutes &&
+              *f.age_minutes > static_cast<long long>(check.max_age_hours) * 60;
+  std::string dir = !night.game_dir.empty() ? night.game_dir : check.game_dir.value_or("");
+  if (!dir.empty() && Env::Default()->exists(ADD_BACKSLASH(dir) + JOURNAL_NAME)) {
+    f.journal = operator_path(dir, JOURNAL_NAME);
+    bool committed = false;
+    for (JournalEvent event : night.journal) committed |= event == JournalEvent::CompletedNext;
+    f.journal_words =
+        committed ? "the last night stopped while writing its changes; the next run completes them from it first"
+                  : "a night was interrupted (killed, or its power lost); the next run completes its changes from it "
+                    "if it was written whole, or else throws it away, and that night then changed nothing; its run "
+                    "log says which";
+  }
+  if (check.status_file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(*check.status_file, ec)) {
+      f.status_failed = true;
+      f.status_words = *check.status_file + " does not exist: the nightly wrapper has not run with it";
+    } else {
+      std::string last;
+      for (const std::string& line : text_lines(read_whole_file(*check.status_file))) {
+        if (!line.empty()) last = line;
+      }
+      if (last.empty()) {
+        f.status_failed = true;
+        f.status_words = *check.status_file + " holds no status line";
+      } else {
+        f.status_line = last;
+        std::optional<std::uint64_t> code = status_exit(last);
+        f.status_failed = !code || *code != 0;
+        f.status_words = printable_text(last, false) + (!code ? " (not a status line of the wrapper)"
+                                                         : *code != 0 ? " (not a success)" : "");
+      }
+    }
+  }
+  return f;
+}
+
+int morning_exit_code(const LoggedNight& night, const MorningFindings& findings) {
+  if (findings.too_old) return 4;
+  if (findings.status_failed) return 5;
+  return night.finished ? 0 : 3;
+}
 
 const char* stolen_words(std::uint8_t kind) {
   switch (kind) {
@@ -251,7 +371,9 @@ std::vector<std::pair<std::string, std::string>> night_story(const LoggedNight& 
   if (!night.config_ext.empty()) ran += " (configuration MURVENDI." + printable_text(night.config_ext, false) + ")";
   story.push_back({"ran", ran});
   story.push_back({"finished", finished_words(night)});
-  story.push_back({"raid", raid_words(night)});
+  story.push_back({"raid", night.finished || night.raid != LoggedNight::Raid::Stole
+                               ? raid_words(night)
+                               : undone_raid_words(night, raid_words(night))});
   story.push_back({"home world", home_words(night)});
   story.push_back({"desertion", desertion_words(night)});
   std::vector<std::string> items = unusual(night);
@@ -261,15 +383,41 @@ std::vector<std::pair<std::string, std::string>> night_story(const LoggedNight& 
   return story;
 }
 
-void print_last_night(const RunLog& log, std::ostream& out) {
+namespace {
+
+// The morning check's own lines after the night's story.
+std::vector<std::pair<std::string, std::string>> morning_story(const MorningFindings& f, unsigned max_age_hours) {
+  std::vector<std::pair<std::string, std::string>> story;
+  if (f.age_minutes) {
+    std::string age = *f.age_minutes < 0 ? "it lies ahead of this computer's clock"
+                                         : "it started " + age_words(*f.age_minutes) + " ago";
+    if (f.too_old) {
+      age = "TOO OLD: " + age + ", more than " + count_of(max_age_hours, "hour", "hours") +
+            " (--max-age): the nights since never reached the run log (a configuration they stopped at, the "
+            "program missing, the timer or the board's event not running); see the wrapper's status file and "
+            "the console or the system's journal of those nights";
+    }
+    story.push_back({"age", age});
+  }
+  if (f.journal) story.push_back({"journal", *f.journal + " waits in the game directory: " + f.journal_words});
+  if (!f.status_words.empty()) story.push_back({"status", f.status_words});
+  return story;
+}
+
+}  // namespace
+
+void print_last_night(const RunLog& log, std::ostream& out, const MorningFindings& findings) {
   print_log_warnings(log, out);
   const LoggedNight& night = log.nights.back();
   out << "Last night, from " << log.name << " (lines " << night.first_line << " to " << night.last_line << ", night "
       << log.nights.size() << " of the log):\n";
   for (const auto& [label, words] : night_story(night)) out << "  " << pad_right(label + ":", 12) << words << ".\n";
+  for (const auto& [label, words] : morning_story(findings, findings.max_age_hours)) {
+    out << "  " << pad_right(label + ":", 12) << words << ".\n";
+  }
 }
 
-void print_last_night_json(const RunLog& log, std::ostream& out) {
+void print_last_night_json(const RunLog& log, std::ostream& out, const MorningFindings& findings) {
   const LoggedNight& night = log.nights.back();
   JsonWriter json(out);
   json.begin_object();
@@ -319,29 +467,66 @@ void print_last_night_json(const RunLog& log, std::ostream& out) {
   value_lines(json, "told", night.deserters_told);
   json.end_object();
   json.newline();
+  json.newline();
+  json.key("age_minutes");
+  if (findings.age_minutes) {
+    json.number(static_cast<double>(*findings.age_minutes));
+  } else {
+    json.null();
+  }
+  json.field("too_old", findings.too_old);
+  json.key("journal_waiting");
+  if (findings.journal) {
+    json.string(*findings.journal);
+  } else {
+    json.null();
+  }
+  json.key("status_line");
+  if (findings.status_line) {
+    json.string(*findings.status_line);
+  } else {
+    json.null();
+  }
+  json.field("status_failed", findings.status_failed);
+  json.newline();
   json.key("story");
   json.begin_object();
   for (const auto& [label, words] : night_story(night)) json.field(label, words);
+  for (const auto& [label, words] : morning_story(findings, findings.max_age_hours)) json.field(label, words);
   json.end_object();
   json.end_object();
   out << "\n";
 }
 
 int last_night_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> given;
+  std::optional<std::string> given, status;
+  std::optional<unsigned> max_age;
   bool json = false;
   CommandLine command_line("last-night", kLastNightHelp);
   command_line.positional("RUNLOG", given, nullptr);
+  command_line.whole("max-age", 0, 100000, max_age);
+  command_line.text("status", status);
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
   return run_night_command("last-night", err, [&] {
     RunLog log = read_run_log(given);
-    if (json) {
-      print_last_night_json(log, out);
-    } else {
-      print_last_night(log, out);
+    MorningCheck check;
+    check.now = Env::Default()->now();
+    check.max_age_hours = max_age.value_or(26);
+    check.status_file = status;
+    // Older logs do not name their game: the configuration's, if any.
+    try {
+      check.game_dir = night_config(std::nullopt).game_dir;
+    } catch (const ToolError&) {
     }
-    return log.nights.back().finished ? 0 : 3;
+    MorningFindings findings = morning_findings(log.nights.back(), check);
+    findings.max_age_hours = check.max_age_hours;
+    if (json) {
+      print_last_night_json(log, out, findings);
+    } else {
+      print_last_night(log, out, findings);
+    }
+    return morning_exit_code(log.nights.back(), findings);
   });
 }
 

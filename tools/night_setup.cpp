@@ -12,6 +12,7 @@
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "platform/path.h"
+#include "platform/real_path.h"
 #include "platform/scratch_env.h"
 #include "run/command_line.h"
 #include "run/config_reader.h"
@@ -186,6 +187,8 @@ Settings settings_for(const std::optional<std::string>& config_option, const std
   settings.config_file = *beside;
   settings.text = read_whole_file(*beside);
   settings.source = *beside + " (the one murvendi beside murvendi-tool reads)";
+  Config cfg;
+  if (parse_config_text(settings.text, cfg).line == 0) settings.night_qxpath = cfg.QXPATH;
   return settings;
 }
 
@@ -208,6 +211,17 @@ std::vector<Warning> night_warnings(const std::string& game_dir, const Settings&
     warnings.push_back({"murvendi beside murvendi-tool has no configuration file " + *settings.missing_config +
                             " (it stops with Runtime error 002 without one); shown with the built-in defaults",
                         false});
+  }
+  if (settings.night_qxpath) {
+    std::string night_game = real_path(*settings.night_qxpath);
+    std::string here = real_path(ADD_BACKSLASH(game_dir));
+    if (night_game != here) {
+      warnings.push_back({"the configuration " + settings.config_file.value_or("") + " names the game directory " +
+                              (night_game.empty() ? *settings.night_qxpath + " (not found)" : night_game) +
+                              " (QXPATH), not " + (here.empty() ? game_dir : here) +
+                              ": the real night runs on that one; this shows " + game_dir + " with its settings",
+                          false});
+    }
   }
   Env& env = *Env::Default();
   const std::string qxpath = ADD_BACKSLASH(game_dir);

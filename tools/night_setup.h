@@ -47,6 +47,9 @@ struct Settings {
   // The file that the nightly program beside this tool reads, when it does
   // not exist: the real night stops without it.
   std::optional<std::string> missing_config;
+  // QXPATH of the configuration that the nightly program reads, when these
+  // settings are that configuration: the game the real night runs on.
+  std::optional<std::string> night_qxpath;
 };
 
 // --config FILE wins; otherwise the configuration that murvendi beside
@@ -77,7 +80,9 @@ struct Warning {
 };
 
 // What in the game directory would make tonight's real run stop or lose
-// something: a missing configuration (of the game or of murvendi), a
+// something, or that the real night runs on another game: a missing
+// configuration (of the game or of murvendi), one whose QXPATH names
+// another directory than game_dir, a
 // missing game or message file, a file that this user cannot write. The
 // files are only looked at; none is written.
 std::vector<Warning> night_warnings(const std::string& game_dir, const Settings& settings, const NightArgs& night);

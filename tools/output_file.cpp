@@ -33,6 +33,16 @@ void write_output_file(const std::string& name, const std::string& what,
   if (!file) throw ToolError{"cannot write the " + what + " " + name};
 }
 
+void check_output_file(const std::string& name, const std::string& what) {
+  std::error_code ec;
+  bool existed = std::filesystem::exists(name, ec);
+  {
+    std::ofstream file(name, std::ios::binary | std::ios::app);
+    if (!file) throw ToolError{"cannot write the " + what + " " + name};
+  }
+  if (!existed) std::filesystem::remove(name, ec);
+}
+
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";

@@ -22,6 +22,11 @@ std::string output_names_problem(const std::optional<std::string>& csv, const st
 // WHAT NAME" when it cannot be written.
 void write_output_file(const std::string& name, const std::string& what, const std::function<void(std::ostream&)>& write);
 
+// Throws ToolError "cannot write the WHAT NAME" when name could not be
+// written, before the work that fills it is done; an existing file is left
+// as it is, a new one is not left behind.
+void check_output_file(const std::string& name, const std::string& what);
+
 // A CSV field: quoted when it holds a comma, a quote or a line break.
 std::string csv_field(const std::string& text);
 

@@ -197,6 +197,11 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
     if (config != std::string::npos) night.config_ext = ext->substr(config + 18);
     return true;
   }
+  // Logs of earlier versions have no such line.
+  if (starts(line, GAME_DIRECTORY_PREFIX)) {
+    night.game_dir = line.substr(std::string_view(GAME_DIRECTORY_PREFIX).size());
+    return true;
+  }
   if (auto rejected = between(line, "...ERROR: Can't open/create ", "...")) {
     night.rejected_log = *rejected;
     return true;

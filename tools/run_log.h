@@ -27,6 +27,7 @@ struct LoggedNight {
   std::string config_ext;  // of "(Config: MURVENDI.CFG)"
   bool finished = false;   // "...done."
 
+  std::string game_dir;        // the game directory as found on disk; "" in older logs
   std::string rejected_log;    // the configured run log could not be used
   std::string game_not_found;  // QXCFIG.DAT not found: the night stopped there
   bool move_refused = false;   // a new home sector beyond the universe

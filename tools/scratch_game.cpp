@@ -10,6 +10,7 @@
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "platform/path.h"
+#include "platform/real_path.h"
 #include "platform/read_to_end.h"
 #include "hostdata/records.h"
 #include "run/config_reader.h"
@@ -137,7 +138,11 @@ ScratchGame::ScratchGame(const fs::path& game_dir, const std::string& operator_c
   Config operator_cfg;
   parse_config_text(operator_config, operator_cfg);
   std::string root_dir = ADD_BACKSLASH(root_.string());
-  renames_ = {{UPSTRING(qxpath()), game_shown},
+  // The night's line naming its game as found on disk names the copy's.
+  std::string real_game = real_path(game().string());
+  std::string real_operator_game = real_path(game_dir.string());
+  renames_ = {{real_game.empty() ? qxpath() : real_game, real_operator_game.empty() ? game_shown : real_operator_game},
+              {UPSTRING(qxpath()), game_shown},
               {qxpath(), game_shown},
               {config_name(), names.config.empty() ? "the operator's configuration" : names.config},
               {program(), "murvendi"},

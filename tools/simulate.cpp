@@ -357,10 +357,20 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
     options.game_dir = *dir;
     options.settings = settings_for(config, options.night.CFG_EXT);
     options.start = Env::Default()->now();
+    // A file that cannot be written fails now, not after all the nights.
+    if (csv) check_output_file(*csv, "CSV file");
+    if (svg) check_output_file(*svg, "chart");
     Simulation simulation = run_simulation(options);
     print_simulation(simulation, out);
-    if (csv) write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
-    if (svg) write_output_file(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
+    const std::string nights = count_of(simulation.nights.size(), "night", "nights");
+    if (csv) {
+      write_output_file(*csv, "CSV file", [&](std::ostream& f) { write_simulation_csv(simulation, f); });
+      out << "wrote the figures of " << nights << " to " << *csv << "\n";
+    }
+    if (svg) {
+      write_output_file(*svg, "chart", [&](std::ostream& f) { f << simulation_svg(simulation); });
+      out << "wrote the chart of " << nights << " to " << *svg << "\n";
+    }
     return simulation.stopped() ? 3 : 0;
   });
 }

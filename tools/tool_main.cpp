@@ -58,10 +58,13 @@ Commands:
   simulate DIR [ARGS] --days N [options]
                                     N nights in a row on a scratch copy,
                                     with a table, CSV and an SVG chart
-  last-night [RUNLOG|LOGDIR]        last night in plain words, from the
-                                    run log
-  history [RUNLOG|LOGDIR] [options] every night of the run log, a row
-                                    each, with CSV and an SVG chart
+  last-night [RUNLOG|LOGDIR] [options]
+                                    last night in plain words, from the
+                                    run log: the morning check
+  history [RUNLOG|LOGDIR|-]... [options]
+                                    every night of the run logs, rotated
+                                    ones too, a row each, with CSV and an
+                                    SVG chart
   config [--get NAME]               the configuration murvendi reads, and
                                     the game directory and log directory
                                     it names, as found on disk
@@ -75,7 +78,9 @@ murvendi-tool COMMAND --help tells everything about a command.
 Exit codes: 0 done; 1 a file could not be read or written (the message
 names it); 2 a wrong command line (the message says what is wrong); 3 the
 night that preview or simulate ran stopped early, a warning of preview or
-odds says that the real night would stop, or last-night's night stopped.
+odds says that the real night would stop, or last-night's night stopped;
+4 last-night's night is older than --max-age; 5 the wrapper's status that
+last-night --status reads is not a success.
 
 Try a night on a sample game:
   murvendi-tool sample ./game

@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "base/rng.h"
+#include "base/version.h"
 #include "platform/env.h"
 #include "platform/journal_env.h"
 
@@ -24,7 +25,6 @@ enum : std::uint8_t {
   T_PLNCR = 5,
 };
 
-constexpr const char* VERSION = "1.01";
 // Our notice in the banner and in the run log's start line.
 constexpr const char* NOTICE = "(C) 2026 MURVENDI contributors";
 

@@ -3,6 +3,8 @@
 #include "base/context.h"
 #include "base/stop.h"
 #include "log/logs.h"
+#include "platform/errors.h"
+#include "platform/path.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -27,6 +29,31 @@ bool parse_longint(const std::string& text, std::int32_t* out) {
   if (value > 2147483647LL) return false;
   *out = static_cast<std::int32_t>(value);
   return true;
+}
+
+std::optional<int> program_info(Run& run, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    std::vector<std::string> lines;
+    if (arg == "--version") {
+      lines = {std::string("murvendi ") + VERSION};
+    } else if (arg == "--help") {
+      lines = {std::string("murvendi ") + VERSION + ": the nightly run of the Murvendi race in a QUEXAR game",
+               SYNTAX_LINE,
+               "  .ext    read the configuration file with the extension ext (default CFG)",
+               "  N       move the race's home world to sector N (1 to 5000)",
+               "  +       post the one-time announcement to the players (and raid)",
+               "  !       raid without the daily roll",
+               "  --help, --version  this text, or the version alone",
+               "Configuration: " + name_beside_program(run.env.program_path(), "CFG") + ". See murvendi(1)."};
+    } else {
+      continue;
+    }
+    for (const std::string& line : lines) {
+      if (!run.env.console_line(line)) return E_WRITE_FAILED;
+    }
+    return 0;
+  }
+  return std::nullopt;
 }
 
 void GET_PARAMETER(Run& run, const std::vector<std::string>& args) {

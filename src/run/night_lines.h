@@ -58,6 +58,11 @@ inline std::string journal_in_the_way_line(const std::string& path) {
   return "...ERROR: " + path + " is no journal of murvendi (a link, a directory or a device): remove it...";
 }
 
+// Run log only, after the start lines: the game directory that QXPATH
+// names, as found on disk (its real path), so that the log tells which game
+// a night ran on whatever spelling the configuration used.
+constexpr const char* GAME_DIRECTORY_PREFIX = "...game directory: ";
+
 // Console only: the tools are reading the game; the night waits for them.
 inline std::string game_waiting_line(const std::string& game_dir) {
   return "...waiting for murvendi-tool to let go of the game in " + game_dir + " (at most 10 minutes)...";

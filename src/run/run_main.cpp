@@ -100,6 +100,7 @@ static void note_stop(Run& run, const StopNote& stop) {
 }
 
 int run_night(Run& run, const std::vector<std::string>& args) {
+  if (std::optional<int> told = program_info(run, args)) return *told;
   // The night's directories are found once, not again for every line of
   // its logs and messages.
   DirectoryCacheScope directories;

@@ -9,6 +9,7 @@
 #include "log/logs.h"
 #include "platform/errors.h"
 #include "platform/path.h"
+#include "platform/real_path.h"
 #include "run/night_lines.h"
 #include "text/clock.h"
 
@@ -98,6 +99,8 @@ void CHECK_PATHES(Run& run) {
   WRITE_FLOG(run, std::string("Running MURVENDI v") + VERSION + "  " + NOTICE + "  (Config: MURVENDI." + run.CFG_EXT + ")...",
              ECHO);
   if (!rejected.empty()) WRITE_FLOG(run, "...ERROR: Can't open/create " + rejected + "...", NOECHO);
+  std::string found = real_path(run.cfg.QXPATH);
+  if (!found.empty()) WRITE_FLOG(run, GAME_DIRECTORY_PREFIX + found, NOECHO);
 
   std::string game_cfg = run.cfg.QXPATH + QXCFIG_DAT;
   std::unique_ptr<File> file;

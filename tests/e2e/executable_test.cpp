@@ -39,6 +39,27 @@ Ran run(const TempDir& dir, const path& exe, const std::string& args) {
   return testing::run_program(exe, args, dir.path() / "console.txt");
 }
 
+// --version and --help are the program's own, beyond the night's
+// arguments: they tell and exit 0 without reading or writing anything;
+// every other argument is read as ever ("--x" still fails as a sector).
+TEST(Executable, VersionAndHelpTellAndExit0WithoutANight) {
+  TempDir dir;
+  path exe = install(dir);
+  Ran version = run(dir, exe, "--version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.console, std::vector<std::string>{std::string("murvendi ") + MURVENDI_PROJECT_VERSION});
+  Ran help = run(dir, exe, "! --help");
+  EXPECT_EQ(help.exit_code, 0);
+  ASSERT_GE(help.console.size(), 3u);
+  EXPECT_EQ(help.console[0].rfind(std::string("murvendi ") + MURVENDI_PROJECT_VERSION + ": ", 0), 0u);
+  EXPECT_EQ(help.console[1], "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]");
+  EXPECT_FALSE(testing::fs::exists(dir.path() / "MURVENDI.LOG"));
+  Ran other = run(dir, exe, "--x");
+  EXPECT_EQ(other.exit_code, 1);
+  ASSERT_EQ(other.console.size(), 3u);
+  EXPECT_EQ(other.console[1], "Parameter-Error: Not a sectornumber - --x");
+}
+
 TEST(Executable, BadArgumentPrintsTheTwoLinesAndExits1) {
   TempDir dir;
   path exe = install(dir);

@@ -104,7 +104,8 @@ struct Fault {
 
 Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr,
             bool recover = false, bool rerun = false) {
-  TempDir dir;
+  // Every night in the same place: the run log names the game directory.
+  TempDir dir("fault-night");
   lay_out(dir.path(), g);
   Night n;
   n.before = game_files(dir.path());

@@ -29,6 +29,7 @@ const char* const kDataFiles[] = {QXUSER_DAT, QXSHIP_DAT, QXSECT_DAT, QXPLAN_DAT
 
 struct Outcome {
   NightResult result;
+  fs::path root;  // where the night ran (gone by now), for its log's names
   std::map<std::string, std::string> before, after;  // the game directory's files
   Game game_before, game_after;
   bool has(const std::string& text) const {
@@ -68,6 +69,7 @@ Outcome run_case(const HostileCase& c) {
     replace_files(gd, files);
   }
   Outcome o;
+  o.root = dir.path();
   o.before = snapshot_files(gd);
   o.game_before = read_game(gd);
   o.result = run_night_in(dir.path(), g.setup);
@@ -201,7 +203,12 @@ const std::vector<HostileCase>& cases() {
          TempDir clean;
          lay_out(clean.path(), g);
          NightResult r = run_night_in(clean.path(), g.setup);
-         EXPECT_EQ(r.log, o.result.log);
+         // The same night, in another directory.
+         auto named = [](std::vector<std::string> log, const fs::path& root) {
+           for (std::string& line : log) line = relative_to(root, line);
+           return log;
+         };
+         EXPECT_EQ(named(r.log, clean.path()), named(o.result.log, o.root));
          auto want = snapshot_files(game_dir(clean.path()));
          for (const char* f : kDataFiles) {
            const std::string& got = o.after.at(f);

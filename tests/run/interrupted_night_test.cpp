@@ -76,9 +76,10 @@ TEST(InterruptedNight, AFailedRecoveryEndsTheNextNightAndKeepsTheJournal) {
   const std::string log_killed = read_file(dir.path() / "MURVENDI.LOG");
   const std::vector<std::string> log_lines = read_lines(dir.path() / "MURVENDI.LOG");
   const std::size_t lines_killed = log_lines.size();
-  ASSERT_GE(lines_killed, lines_before + 2);
-  // The night's two start lines, the same for the next one (same clock).
-  const std::vector<std::string> start(log_lines.begin() + lines_before, log_lines.begin() + lines_before + 2);
+  ASSERT_GE(lines_killed, lines_before + 3);
+  // The night's two start lines and the game's, the same for the next one
+  // (same clock, same game).
+  const std::vector<std::string> start(log_lines.begin() + lines_before, log_lines.begin() + lines_before + 3);
   ASSERT_EQ(killed.count(JOURNAL_NAME), 1u);
 
   // What the next night does first: it reads the journal, then (the journal

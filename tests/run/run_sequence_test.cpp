@@ -123,7 +123,9 @@ TEST(RunSequence, NoRaidDayIsACompleteRun) {
   ASSERT_GE(r.log.size(), 5u);
   EXPECT_EQ(r.log[0], "03:15:42 AM 12/22/38:");
   EXPECT_EQ(r.log[1], r.console[5]);
-  EXPECT_EQ(r.log[2], NOTHING);
+  // The game as found on disk, in the run log only.
+  EXPECT_EQ(r.log[2], "...game directory: " + testing::fs::canonical(testing::game_dir(root.path())).string());
+  EXPECT_EQ(r.log[3], NOTHING);
   EXPECT_EQ(r.log[r.log.size() - 2], "...done.");
   EXPECT_EQ(r.log.back(), "");
   // The file ends with the empty line's CR LF.
@@ -162,7 +164,7 @@ TEST(RunSequence, PlusPostsTheAnnouncementAfterTheStartLines) {
   NightResult r = night(root, setup);
   ASSERT_GE(r.log.size(), 3u);
   EXPECT_EQ(r.log[0], "03:15:42 AM 12/22/38:");
-  EXPECT_EQ(r.log[2], "...sending First-Time-StartUp-Messages...");
+  EXPECT_EQ(r.log[3], "...sending First-Time-StartUp-Messages...");
   EXPECT_EQ(r.sleeps, std::vector<unsigned>{6000});
   const auto game = testing::game_dir(root.path());
   testing::Game after = testing::read_game(game);
@@ -220,9 +222,9 @@ TEST(RunSequence, RuntimeErrorStopsWithoutClosingLines) {
   NightResult r = testing::run_night_in(root.path(), setup);
   EXPECT_EQ(r.exit_code, 100);
   EXPECT_EQ(r.console.back().rfind("Runtime error 100: ", 0), 0u) << r.console.back();
-  // The start lines, then the one line that says the game is untouched
-  // (the night had written its game-log lines).
-  ASSERT_EQ(r.log.size(), 3u);
+  // The start lines and the game's, then the one line that says the game
+  // is untouched (the night had written its game-log lines).
+  ASSERT_EQ(r.log.size(), 4u);
   EXPECT_EQ(r.log.back(), stopped_unwritten_line(r.console.back()));
   EXPECT_FALSE(testing::has_line(r.log, "...done."));
   EXPECT_FALSE(testing::has_line(r.log, ""));

@@ -54,6 +54,10 @@ struct Fixture {
     return 0;
   }
   testing::fs::path log() const { return root.path() / "MURVENDI.LOG"; }
+  // The run log's line naming the game as found on disk.
+  std::string game_line() const {
+    return "...game directory: " + testing::fs::canonical(testing::game_dir(root.path())).string();
+  }
   testing::fs::path game_log() const { return testing::game_dir(root.path()) / QXGAME_LOG; }
 };
 
@@ -61,8 +65,8 @@ TEST(CheckPathes, CreatesAMissingLogAndWritesTheStartLines) {
   Fixture f;
   ASSERT_FALSE(exists(f.log()));
   EXPECT_EQ(f.check_pathes(), 0);
-  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING}));
-  EXPECT_EQ(f.env.console, (std::vector<std::string>{START_LINE, RUNNING}));
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING, f.game_line()}));
+  EXPECT_EQ(f.env.console, (std::vector<std::string>{START_LINE, RUNNING})) << "the game's line is the log's only";
   EXPECT_EQ(f.run.LTIME, "09:15:03 PM");
   EXPECT_EQ(f.run.LDATE, "12/21/07");
 }
@@ -71,7 +75,7 @@ TEST(CheckPathes, AppendsToAnExistingLog) {
   Fixture f;
   testing::write_file(f.log(), "earlier run\r\n\r\n");
   EXPECT_EQ(f.check_pathes(), 0);
-  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{"earlier run", "", START_LINE, RUNNING}));
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{"earlier run", "", START_LINE, RUNNING, f.game_line()}));
 }
 
 TEST(CheckPathes, StartLineNamesTheExtension) {
@@ -99,6 +103,7 @@ TEST(CheckPathes, FallsBackToALogBesideTheProgram) {
                                      START_LINE,
                                      RUNNING,
                                      "...ERROR: Can't open/create " + rejected + "...",
+                                     f.game_line(),
                                  }));
 }
 
@@ -148,7 +153,7 @@ TEST(CheckPathes, ReadOnlyLogIsRejected) {
   EXPECT_EQ(f.check_pathes(), 0);
   EXPECT_EQ(f.run.cfg.LOGPATH, f.log().string());
   EXPECT_EQ(read_file(ro), "old\r\n");
-  EXPECT_EQ(read_lines(f.log()).size(), 3u);
+  EXPECT_EQ(read_lines(f.log()).size(), 4u);
 }
 
 TEST(CheckPathes, BothLogsUnusableStopsWithOne) {
@@ -168,7 +173,7 @@ TEST(CheckPathes, MissingGameStopsAfterTheStartLines) {
   testing::write_file(f.game_log(), "game log\r\n");
   const std::string error = "...ERROR: Can't find QUEXAR (" + f.game + "QXCFIG.DAT)...";
   EXPECT_EQ(f.check_pathes(), 1);
-  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING, error}));
+  EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING, f.game_line(), error}));
   EXPECT_EQ(f.env.console, (std::vector<std::string>{START_LINE, RUNNING, error}));
   EXPECT_EQ(read_file(f.game_log()), "game log\r\n");
 }
@@ -189,7 +194,7 @@ TEST(CheckPathes, GameLogIsNeverCreated) {
   testing::fs::remove(f.game_log());
   EXPECT_EQ(f.check_pathes(), 0);
   EXPECT_FALSE(exists(f.game_log()));
-  EXPECT_EQ(read_lines(f.log()).size(), 2u);
+  EXPECT_EQ(read_lines(f.log()).size(), 3u);
 }
 
 struct MurvsekCase {
@@ -277,7 +282,7 @@ TEST(CheckPathes, ANightWaitsForTheToolsThenGoesOnOrGivesUpAfterTenMinutes) {
     if (lets_go_after != 0) {
       EXPECT_EQ(code, 0);
       EXPECT_EQ(env.sleeps.size(), 3u);
-      EXPECT_EQ(env.console.size(), 1u + read_lines(root.path() / "MURVENDI.LOG").size()) << "then the night as ever";
+      EXPECT_EQ(env.console.size(), read_lines(root.path() / "MURVENDI.LOG").size()) << "then the night as ever";
     } else {
       EXPECT_EQ(code, 1);
       EXPECT_EQ(waited, 10u * 60 * 1000);

@@ -33,6 +33,13 @@ TempDir::TempDir() {
   }
 }
 
+TempDir::TempDir(const std::string& name) {
+  path_ = fs::temp_directory_path() / ("murvendi-test-" + std::to_string(MURVENDI_GETPID()) + "-" + name);
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+  fs::create_directory(path_);
+}
+
 TempDir::~TempDir() {
   std::error_code ec;
   // Read-only files left by a test must not stop the clean-up.

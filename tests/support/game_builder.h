@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir();
+  // The same path each time in this process, for runs that must compare
+  // byte for byte although their logs name their directory: only one may
+  // exist at a time.
+  explicit TempDir(const std::string& name);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

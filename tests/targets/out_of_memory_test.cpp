@@ -67,7 +67,7 @@ TEST(OutOfMemory, TheValueArrayOrTheTargetListEndsTheRunWith203) {
     if (c.last_raid_line) {
       EXPECT_EQ(last, c.last_raid_line);
     } else {
-      EXPECT_EQ(last.rfind("Running MURVENDI", 0), 0u) << last;
+      EXPECT_EQ(last.rfind("...game directory: ", 0), 0u) << last << ": the start lines and the game's are all";
     }
     EXPECT_EQ(changed_fields(n.game, read_game(game_dir(n.root.path()))), std::vector<std::string>{});
   }

@@ -7,6 +7,8 @@
 
 #include "night_config.h"
 #include "support/game_builder.h"
+#include "support/games.h"
+#include "text/format.h"
 #include "tool_files.h"
 #include "tool_runner.h"
 
@@ -23,14 +25,14 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 // "quexar" and a log directory.
 struct Board {
   TempDir dir;
-  tfs::path program = dir.path() / "bin" / "murvendi";
+  tfs::path program = dir.path() / "bin" / tfs::path(MURVENDI_EXE).filename();
   tfs::path game = dir.path() / "quexar";
   tfs::path logs = dir.path() / "logs";
   Board() {
     tfs::create_directories(program.parent_path());
     tfs::create_directories(logs);
     write_file(program, "not really a program");
-    testing::write_game(game, testing::basic_game());
+    testing::write_game(game, testing::raid_game());
   }
   void config(const std::string& text) const { write_file(dir.path() / "bin" / "murvendi.cfg", text); }
   std::string problem() const {
@@ -43,6 +45,8 @@ struct Board {
   }
 };
 
+#ifndef _WIN32
+// (Links and relative paths across drives are not to be had under wine.)
 TEST(NightConfig, NamesTheFilesThroughLinksAndTheDirectoriesInTheirCaseOnDisk) {
   Board b;
   // The night upper-cases the paths and finds them in any case.
@@ -65,6 +69,8 @@ TEST(NightConfig, NamesTheFilesThroughLinksAndTheDirectoriesInTheirCaseOnDisk) {
   EXPECT_EQ(night_config(b.program.string()).game_dir, tfs::canonical(b.game).string());
 }
 
+#endif
+
 TEST(NightConfig, WhatTheNightWouldStopAtIsAnErrorThatSaysSo) {
   struct Case {
     std::string config;  // "" : no configuration file
@@ -86,6 +92,7 @@ TEST(NightConfig, WhatTheNightWouldStopAtIsAnErrorThatSaysSo) {
   EXPECT_TRUE(has(b.problem(), "Can't find QUEXAR")) << "the night's own words";
 }
 
+#ifndef _WIN32
 TEST(NightConfig, WarnsOfARelativeGameAndAMissingLogDirectory) {
   Board b;
   b.config("QXPATH=" + tfs::relative(b.game).string() + "\nLOGPATH=" + (b.dir.path() / "Logs" / "new").string() +
@@ -99,6 +106,7 @@ TEST(NightConfig, WarnsOfARelativeGameAndAMissingLogDirectory) {
       << night.warnings[1];
   EXPECT_TRUE(has(night.warnings[1], (b.dir.path() / "bin" / "murvendi.LOG").string())) << night.warnings[1];
 }
+#endif
 
 #ifdef MURVENDI_TOOL_EXE
 TEST(ConfigCommand, PrintsEveryValueOrOneForScriptsAndNothingOnStandardOutputOnFailure) {
@@ -130,6 +138,25 @@ TEST(ConfigCommand, PrintsEveryValueOrOneForScriptsAndNothingOnStandardOutputOnF
   testing::Ran no_program = testing::tool(b.dir, {"config", "--program", (b.dir.path() / "none").string()});
   EXPECT_EQ(no_program.exit_code, 1);
   EXPECT_TRUE(has(no_program.err, "no such file")) << no_program.err;
+}
+
+// preview and odds with the configuration beside murvendi: a game
+// directory other than its QXPATH is told of in a warning.
+TEST(ConfigCommand, PreviewAndOddsWarnWhenTheNightsConfigurationNamesAnotherGame) {
+  Board b;
+  const tfs::path other = b.dir.path() / "sample";
+  testing::write_game(other, testing::raid_game());
+  b.config("QXPATH=" + b.game.string() + "\n");
+  const tfs::path tool = b.dir.path() / "bin" / tfs::path(MURVENDI_TOOL_EXE).filename();
+  tfs::copy_file(MURVENDI_TOOL_EXE, tool);
+  for (const char* command : {"preview", "odds"}) {
+    testing::Ran r = testing::run_program(tool, b.dir, {command, other.string()});
+    EXPECT_TRUE(has(r.out, "WARNING: the configuration ") && has(r.out, "names the game directory ") &&
+                has(UPSTRING(r.out), UPSTRING(b.game.filename().string()) + " (QXPATH)"))
+        << command << ": " << r.out << r.err;
+    testing::Ran same = testing::run_program(tool, b.dir, {command, b.game.string()});
+    EXPECT_FALSE(has(same.out, "names the game directory")) << command << ": " << same.out;
+  }
 }
 #endif
 

@@ -116,6 +116,45 @@ TEST(NightWarnings, AreFoundTheWayTheNightFindsItsFiles) {
   EXPECT_EQ(snapshot_files(t.game()), before);  // looked at, never created or written
 }
 
+// The configuration that the real night reads may name another game than
+// the one looked at: said, whatever spelling names the same directory.
+TEST(NightWarnings, TellWhenTheNightsConfigurationNamesAnotherGame) {
+  ToolGame t;
+  t.write_sample("");
+  fs::create_directories(t.root.path() / "copy");
+#ifdef _WIN32
+  fs::create_directories(t.root.path() / "link");  // no links under wine: one more other game
+#else
+  fs::create_directory_symlink(t.game(), t.root.path() / "link");
+#endif
+  struct Case {
+    std::string qxpath;
+    bool warns;
+  };
+  const Case cases[] = {
+      {UPSTRING(t.game().string()) + "\\", false},
+#ifdef _WIN32
+      {(t.root.path() / "link").string() + "\\", true},
+#else
+      {(t.root.path() / "link").string() + "\\", false},
+#endif
+      {(t.root.path() / "copy").string() + "\\", true},
+      {(t.root.path() / "none").string() + "\\", true},
+  };
+  for (const Case& c : cases) {
+    tools::Settings settings;
+    settings.config_file = (t.root.path() / "murvendi.cfg").string();
+    settings.night_qxpath = c.qxpath;
+    auto warnings = tools::night_warnings(t.game().string(), settings, tools::NightArgs{});
+    ASSERT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.qxpath;
+    if (c.warns) {
+      EXPECT_TRUE(has(warnings[0].text, "names the game directory")) << warnings[0].text;
+      EXPECT_TRUE(has(warnings[0].text, "the real night runs on that one")) << warnings[0].text;
+      EXPECT_FALSE(warnings[0].stops_night);
+    }
+  }
+}
+
 TEST(Preview, NamesTheOperatorsPathsWhereTheNightNamesItsCopy) {
   ToolGame t;
   t.write(home_game(), "LOGPATH=/var/log/bbs\r\n");

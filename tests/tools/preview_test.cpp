@@ -95,7 +95,14 @@ TEST(Preview, IsTheNightThatMurvendiRunsWithTheSameSeedAndClock) {
   NightResult night = run_night_in(real.path(), NightSetup{{"!"}, "ACTIVATIONRATE=100\r\n", kNightClock, 777});
   ASSERT_EQ(night.exit_code, 0);
   EXPECT_EQ(snapshot_files(game_dir(real.path())), snapshot_files(*o.scratch_at / "game"));
-  EXPECT_EQ(p.night.log, night.log);
+  // The same lines, each naming its own game: the preview the operator's.
+  auto named = [](std::vector<std::string> log, const fs::path& root) {
+    for (std::string& line : log) line = testing::relative_to(root, line);
+    return log;
+  };
+  EXPECT_EQ(named(p.night.log, t.root.path()), named(night.log, real.path()));
+  EXPECT_TRUE(std::find(p.night.log.begin(), p.night.log.end(),
+                        "...game directory: " + fs::canonical(t.game()).string()) != p.night.log.end());
 }
 
 TEST(Preview, TheSameSeedGivesTheSamePreview) {

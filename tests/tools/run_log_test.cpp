@@ -144,11 +144,20 @@ TEST(RunLog, EachKindOfLineInWords) {
       {"no target", {"...-Target-Sectors-Analyse:...", "...target-sector: 14...", "...no target selected..."}, "raid",
        "set out for sector 14, but found no target"},
       {"ships", {"...-Target-Sectors-Analyse:...", "...target-sector: 9...", "...Kzar steals 30 fighters from Ship 4 in 9...",
-                 "...Kzar steals 12 fighters from Ship 7 in 9..."},
+                 "...Kzar steals 12 fighters from Ship 7 in 9...", "...done."},
        "raid", "Kzar stole 42 fighters from the ships (ship 4: 30, ship 7: 12) in sector 9"},
       {"planet", {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...",
-                  "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", "...PersMsg (from 0 to 7): \"x\"..."},
+                  "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", "...PersMsg (from 0 to 7): \"x\"...", "...done."},
        "raid", "Kzar stole 5,000 credits from planet 12 in sector 3; told: player 7"},
+      // A night that stopped wrote none of its raid: drawn, never done.
+      {"a stopped night's raid", {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...",
+                                  "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", STOPPED_UNWRITTEN_LINE},
+       "raid",
+       "drawn but not written (the night stopped; the game is as it was before it): Kzar would have stolen 5,000 "
+       "credits from planet 12 in sector 3; would have told: player 7"},
+      {"a raid whose night stopped while writing",
+       {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...", STOPPED_COMMITTED_LINE},
+       "raid", "drawn and written to the journal only, which the next run completes: Kzar would have stolen"},
       {"a player whose name holds ' in '", {"...-Target-Sectors-Analyse:...", "...Kzar robs 10 credits from Sun in Rain in 5..."},
        "raid", "credits from the player Sun in Rain in sector 5"},
       {"rebuilt", {"...nothing to steal today...", "...-Murvendi-Analyse: 1 aktive, 0 inactiv...",
@@ -269,12 +278,13 @@ Ran run(Command command, const std::vector<std::string>& args) {
 
 TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   SevenNights seven;
-  Ran told = run(tools::last_night_command, {seven.log().string()});
+  // --max-age 0: these nights' dates are fixed, the clock is not.
+  Ran told = run(tools::last_night_command, {seven.log().string(), "--max-age", "0"});
   EXPECT_EQ(told.code, 0) << told.err;
   EXPECT_TRUE(has(told.out, "Last night, from " + seven.log().string() + " (lines ")) << told.out;
   EXPECT_TRUE(has(told.out, "  ran:        2026-12-16 04:30:00 (configuration MURVENDI.CFG).\n")) << told.out;
   EXPECT_TRUE(has(told.out, "  finished:   yes, to its end")) << told.out;
-  Ran by_dir = run(tools::last_night_command, {seven.root.path().string(), "--json"});
+  Ran by_dir = run(tools::last_night_command, {seven.root.path().string(), "--json", "--max-age", "0"});
   ASSERT_EQ(by_dir.code, 0) << by_dir.err;
   json::Value doc = json::parse(by_dir.out);
   EXPECT_EQ(doc["nights_in_log"].number, 7);
@@ -286,7 +296,7 @@ TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   std::string text = read_file(seven.log());
   text.resize(text.find("04:30:00 AM 12/16/38:"));
   write_file(seven.root.path() / "cut.log", text);
-  Ran stopped = run(tools::last_night_command, {(seven.root.path() / "cut.log").string()});
+  Ran stopped = run(tools::last_night_command, {(seven.root.path() / "cut.log").string(), "--max-age", "0"});
   EXPECT_EQ(stopped.code, 3);
   // The night's own last line says it stopped: no sign of a damaged log.
   EXPECT_FALSE(has(stopped.out, "WARNING: ")) << stopped.out;
@@ -334,6 +344,14 @@ TEST(History, ARowANightAndTheFilesAsked) {
   EXPECT_TRUE(has(shown.out, "\n2026-12-15  04:30:00  yes   player-credits")) << shown.out;
   EXPECT_TRUE(has(shown.out, "stopped during the home world's upkeep\n")) << shown.out;
   EXPECT_TRUE(has(shown.out, "7 nights: 7 raids set out, 0 fighters and ")) << shown.out;
+  EXPECT_TRUE(has(shown.out, "wrote 7 rows to " + csv.string() + "\nwrote the chart of 7 nights to " + svg.string()))
+      << shown.out;
+  // One night, one raid: in the singular.
+  write_file(seven.root.path() / "one.log", "04:30:31 AM 12/22/38:\r\nRunning MURVENDI v1.01  (C)  (Config: "
+                                             "MURVENDI.CFG)...\r\n...-Target-Sectors-Analyse:...\r\n"
+                                             "...no target-sector selected...\r\n...done.\r\n\r\n");
+  Ran one = run(tools::history_command, {(seven.root.path() / "one.log").string()});
+  EXPECT_TRUE(has(one.out, "1 night: 1 raid set out, ")) << one.out;
   std::vector<std::string> rows = tools::text_lines(read_file(csv));
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[0].rfind("date,time,first_line,finished,", 0), 0u);

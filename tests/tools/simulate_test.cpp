@@ -280,11 +280,22 @@ TEST(Simulate, TheCommandWritesTableCsvAndChart) {
   EXPECT_TRUE(has(r.out, "  raids set out:          3\n")) << r.out;
   EXPECT_EQ(parse_csv(read_file(csv)).size(), 4u);
   EXPECT_EQ(xml::root_of(read_file(svg)), "svg");
+  EXPECT_TRUE(has(r.out, "wrote the figures of 3 nights to " + csv.string() + "\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "wrote the chart of 3 nights to " + svg.string() + "\n")) << r.out;
 
-  Ran unwritable = simulate({t.game().string(), "--days", "1", "--config", t.config(), "--csv",
-                             (t.root.path() / "no-such-dir" / "x.csv").string()});
-  EXPECT_EQ(unwritable.code, 1);
-  EXPECT_TRUE(has(unwritable.err, "cannot write the CSV file")) << unwritable.err;
+  // A file that cannot be written fails before a single night is run.
+  for (const char* option : {"--csv", "--svg"}) {
+    Ran unwritable = simulate({t.game().string(), "--days", "365", "--config", t.config(), option,
+                               (t.root.path() / "no-such-dir" / "x").string()});
+    EXPECT_EQ(unwritable.code, 1) << option;
+    EXPECT_TRUE(has(unwritable.err, "cannot write the ")) << unwritable.err;
+    EXPECT_EQ(unwritable.out, "") << option << ": nothing computed";
+  }
+  // An existing file it can write is left as it is until it is written.
+  write_file(csv, "kept");
+  Ran bad = simulate({t.game().string(), "--days", "0", "--config", t.config(), "--csv", csv.string()});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(read_file(csv), "kept");
 }
 
 TEST(Simulate, ANightThatStopsEndsTheSimulationWithExitCode3) {
