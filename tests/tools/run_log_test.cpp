@@ -151,12 +151,12 @@ TEST(RunLog, EachKindOfLineInWords) {
        "raid", "Kzar stole 5,000 credits from planet 12 in sector 3; told: player 7"},
       // A night that stopped wrote none of its raid: drawn, never done.
       {"a stopped night's raid", {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...",
-                                  "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", STOPPED_UNWRITTEN_LINE},
+                                  "...PersMsg (from 65532 to 7): \"~2~jWARNING:...\"...", stopped_unwritten_line("Runtime error 101: cannot write /srv/game/QXPLAN.DAT")},
        "raid",
        "drawn but not written (the night stopped; the game is as it was before it): Kzar would have stolen 5,000 "
        "credits from planet 12 in sector 3; would have told: player 7"},
       {"a raid whose night stopped while writing",
-       {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...", STOPPED_COMMITTED_LINE},
+       {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...", stopped_committed_line("Runtime error 101: cannot write /srv/game/QXPLAN.DAT")},
        "raid", "drawn and written to the journal only, which the next run completes: Kzar would have stolen"},
       {"a player whose name holds ' in '", {"...-Target-Sectors-Analyse:...", "...Kzar robs 10 credits from Sun in Rain in 5..."},
        "raid", "credits from the player Sun in Rain in sector 5"},
