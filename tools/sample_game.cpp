@@ -70,7 +70,7 @@ struct Showcase {
   std::vector<int> left;
   int next(SplitMix64& rng, int drawn) {
     if (left.empty()) return drawn;
-    std::size_t i = rng.below(left.size());
+    std::size_t i = rng.index(left.size());
     int kind = left[i];
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
     return kind;
@@ -313,7 +313,7 @@ void Builder::players() {
       u.CORP = u8(rng.between(1, o.corporations));
     }
     const std::vector<std::uint16_t>& w = warps[u.LOCATION];
-    u.PREVSECT = w[rng.below(w.size())];
+    u.PREVSECT = w[rng.index(w.size())];
     u.ALIGNMENT = static_cast<std::int32_t>(rng.between(0, 2000)) - 500;
     u.EXPERIENCE = i32(rng.magnitude(1, 500000));
     if (rng.chance(30)) u.GALABANK = static_cast<double>(rng.magnitude(1000, 50000000));
@@ -462,7 +462,7 @@ void Builder::visitors() {
       if (g.planets[q].OWNER == p) own.push_back(q);
     }
     if (own.empty() || !rng.chance(30)) continue;
-    u.ONPLANET = own[rng.below(own.size())];
+    u.ONPLANET = own[rng.index(own.size())];
     if (u.CURSHIP != 0) {
       SHIPDATA& s = g.ships[u.CURSHIP];
       if (s.SHIPACTIVE != 0 && s.LOCATION == u.LOCATION) s.ONPLANET = u.ONPLANET;
@@ -553,7 +553,7 @@ void Builder::desertion_targets() {
     if (d.FOWNER == 0 && d.FIGHTERS == 0) free_sectors.push_back(s);
   }
   while (total < kWanted && !free_sectors.empty()) {
-    std::size_t i = rng.below(free_sectors.size());
+    std::size_t i = rng.index(free_sectors.size());
     SECTDATA& d = g.sectors[free_sectors[i]];
     free_sectors.erase(free_sectors.begin() + static_cast<std::ptrdiff_t>(i));
     d.FIGHTERS = i32(rng.between(5000, 20000));
