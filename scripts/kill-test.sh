@@ -34,17 +34,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-kill-XXXXXX")
 trap '[ "${KILL_TEST_KEEP:-0}" = 1 ] || rm -rf "$work"' EXIT
 
 # 22 December 2026, 03:15:42.17, whatever the machine's clock says.
-cat >"$work/clock.c" <<'EOF'
-#define _GNU_SOURCE
-#include <time.h>
-int clock_gettime(clockid_t id, struct timespec *ts) {
-  (void)id;
-  ts->tv_sec = 1797909342;
-  ts->tv_nsec = 170000000;
-  return 0;
-}
-EOF
-cc -shared -fPIC -O2 -o "$work/clock.so" "$work/clock.c"
+cc -shared -fPIC -O2 -o "$work/clock.so" scripts/fixed-clock.c
 
 "$tool" sample "$work/pristine" >/dev/null
 home=$(od -An -tu2 -j199 -N2 "$work/pristine/QXCFIG.DAT" | tr -d ' ')

@@ -41,14 +41,30 @@ done
 
 [ ${#need[@]} -eq 0 ] && exit 0
 
+# A package of another architecture (libstdc++6:arm64, for running a cross
+# build under qemu-user) needs that architecture known to dpkg first.
+foreign=()
+for pkg in "${need[@]}"; do
+  case $pkg in
+    *:*)
+      a=${pkg##*:}
+      if [ "$a" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$a"; then
+        foreign+=("$a")
+      fi
+      ;;
+  esac
+done
+
 line="apt-get install -y --no-install-recommends ${need[*]}"
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing missing prerequisites: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  for a in "${foreign[@]}"; do dpkg --add-architecture "$a"; done
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   exit 0
 fi
 echo "Missing prerequisites: ${need[*]}" >&2
+for a in "${foreign[@]}"; do echo "First add their architecture:  sudo dpkg --add-architecture $a && sudo apt-get update" >&2; done
 echo "Install them with:  sudo $line" >&2
 exit 1

@@ -146,7 +146,8 @@ void Builder::warp_graph() {
     warps[parent].push_back(u16(s));
   }
   for (std::uint16_t s = 1; s <= n; ++s) {
-    int extra = int{rng.chance(55)} + int{rng.chance(20)};
+    int extra = int{rng.chance(55)};  // two statements: a fixed order of the draws
+    extra += int{rng.chance(20)};
     for (int i = 0; i < extra && warps[s].size() < 6; ++i) {
       std::uint16_t t;
       if (rng.chance(70)) {
@@ -387,7 +388,13 @@ void Builder::planets() {
   for (std::uint32_t q = 1; q <= o.planets; ++q) {
     PLANDATA& d = g.planets[q];
     if (q == g.home_planet) continue;  // built last, from the race's captains
-    d.PLANNAME.set(std::string(pick(rng, kPlanetNames)) + pick(rng, kPlanetSuffixes));
+    // The suffix is drawn before the name, in statements of their own: the
+    // operands of + are evaluated in an order of the compiler's choosing,
+    // which differs between targets, and this is the order in which the
+    // amd64 build has always drawn them, so a seed keeps its game.
+    std::string suffix = pick(rng, kPlanetSuffixes);
+    std::string name = pick(rng, kPlanetNames);
+    d.PLANNAME.set(name + suffix);
     std::uint16_t at = sector_not_home();
     for (int attempt = 0; attempt < 4 && planets_in[at].size() >= 5; ++attempt) at = sector_not_home();
     d.LOCATION = at;
@@ -487,7 +494,10 @@ void Builder::race_ships() {
   for (std::uint32_t r = 1; r <= o.race_ships; ++r) {
     MURVDATA& m = g.race_ships[r];
     // At most four letters a syllable, three syllables a word: 25 characters.
-    m.MURVNAME.set(race_word(rng) + " " + race_word(rng));
+    // The second word first, in a fixed order, as with the planets' names.
+    std::string second = race_word(rng);
+    std::string first = race_word(rng);
+    m.MURVNAME.set(first + " " + second);
     m.SHIPNAME.set(pick(rng, kRaceShipNames));
     bool active = r == always_active || (rng.chance(80) && r != never_active);
     if (active) {
