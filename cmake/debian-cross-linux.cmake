@@ -7,10 +7,13 @@ set(MURVENDI_CROSS_ROOT /usr/${MURVENDI_CROSS_TRIPLET})
 set(CMAKE_C_COMPILER ${MURVENDI_CROSS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${MURVENDI_CROSS_TRIPLET}-g++)
 
-# Look for libraries, headers and packages in the cross root only, so that
-# the host's GoogleTest, CLI11 package or zlib is never picked up; programs
-# still come from the host.
-set(CMAKE_FIND_ROOT_PATH ${MURVENDI_CROSS_ROOT})
+# Look for libraries, headers and packages in the cross root, and in "/"
+# for the target's Debian -dev packages of a foreign architecture
+# (zlib1g-dev:arm64 puts its library in /usr/lib/aarch64-linux-gnu, which
+# is searched for this target's triplet only): the host's own libraries,
+# in /usr/lib/x86_64-linux-gnu, are never picked up. Programs still come
+# from the host.
+set(CMAKE_FIND_ROOT_PATH ${MURVENDI_CROSS_ROOT} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

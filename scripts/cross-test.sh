@@ -23,8 +23,9 @@ build=build-$arch
 jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # GoogleTest is built from its source for a cross build (googletest);
-# CLI11 is header-only and checked by prereqs.sh itself.
-scripts/prereqs.sh "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch"
+# CLI11 is header-only and checked by prereqs.sh itself; the tools read
+# gzip-compressed logs with the target's zlib where the build finds it.
+scripts/prereqs.sh "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch" "zlib1g-dev:$arch"
 
 started=$SECONDS
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$triplet.cmake" \
