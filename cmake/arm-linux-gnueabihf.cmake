@@ -7,6 +7,6 @@ set(MURVENDI_CROSS_TRIPLET arm-linux-gnueabihf)
 set(MURVENDI_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross-linux.cmake)
 
-# GCC notes, for every std::vector of pairs, that their parameter passing
+# GCC notes, for many a std::vector iterator, that its parameter passing
 # changed in GCC 7.1; everything here is built with one newer compiler.
 set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
