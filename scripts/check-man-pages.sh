@@ -4,10 +4,17 @@
 #     murvendi-tool(1), and every option of its --help is in the page;
 #   - both pages carry the project's version;
 #   - groff formats both without a warning (where groff is installed).
-# Usage: scripts/check-man-pages.sh MURVENDI-TOOL VERSION
+# Usage: scripts/check-man-pages.sh [--emulator CMD] MURVENDI-TOOL VERSION
+#   --emulator CMD  run a cross-built tool under CMD (qemu-aarch64, say)
 set -euo pipefail
+emulator=()
+if [ "${1:-}" = --emulator ]; then
+  read -r -a emulator <<<"$2"
+  shift 2
+fi
 tool=$1
 version=$2
+run_tool() { "${emulator[@]}" "$tool" "$@"; }
 man_dir="$(cd "$(dirname "$0")/.." && pwd)/docs/man"
 page=$man_dir/murvendi-tool.1
 
@@ -15,14 +22,14 @@ problems=0
 problem() { echo "check-man-pages: $*" >&2; problems=$((problems + 1)); }
 
 # The commands: the indented words under "Commands:" up to the blank line.
-commands=$("$tool" help | sed -n '/^Commands:/,/^$/p' | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
+commands=$(run_tool help | sed -n '/^Commands:/,/^$/p' | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
 [ -n "$commands" ] || problem "no commands found in '$tool help'"
 
 for command in $commands; do
   grep -q "^\.SS \"$command\b" "$page" || problem "murvendi-tool.1 has no '.SS \"$command ...\"' section"
   [ "$command" = help ] && continue
   # A --help that fails would leave no options to look for and the page would pass unchecked.
-  if ! help=$("$tool" "$command" --help); then
+  if ! help=$(run_tool "$command" --help); then
     problem "'$tool $command --help' failed"
     continue
   fi

@@ -1,22 +1,15 @@
 # Sourced by the scripts that run the real program more than once on the
-# same game and compare the results: fixed_clock DIR builds DIR/clock.so, an
-# LD_PRELOAD shim under which every night reads 22 December 2026,
-# 03:15:42.17, whatever the machine's clock says, and so draws the same
-# numbers.
+# same game and compare the results: fixed_clock DIR builds DIR/clock.so
+# from scripts/fixed-clock.c, an LD_PRELOAD shim under which every night
+# reads 22 December 2026, 03:15:42.17 (or FIXED_CLOCK_SECONDS), whatever
+# the machine's clock says, and so draws the same numbers.
 fixed_clock() {
-  cat >"$1/clock.c" <<'SHIM'
-#define _GNU_SOURCE
-#include <time.h>
-int clock_gettime(clockid_t id, struct timespec *ts) {
-  (void)id;
-  ts->tv_sec = 1797909342;
-  ts->tv_nsec = 170000000;
-  return 0;
-}
-SHIM
+  local src
+  src="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fixed-clock.c"
+  local flags=(-shared -fPIC -O2 -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
   if command -v cc >/dev/null; then
-    cc -shared -fPIC -O2 -o "$1/clock.so" "$1/clock.c"
+    cc "${flags[@]}" -o "$1/clock.so" "$src"
   else
-    c++ -x c -shared -fPIC -O2 -o "$1/clock.so" "$1/clock.c"
+    c++ -x c "${flags[@]}" -o "$1/clock.so" "$src"
   fi
 }

@@ -48,29 +48,36 @@ done
 
 [ ${#need[@]} -eq 0 ] && exit 0
 
-# A foreign architecture's packages can be installed only once dpkg knows
-# the architecture and apt has read its lists.
-add_arch=0
-if [ -n "$arch" ] && [ "$arch" != "$(dpkg --print-architecture)" ] &&
-   ! dpkg --print-foreign-architectures | grep -qxF "$arch"; then
-  add_arch=1
-fi
+# A foreign architecture's packages (name:ARCH, or all of them with --arch)
+# can be installed only once dpkg knows the architecture and apt has read
+# its lists.
+foreign=()
+native=$(dpkg --print-architecture 2>/dev/null || echo none)
+wanted=()
+[ -n "$arch" ] && wanted+=("$arch")
+for pkg in "${need[@]}"; do
+  case $pkg in *:*) wanted+=("${pkg##*:}") ;; esac
+done
+for a in "${wanted[@]}"; do
+  if [ "$a" != "$native" ] && ! dpkg --print-foreign-architectures | grep -qxF "$a" &&
+     ! printf '%s\n' "${foreign[@]}" | grep -qxF "$a"; then
+    foreign+=("$a")
+  fi
+done
 
 line="apt-get install -y --no-install-recommends ${need[*]}"
-if [ "$add_arch" = 1 ]; then
-  line="dpkg --add-architecture $arch && sudo apt-get update && sudo $line"
-fi
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing missing prerequisites: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  if [ "$add_arch" = 1 ]; then
-    echo "Adding the architecture $arch to dpkg"
-    dpkg --add-architecture "$arch"
-  fi
+  for a in "${foreign[@]}"; do
+    echo "Adding the architecture $a to dpkg"
+    dpkg --add-architecture "$a"
+  done
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   exit 0
 fi
 echo "Missing prerequisites: ${need[*]}" >&2
+for a in "${foreign[@]}"; do echo "First add their architecture:  sudo dpkg --add-architecture $a && sudo apt-get update" >&2; done
 echo "Install them with:  sudo $line" >&2
 exit 1

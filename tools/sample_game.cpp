@@ -70,7 +70,7 @@ struct Showcase {
   std::vector<int> left;
   int next(SplitMix64& rng, int drawn) {
     if (left.empty()) return drawn;
-    std::size_t i = rng.below(left.size());
+    std::size_t i = rng.index(left.size());
     int kind = left[i];
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
     return kind;
@@ -146,7 +146,8 @@ void Builder::warp_graph() {
     warps[parent].push_back(u16(s));
   }
   for (std::uint16_t s = 1; s <= n; ++s) {
-    int extra = int{rng.chance(55)} + int{rng.chance(20)};
+    int extra = int{rng.chance(55)};  // two statements: a fixed order of the draws
+    extra += int{rng.chance(20)};
     for (int i = 0; i < extra && warps[s].size() < 6; ++i) {
       std::uint16_t t;
       if (rng.chance(70)) {
@@ -313,7 +314,7 @@ void Builder::players() {
       u.CORP = u8(rng.between(1, o.corporations));
     }
     const std::vector<std::uint16_t>& w = warps[u.LOCATION];
-    u.PREVSECT = w[rng.below(w.size())];
+    u.PREVSECT = w[rng.index(w.size())];
     u.ALIGNMENT = static_cast<std::int32_t>(rng.between(0, 2000)) - 500;
     u.EXPERIENCE = i32(rng.magnitude(1, 500000));
     if (rng.chance(30)) u.GALABANK = static_cast<double>(rng.magnitude(1000, 50000000));
@@ -387,7 +388,13 @@ void Builder::planets() {
   for (std::uint32_t q = 1; q <= o.planets; ++q) {
     PLANDATA& d = g.planets[q];
     if (q == g.home_planet) continue;  // built last, from the race's captains
-    d.PLANNAME.set(std::string(pick(rng, kPlanetNames)) + pick(rng, kPlanetSuffixes));
+    // The suffix is drawn before the name, in statements of their own: the
+    // operands of + are evaluated in an order of the compiler's choosing,
+    // which differs between targets, and this is the order in which the
+    // amd64 build has always drawn them, so a seed keeps its game.
+    std::string suffix = pick(rng, kPlanetSuffixes);
+    std::string name = pick(rng, kPlanetNames);
+    d.PLANNAME.set(name + suffix);
     std::uint16_t at = sector_not_home();
     for (int attempt = 0; attempt < 4 && planets_in[at].size() >= 5; ++attempt) at = sector_not_home();
     d.LOCATION = at;
@@ -462,7 +469,7 @@ void Builder::visitors() {
       if (g.planets[q].OWNER == p) own.push_back(q);
     }
     if (own.empty() || !rng.chance(30)) continue;
-    u.ONPLANET = own[rng.below(own.size())];
+    u.ONPLANET = own[rng.index(own.size())];
     if (u.CURSHIP != 0) {
       SHIPDATA& s = g.ships[u.CURSHIP];
       if (s.SHIPACTIVE != 0 && s.LOCATION == u.LOCATION) s.ONPLANET = u.ONPLANET;
@@ -487,7 +494,10 @@ void Builder::race_ships() {
   for (std::uint32_t r = 1; r <= o.race_ships; ++r) {
     MURVDATA& m = g.race_ships[r];
     // At most four letters a syllable, three syllables a word: 25 characters.
-    m.MURVNAME.set(race_word(rng) + " " + race_word(rng));
+    // The second word first, in a fixed order, as with the planets' names.
+    std::string second = race_word(rng);
+    std::string first = race_word(rng);
+    m.MURVNAME.set(first + " " + second);
     m.SHIPNAME.set(pick(rng, kRaceShipNames));
     bool active = r == always_active || (rng.chance(80) && r != never_active);
     if (active) {
@@ -553,7 +563,7 @@ void Builder::desertion_targets() {
     if (d.FOWNER == 0 && d.FIGHTERS == 0) free_sectors.push_back(s);
   }
   while (total < kWanted && !free_sectors.empty()) {
-    std::size_t i = rng.below(free_sectors.size());
+    std::size_t i = rng.index(free_sectors.size());
     SECTDATA& d = g.sectors[free_sectors[i]];
     free_sectors.erase(free_sectors.begin() + static_cast<std::ptrdiff_t>(i));
     d.FIGHTERS = i32(rng.between(5000, 20000));

@@ -4,6 +4,7 @@
 // floating-point functions, so that one seed gives the same bytes with any
 // compiler and on any platform.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace murvendi::tools {
@@ -26,6 +27,10 @@ struct SplitMix64 {
       if (r >= threshold) return r % n;
     }
   }
+
+  // An index into n things, uniform in [0, n): below(n), as the size_t that
+  // it always fits (on a 32-bit host too).
+  std::size_t index(std::size_t n) { return static_cast<std::size_t>(below(n)); }
 
   // Uniform in [lo, hi], both included; lo must not exceed hi.
   std::uint64_t between(std::uint64_t lo, std::uint64_t hi) {

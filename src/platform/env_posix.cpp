@@ -19,6 +19,12 @@
 namespace murvendi {
 namespace {
 
+// The build asks for both on 32-bit hosts (_FILE_OFFSET_BITS, _TIME_BITS):
+// a file's size and offsets go beyond 2 GiB (the lock lies at 2^62), and
+// the clock is read past 2038.
+static_assert(sizeof(off_t) == 8, "off_t must be 64 bits: build with -D_FILE_OFFSET_BITS=64");
+static_assert(sizeof(time_t) == 8, "time_t must be 64 bits: build with -D_TIME_BITS=64 (glibc 2.34 or newer)");
+
 // Does the directory that should hold path exist? Tells a missing file from
 // a missing directory on the way.
 bool parent_exists(const std::string& path) {

@@ -107,7 +107,7 @@ TEST(Executable, ClosedConsoleIsAFailedWriteNotASignal) {
     ::signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would be inherited and hide the fault
     ::dup2(fds[1], STDOUT_FILENO);
     ::close(fds[1]);
-    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    testing::exec_program(exe);
     ::_exit(127);
   }
   ::close(fds[1]);
@@ -148,7 +148,7 @@ TEST(Executable, WritePastTheFileSizeLimitIsRuntimeError101) {
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        testing::exec_program(exe);
         return 127;
       },
       30);

@@ -68,12 +68,7 @@ pid_t start(const Board& b, const std::vector<std::string>& args, const fs::path
   pid_t pid = ::fork();
   if (pid == 0) {
     if (!std::freopen(console.c_str(), "w", stdout)) ::_exit(126);
-    std::vector<std::string> words = {b.exe.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    exec_program(b.exe, args);
     ::_exit(127);
   }
   return pid;
@@ -252,7 +247,7 @@ TEST(OneNightAtATime, ABackupWaitsForTheNightAndNeverHoldsHalfOfIt) {
   const fs::path tool = MURVENDI_TOOL_EXE;
   auto backup = [&] {
     const fs::path out = b.dir.path() / "backup-out.txt";
-    int code = run_shell(quoted(tool.string()) + " backup " + quoted(b.game.string()) + " " + quoted(dest.string()) +
+    int code = run_shell(program_command(tool) + " backup " + quoted(b.game.string()) + " " + quoted(dest.string()) +
                          " > " + quoted(out.string()) + " 2>&1");
     return std::pair{code, read_file(out)};
   };

@@ -155,7 +155,8 @@ static void diff_records(const char* file, const std::vector<R>& a, const std::v
                          std::vector<std::string>& out) {
   const std::string before = bytes_of(a), after = bytes_of(b);
   auto record_of = [](const std::string& bytes, std::uint64_t n) {
-    return n * sizeof(R) < bytes.size() ? std::string_view(bytes).substr(n * sizeof(R), sizeof(R)) : std::string_view();
+    if (n >= bytes.size() / sizeof(R)) return std::string_view();
+    return std::string_view(bytes).substr(static_cast<std::size_t>(n) * sizeof(R), sizeof(R));
   };
   for (const RecordChange& c : diff_records(*record_info_for_file(file), before, after)) {
     out.push_back(change_words(file, c, record_of(before, c.record), record_of(after, c.record)));

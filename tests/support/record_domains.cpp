@@ -74,7 +74,7 @@ void check(const char* file, const std::vector<R>& a, const std::vector<R>& b, c
            std::vector<std::string>& out) {
   const RecordInfo* info = record_info_for_file(file);
   if (a.size() != b.size()) out.push_back(std::string(file) + " changed its number of records");
-  auto look = [&](std::uint64_t i, const FieldInfo& f) {
+  auto look = [&](std::size_t i, const FieldInfo& f) {
     auto pb = reinterpret_cast<const unsigned char*>(&b[i]);
     auto pa = i < a.size() ? reinterpret_cast<const unsigned char*>(&a[i]) : nullptr;
     if (in_domain(f, pa, pb, d)) return;
@@ -82,10 +82,12 @@ void check(const char* file, const std::vector<R>& a, const std::vector<R>& b, c
                   (pa ? field_text(f, pa) : std::string("-")) + " -> " + field_text(f, pb));
   };
   for (const RecordChange& c : diff_records(*info, bytes_of(a), bytes_of(b))) {
+    // A record of bytes held in memory: its number fits a size_t.
+    const auto record = static_cast<std::size_t>(c.record);
     if (c.kind == RecordChange::FIELD) {
-      look(c.record, *c.field);
+      look(record, *c.field);
     } else if (c.kind == RecordChange::ADDED) {
-      for (const FieldInfo& f : info->fields) look(c.record, f);
+      for (const FieldInfo& f : info->fields) look(record, f);
     }
   }
 }

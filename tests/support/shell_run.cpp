@@ -7,9 +7,47 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace murvendi::testing {
+
+std::vector<std::string> program_words(const std::filesystem::path& exe, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+#ifdef MURVENDI_PROGRAM_EMULATOR
+  // The emulator's command as CMake has it: words apart by ';'.
+  std::string emulator = MURVENDI_PROGRAM_EMULATOR;
+  for (std::size_t from = 0; from <= emulator.size();) {
+    std::size_t to = emulator.find(';', from);
+    if (to == std::string::npos) to = emulator.size();
+    if (to > from) words.push_back(emulator.substr(from, to - from));
+    from = to + 1;
+  }
+#endif
+  words.push_back(exe.string());
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+std::string program_command(const std::filesystem::path& exe) {
+  std::string command;
+  for (const std::string& w : program_words(exe)) {
+    if (!command.empty()) command += ' ';
+    command += quoted(w);
+  }
+  return command;
+}
+
+#ifndef _WIN32
+void exec_program(const std::filesystem::path& exe, const std::vector<std::string>& args) {
+  std::vector<std::string> words = program_words(exe, args);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  // The emulator is found on the PATH; a program's own path has a slash.
+  ::execvp(argv[0], argv.data());
+}
+#endif
 
 int run_shell(std::string command) {
 #ifdef _WIN32
@@ -26,7 +64,7 @@ int run_shell(std::string command) {
 ProgramRun run_program(const std::filesystem::path& exe, const std::string& args,
                        const std::filesystem::path& console_file) {
   ProgramRun r;
-  r.exit_code = run_shell(quoted(exe.string()) + " " + args + " > " + quoted(console_file.string()));
+  r.exit_code = run_shell(program_command(exe) + " " + args + " > " + quoted(console_file.string()));
   r.console = console_lines_of(read_file(console_file));
   return r;
 }

@@ -11,6 +11,20 @@ namespace murvendi::testing {
 // "s" in double quotes, for one word of a command line.
 inline std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// The words that start the built program exe with args. A cross build's
+// tests run under user-mode emulation (qemu-user), which runs only the one
+// program it was started with: a foreign program that a test starts needs
+// the emulator in front of it too.
+std::vector<std::string> program_words(const std::filesystem::path& exe, const std::vector<std::string>& args = {});
+// The same as the start of a shell command line, each word quoted.
+std::string program_command(const std::filesystem::path& exe);
+
+#ifndef _WIN32
+// Replaces this process with exe and args (program_words); returns only
+// when the exec failed.
+void exec_program(const std::filesystem::path& exe, const std::vector<std::string>& args = {});
+#endif
+
 // Runs the command line (redirections included) through the shell. Returns
 // the program's exit code, or -1 when it did not exit normally.
 int run_shell(std::string command);

@@ -38,7 +38,7 @@ struct Board {
     write_file(bin / "murvendi.cfg", "QXPATH=" + game.string() + "\r\nLOGPATH=" + logs.string() + "\r\n" + more);
   }
   int night(const std::string& prefix = "") const {
-    return run_shell(prefix + quoted(murvendi.string()) + " ! > /dev/null 2>&1");
+    return run_shell(prefix + program_command(murvendi) + " ! > /dev/null 2>&1");
   }
   Ran tool(const std::vector<std::string>& args) const { return run_program(tool_exe, dir, args); }
 };
@@ -124,7 +124,7 @@ TEST(MorningCheck, HistoryReadsARotatedAndGzippedLogOldestFirst) {
   EXPECT_TRUE(has(history.out, "4 nights: ")) << history.out;
   // Standard input, and the files named one by one, read the same nights.
   Ran piped = Ran{run_shell("cat " + quoted((b.logs / "MURVENDI.LOG").string()) + " | " +
-                            quoted(b.tool_exe.string()) + " history - > " + quoted((b.dir.path() / "p.txt").string())),
+                            program_command(b.tool_exe) + " history - > " + quoted((b.dir.path() / "p.txt").string())),
                   "", ""};
   EXPECT_EQ(piped.exit_code, 0);
   EXPECT_TRUE(has(read_file(b.dir.path() / "p.txt"), "2 nights: ")) << read_file(b.dir.path() / "p.txt");
@@ -148,7 +148,7 @@ TEST(MorningCheck, AFailedBackupLeavesNothingAndAStoppedRestoreIsMendedByRunning
   if (run_shell("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
   Board b;
   const fs::path dest = b.dir.path() / "backups";
-  const std::string tool = quoted(b.tool_exe.string());
+  const std::string tool = program_command(b.tool_exe);
   const std::string out = " > " + quoted((b.dir.path() / "out.txt").string()) + " 2>&1";
   for (const char* fault : {"pwrite64:error=ENOSPC:when=3", "fdatasync:error=EIO:when=2"}) {
     int code = run_shell(std::string("strace -f -o /dev/null -e inject=") + fault + " " + tool + " backup " +

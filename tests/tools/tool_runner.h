@@ -31,7 +31,7 @@ inline std::string lf_lines(std::string text) {
 // in dir.
 inline Ran run_program(const fs::path& program, const TempDir& dir, const std::vector<std::string>& args) {
   fs::path out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
-  std::string cmd = quoted(program.string());
+  std::string cmd = program_command(program);
   for (const std::string& a : args) {
     // In two steps: GCC 12 warns (-Wrestrict) of an overlapping copy, which
     // there is not, when a literal is put in front of a temporary string.

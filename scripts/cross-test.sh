@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Cross-builds the program, the tools and the tests for a Raspberry Pi
+# (arm64: 64-bit Raspberry Pi OS; armhf: 32-bit) with Debian's cross
+# compiler, warnings as errors, runs the whole test suite under qemu-user,
+# then scripts/cross-night.sh: nights and tools of that build against the
+# amd64 build's, byte for byte. Exits non-zero on any failure.
+#
+#   scripts/cross-test.sh arm64|armhf   build in build-ARCH/ beside this folder
+#   MURVENDI_JOBS=N                     compile and test jobs (default: all CPUs)
+#
+# The programs run under qemu-user with the target's own Debian libraries
+# (libc6:ARCH, libstdc++6:ARCH, installed here as a foreign architecture).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+arch=${1:-}
+case $arch in
+  arm64) triplet=aarch64-linux-gnu ;;
+  armhf) triplet=arm-linux-gnueabihf ;;
+  *) echo "usage: scripts/cross-test.sh arm64|armhf" >&2; exit 2 ;;
+esac
+build=build-$arch
+jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# GoogleTest is built from its source for a cross build (googletest);
+# CLI11 is header-only and checked by prereqs.sh itself; the tools read
+# gzip-compressed logs with the target's zlib where the build finds it.
+scripts/prereqs.sh "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch" "zlib1g-dev:$arch"
+
+started=$SECONDS
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$triplet.cmake" \
+  -DMURVENDI_WERROR=ON -DMURVENDI_TESTS=ON -DMURVENDI_TOOLS=ON \
+  -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs"
+echo "cross-test $arch: built in $((SECONDS - started)) s"
+
+# Every test of the native suite, nothing left out: the programs that the
+# tests start run under qemu-user too.
+started=$SECONDS
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+echo "cross-test $arch: tests ran in $((SECONDS - started)) s"
+
+started=$SECONDS
+scripts/cross-night.sh "$arch" "$build"
+echo "cross-test $arch: nights compared in $((SECONDS - started)) s"
