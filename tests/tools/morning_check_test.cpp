@@ -163,7 +163,8 @@ TEST(MorningCheck, AFailedBackupLeavesNothingAndAStoppedRestoreIsMendedByRunning
   const auto saved = snapshot_files(b.game);
   write_file(b.game / "QXGAME.LOG", "a later night");
   write_file(b.game / "QXUSER.DAT", std::string(sizeof(USERDATA), 'x'));
-  int code = run_shell("strace -f -o /dev/null -e inject=rename:error=EIO:when=2 " + tool + " restore " +
+  // An arm64 program has no rename call of its own: renameat in its place.
+  int code = run_shell("strace -f -o /dev/null -e inject=rename,renameat,renameat2:error=EIO:when=2 " + tool + " restore " +
                        quoted(backup.string()) + " " + quoted(b.game.string()) + out);
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(has(read_file(b.dir.path() / "out.txt"), "run the restore again")) << read_file(b.dir.path() / "out.txt");
