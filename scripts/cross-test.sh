@@ -27,10 +27,13 @@ jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # gzip-compressed logs with the target's zlib where the build finds it.
 scripts/prereqs.sh "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch" "zlib1g-dev:$arch"
 
+# The amd64 build's optimisation without its debugging information, which
+# is most of a cross build's compile time and nothing qemu can use.
 started=$SECONDS
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$triplet.cmake" \
   -DMURVENDI_WERROR=ON -DMURVENDI_TESTS=ON -DMURVENDI_TOOLS=ON \
-  -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "cross-test $arch: built in $((SECONDS - started)) s"
 
