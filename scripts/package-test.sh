@@ -408,6 +408,14 @@ arm_test() {
   run "$root/usr/bin/murvendi-tool" last-night "$work/logs" >"$work/last-night.txt" 2>&1 || status=$?
   check "murvendi-tool last-night reads the night as finished" \
     sh -c "test $status = 0 && grep -q 'finished: *yes' '$work/last-night.txt'"
+  check "murvendi --version names the package's version" \
+    sh -c "'$qemu' '$root/usr/lib/murvendi/murvendi' --version | grep -qF '$version'"
+  # The same nights from the package's programs and from this machine's
+  # amd64 build, at the same fixed clocks: byte for byte alike.
+  mkdir -p "$work/programs"
+  cp "$root/usr/lib/murvendi/murvendi" "$root/usr/bin/murvendi-tool" "$work/programs/"
+  check "the package's nights, consoles and tools are byte for byte amd64's" \
+    scripts/cross-night.sh "$arch" "$work/programs"
 
   finish
 }
