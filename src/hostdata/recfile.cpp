@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/stop.h"
+#include "platform/path.h"
 
 namespace murvendi {
 
@@ -19,7 +20,7 @@ RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode m
     : env_(env), name_(std::move(name)), record_size_(record_size) {
   int err = env_.open(name_, mode, &file_);
   if (err != 0) {
-    throw_runtime_error(err, "cannot open " + name_ + (mode == OpenMode::ReadOnly ? " for reading" : " for update"));
+    throw_runtime_error(err, "cannot open " + name_as_found(name_) + (mode == OpenMode::ReadOnly ? " for reading" : " for update"));
   }
 }
 
@@ -65,7 +66,7 @@ void RecFile::give_back(Block& b) {
 }
 
 void RecFile::check_open(const char* what) {
-  if (!file_) throw_runtime_error(E_NOT_OPEN, std::string(what) + " on " + name_ + ", which is not open");
+  if (!file_) throw_runtime_error(E_NOT_OPEN, std::string(what) + " on " + name_as_found(name_) + ", which is not open");
 }
 
 std::uint32_t RecFile::count() {
@@ -73,7 +74,7 @@ std::uint32_t RecFile::count() {
   if (!have_count_) {
     std::uint64_t bytes = 0;
     int err = file_->size(&bytes);
-    if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_);
+    if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_as_found(name_));
     std::uint64_t records = bytes / record_size_;
     count_ = records > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(records);
     have_count_ = true;
@@ -92,7 +93,7 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   }
   std::uint32_t total = count();
   if (record >= total) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(record) + ")");
+    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
   }
   std::size_t per_block = kReadAheadBytes / record_size_;
   if (per_block == 0) per_block = 1;
@@ -106,9 +107,9 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   records_ = buf_.start + lead;
   std::size_t got = 0;
   int err = file_->read_at(at, records_, bytes, &got);
-  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_);
+  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_as_found(name_));
   if (got < record_size_) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_ + " (record " + std::to_string(record) + ")");
+    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
   }
   buf_first_ = record;
   buf_records_ = static_cast<std::uint32_t>(got / record_size_);
@@ -121,7 +122,7 @@ void RecFile::write(std::uint32_t number, const void* record) {
   if (err != 0) {
     buf_records_ = 0;
     buffer_moved_ = true;
-    throw_runtime_error(err, "cannot write record " + std::to_string(number) + " of " + name_);
+    throw_runtime_error(err, "cannot write record " + std::to_string(number) + " of " + name_as_found(name_));
   }
   if (number >= buf_first_ && number - buf_first_ < buf_records_) {
     if (lent_ && number == lent_record_) {
@@ -140,22 +141,22 @@ void RecFile::close() {
   buf_records_ = 0;
   buffer_moved_ = true;
   int err = file->close();
-  if (err != 0) throw_runtime_error(err, "cannot close " + name_);
+  if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(name_));
 }
 
 bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size) {
   std::unique_ptr<File> file;
   int err = env.open(name, OpenMode::Update, &file);
   if (err == E_FILE_NOT_FOUND) return false;
-  if (err != 0) throw_runtime_error(err, "cannot open " + name + " for update");
+  if (err != 0) throw_runtime_error(err, "cannot open " + name_as_found(name) + " for update");
   std::uint64_t bytes = 0;
   err = file->size(&bytes);
-  if (err != 0) throw_runtime_error(err, "cannot get the size of " + name);
+  if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_as_found(name));
   std::uint64_t number = bytes / record_size;
   err = file->write_at(number * record_size, record, record_size);
-  if (err != 0) throw_runtime_error(err, "cannot append record " + std::to_string(number) + " to " + name);
+  if (err != 0) throw_runtime_error(err, "cannot append record " + std::to_string(number) + " to " + name_as_found(name));
   err = file->close();
-  if (err != 0) throw_runtime_error(err, "cannot close " + name);
+  if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(name));
   return true;
 }
 

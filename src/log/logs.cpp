@@ -5,6 +5,7 @@
 #include "base/context.h"
 #include "base/stop.h"
 #include "hostdata/records.h"
+#include "platform/path.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -14,7 +15,7 @@ int append_text_line(Env& env, const std::string& name, const std::string& text,
   int err = 0;
   std::unique_ptr<File> file;
   if ((err = env.open(name, OpenMode::Update, &file)) != 0) {
-    if (failure) *failure = "cannot open " + name + " for update";
+    if (failure) *failure = "cannot open " + name_as_found(name) + " for update";
     return err;
   }
   std::uint64_t size = 0;
@@ -47,7 +48,7 @@ int append_text_line(Env& env, const std::string& name, const std::string& text,
     err = closed;
     what = "cannot close ";
   }
-  if (err != 0 && failure) *failure = what + name;
+  if (err != 0 && failure) *failure = what + name_as_found(name);
   return err;
 }
 

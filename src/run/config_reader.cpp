@@ -196,10 +196,10 @@ std::string config_file_name(Run& run) {
 // The whole file, through checked operations.
 static std::string read_config_file(Run& run, const std::string& name, std::unique_ptr<File>& file) {
   int err = run.env.open(name, OpenMode::ReadOnly, &file);
-  if (err != 0) throw_runtime_error(err, "cannot open " + name + " for reading");
+  if (err != 0) throw_runtime_error(err, "cannot open " + name_as_found(name) + " for reading");
   std::string text;
   err = read_to_end(*file, 0, 4096, text);
-  if (err != 0) throw_runtime_error(err, "cannot read " + name);
+  if (err != 0) throw_runtime_error(err, "cannot read " + name_as_found(name));
   return text;
 }
 
@@ -217,7 +217,7 @@ void READ_CONFIG(Run& run) {
     throw Stop{1};
   }
   int err = file->close();
-  if (err != 0) throw_runtime_error(err, "cannot close " + name);
+  if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(name));
   run.cfg = cfg;
   console(run, "QxPath:  " + run.cfg.QXPATH);
   console(run, "LogPath: " + run.cfg.LOGPATH);

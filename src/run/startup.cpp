@@ -109,7 +109,7 @@ void CHECK_PATHES(Run& run) {
     throw Stop{1};
   }
   int err = file->close();
-  if (err != 0) throw_runtime_error(err, "cannot close " + game_cfg);
+  if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(game_cfg));
   recover_interrupted_night(run);
 
   const std::string esc(1, '\x1b');

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -75,6 +77,10 @@ TEST(RecFile, OpenFailures) {
   write_file(dir.path() / "RO.DAT", bytes('a'));
   testing::fs::permissions(dir.path() / "RO.DAT", testing::fs::perms::owner_read | testing::fs::perms::others_read);
   testing::fs::create_directory(dir.path() / "ADIR.DAT");
+  // Named in the operator's case, found in another: the error names it as
+  // it is on disk.
+  write_file(dir.path() / "lower.dat", bytes('a'));
+  testing::fs::permissions(dir.path() / "lower.dat", testing::fs::perms::owner_read | testing::fs::perms::others_read);
   struct {
     std::string name;
     OpenMode mode;
@@ -89,6 +95,7 @@ TEST(RecFile, OpenFailures) {
       {d + "\\RO.DAT", OpenMode::Update, 5},
       {d + "\\RO.DAT", OpenMode::ReadOnly, 0},
 #ifndef _WIN32
+      {d + "\\LOWER.DAT", OpenMode::Update, 5},
       // A device is no record file, however it opens.
       {"/dev/null", OpenMode::ReadOnly, 5},
       {"/dev/full", OpenMode::Update, 5},
@@ -99,7 +106,15 @@ TEST(RecFile, OpenFailures) {
     int got = error_of([&] { RecFile f(*Env::Default(), c.name, 8, c.mode); }, &description);
     EXPECT_EQ(got, c.error) << c.name;
     if (c.error != 0) {
-      EXPECT_NE(description.find(c.name), std::string::npos) << description;
+#ifdef _WIN32
+      const std::string shown = c.name;
+#else
+      // As found on disk: POSIX separators, the case of what is there.
+      std::string shown = c.name;
+      std::replace(shown.begin(), shown.end(), '\\', '/');
+      if (shown.ends_with("/LOWER.DAT")) shown.replace(shown.size() - 9, 9, "lower.dat");
+#endif
+      EXPECT_NE(description.find(shown), std::string::npos) << description;
     }
   }
   // Opening never creates a file.
