@@ -90,24 +90,42 @@ std::string players(const std::vector<std::uint16_t>& told) {
   return text;
 }
 
-// A raid of a night that stopped was drawn, not done: its changes and its
-// messages were held back with the rest of the night.
-std::string undone_raid_words(const LoggedNight& night, const std::string& done) {
+// What a night that stopped had done in memory only: its changes and its
+// messages were held back with the rest of the night. `drawn` for the
+// raid, which was drawn and not done; nothing for the upkeep's changes.
+std::string unwritten_words(const LoggedNight& night, const std::string& drawn) {
   bool journal_completes = false, told_unwritten = false;
   for (JournalEvent event : night.journal) {
     journal_completes |= event == JournalEvent::CompletedNext;
     told_unwritten |= event == JournalEvent::NotWritten;
   }
+  const std::string lead = drawn.empty() ? "" : drawn + " ";
+  if (journal_completes) return lead + (drawn.empty() ? "w" : "and w") + "ritten to the journal only, which the next run completes: ";
+  if (told_unwritten) return lead + (drawn.empty() ? "n" : "but n") + "ot written (the night stopped; the game is as it was before it): ";
+  return lead + (drawn.empty() ? "" : "and ") +
+         "not written when the night's log ends (the game is as it was before it, unless a journal of the night "
+         "waits for the next run): ";
+}
+
+std::string undone_raid_words(const LoggedNight& night, const std::string& done) {
   std::string text = done;
   for (const auto& [from, to] : {std::pair{" stole ", " would have stolen "}, std::pair{"; told: ", "; would have told: "}}) {
     std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, std::string(from).size(), to);
   }
-  const char* how = journal_completes ? "drawn and written to the journal only, which the next run completes: "
-                    : told_unwritten  ? "drawn but not written (the night stopped; the game is as it was before it): "
-                                      : "drawn, and not written when the night's log ends (the game is as it was "
-                                        "before it, unless a journal of the night waits for the next run): ";
+  std::string how = unwritten_words(night, "drawn");
+  // "drawn, and not written ..." reads as one sentence with its comma.
+  if (how.starts_with("drawn and not written when")) how.insert(5, ",");
   return how + text;
+}
+
+// Whether the home world's words tell of a change to the game (and not
+// only where the planet stood).
+bool home_changed(const LoggedNight& night) {
+  using Home = LoggedNight::Home;
+  if (night.home == Home::NotKept || night.home == Home::NoRoom) return false;
+  return night.home == Home::Returned || night.home == Home::Rebuilt || night.reinvaded || night.loot_stored ||
+         night.moved_to != 0 || night.confiscated || night.players_evicted > 0 || night.ships_evicted > 0;
 }
 
 std::string raid_words(const LoggedNight& night) {
@@ -374,8 +392,14 @@ std::vector<std::pair<std::string, std::string>> night_story(const LoggedNight& 
   story.push_back({"raid", night.finished || night.raid != LoggedNight::Raid::Stole
                                ? raid_words(night)
                                : undone_raid_words(night, raid_words(night))});
-  story.push_back({"home world", home_words(night)});
-  story.push_back({"desertion", desertion_words(night)});
+  // The upkeep of a night that stopped is told as what it would have
+  // done, like its raid.
+  const bool unwritten = !night.finished;
+  story.push_back({"home world", unwritten && home_changed(night) ? unwritten_words(night, "") + home_words(night)
+                                                                  : home_words(night)});
+  story.push_back({"desertion", unwritten && night.desertion == LoggedNight::Desertion::Deserted
+                                    ? unwritten_words(night, "") + desertion_words(night)
+                                    : desertion_words(night)});
   std::vector<std::string> items = unusual(night);
   std::string text;
   for (const std::string& item : items) text += (text.empty() ? "" : "; ") + item;

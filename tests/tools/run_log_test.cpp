@@ -155,6 +155,17 @@ TEST(RunLog, EachKindOfLineInWords) {
        "raid",
        "drawn but not written (the night stopped; the game is as it was before it): Kzar would have stolen 5,000 "
        "credits from planet 12 in sector 3; would have told: player 7"},
+      // So was its upkeep: told as not written, never as done.
+      {"a stopped night's home world",
+       {"...nothing to steal today...", "...planet 84 identified as Murvendal...",
+        "...storing some of the stolen fighters/credits on Murvendal...",
+        stopped_unwritten_line("Runtime error 101: cannot write /srv/game/QXPLAN.DAT")},
+       "home world", "not written (the night stopped; the game is as it was before it): Murvendal (planet 84) stood"},
+      {"a stopped night's desertion",
+       {"...nothing to steal today...", "...-deployed-fighters-analyse (targets, 255000 fighters):...",
+        "...target-sector: 230...", "...-dynamic desertation-rate: 60%...", "...fighters deserted to the Murvendi...",
+        stopped_unwritten_line("Runtime error 101: cannot write /srv/game/QXPLAN.DAT")},
+       "desertion", "not written (the night stopped; the game is as it was before it): the fighters in sector 230"},
       {"a raid whose night stopped while writing",
        {"...-Target-Sectors-Analyse:...", "...Kzar robs 5000 credits from Planet 12 in 3...", stopped_committed_line("Runtime error 101: cannot write /srv/game/QXPLAN.DAT")},
        "raid", "drawn and written to the journal only, which the next run completes: Kzar would have stolen"},
