@@ -1,6 +1,7 @@
 #include "support/record_domains.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -74,10 +75,19 @@ void check(const char* file, const std::vector<R>& a, const std::vector<R>& b, c
            std::vector<std::string>& out) {
   const RecordInfo* info = record_info_for_file(file);
   if (a.size() != b.size()) out.push_back(std::string(file) + " changed its number of records");
+  // A value the game held in the same field of one of the file's records
+  // may be moved as it stands (a relocation carries the old home sector's
+  // fields to the new one): the night made nothing new of it.
+  auto held_before = [&](const FieldInfo& f, const unsigned char* value) {
+    for (const R& r : a) {
+      if (std::memcmp(reinterpret_cast<const unsigned char*>(&r) + f.offset, value + f.offset, f.size) == 0) return true;
+    }
+    return false;
+  };
   auto look = [&](std::size_t i, const FieldInfo& f) {
     auto pb = reinterpret_cast<const unsigned char*>(&b[i]);
     auto pa = i < a.size() ? reinterpret_cast<const unsigned char*>(&a[i]) : nullptr;
-    if (in_domain(f, pa, pb, d)) return;
+    if (in_domain(f, pa, pb, d) || held_before(f, pb)) return;
     out.push_back(std::string(file) + " " + std::to_string(i) + " " + f.name + ": " +
                   (pa ? field_text(f, pa) : std::string("-")) + " -> " + field_text(f, pb));
   };
