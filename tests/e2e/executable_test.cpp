@@ -22,6 +22,7 @@ namespace murvendi {
 namespace {
 
 using testing::fs::path;
+using testing::ProgramRun;
 using testing::TempDir;
 
 // The program copied into its own directory, so that it reads the
@@ -33,9 +34,7 @@ path install(const TempDir& dir) {
   return copy;
 }
 
-using Ran = testing::ProgramRun;
-
-Ran run(const TempDir& dir, const path& exe, const std::string& args) {
+ProgramRun run(const TempDir& dir, const path& exe, const std::string& args) {
   return testing::run_program(exe, args, dir.path() / "console.txt");
 }
 
@@ -45,16 +44,16 @@ Ran run(const TempDir& dir, const path& exe, const std::string& args) {
 TEST(Executable, VersionAndHelpTellAndExit0WithoutANight) {
   TempDir dir;
   path exe = install(dir);
-  Ran version = run(dir, exe, "--version");
+  ProgramRun version = run(dir, exe, "--version");
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.console, std::vector<std::string>{std::string("murvendi ") + MURVENDI_PROJECT_VERSION});
-  Ran help = run(dir, exe, "! --help");
+  ProgramRun help = run(dir, exe, "! --help");
   EXPECT_EQ(help.exit_code, 0);
   ASSERT_GE(help.console.size(), 3u);
   EXPECT_EQ(help.console[0].rfind(std::string("murvendi ") + MURVENDI_PROJECT_VERSION + ": ", 0), 0u);
   EXPECT_EQ(help.console[1], "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]");
   EXPECT_FALSE(testing::fs::exists(dir.path() / "MURVENDI.LOG"));
-  Ran other = run(dir, exe, "--x");
+  ProgramRun other = run(dir, exe, "--x");
   EXPECT_EQ(other.exit_code, 1);
   ASSERT_EQ(other.console.size(), 3u);
   EXPECT_EQ(other.console[1], "Parameter-Error: Not a sectornumber - --x");
@@ -63,7 +62,7 @@ TEST(Executable, VersionAndHelpTellAndExit0WithoutANight) {
 TEST(Executable, BadArgumentPrintsTheTwoLinesAndExits1) {
   TempDir dir;
   path exe = install(dir);
-  Ran r = run(dir, exe, "0");
+  ProgramRun r = run(dir, exe, "0");
   EXPECT_EQ(r.exit_code, 1);
   ASSERT_EQ(r.console.size(), 3u);
   EXPECT_EQ(r.console[0], "MURVENDI v1.01 - QUEXARV2-Extension  (C) 2026 MURVENDI contributors");
@@ -75,7 +74,7 @@ TEST(Executable, BadArgumentPrintsTheTwoLinesAndExits1) {
 TEST(Executable, MissingConfigurationIsRuntimeError2) {
   TempDir dir;
   path exe = install(dir);
-  Ran r = run(dir, exe, "");
+  ProgramRun r = run(dir, exe, "");
   EXPECT_EQ(r.exit_code, 2);
   ASSERT_EQ(r.console.size(), 3u);
   EXPECT_EQ(r.console[1].rfind("Reading MURVENDI-Configuration: ", 0), 0u) << r.console[1];
@@ -87,7 +86,7 @@ TEST(Executable, BadConfigurationLineExits1) {
   TempDir dir;
   path exe = install(dir);
   testing::write_file(dir.path() / (exe.stem().string() + ".cfg"), "QXPATH=.\r\nSHOWSTOLENAMNT=YES\r\n");
-  Ran r = run(dir, exe, "");
+  ProgramRun r = run(dir, exe, "");
   EXPECT_EQ(r.exit_code, 1);
   ASSERT_EQ(r.console.size(), 4u);
   EXPECT_EQ(r.console[2], "Error Line 2: SHOWSTOLENAMNT=YES");

@@ -1,9 +1,13 @@
-// The records must map the game's bytes exactly: every byte survives a trip
-// through the struct, typed fields decode as little-endian values at the
-// game's offsets, texts behave as the game's length-prefixed strings, and
-// owner codes sort into race, special owners, corporations and players.
+// The records must map the game's bytes exactly: the layout table puts each
+// field where the struct holds it, typed fields decode as little-endian
+// values at the game's offsets, texts behave as the game's length-prefixed
+// strings, and owner codes sort into race, special owners, corporations and
+// players.
 
 #include "hostdata/records.h"
+
+#include "hostdata/layouts.h"
+#include "hostdata/real48.h"
 
 #include <gtest/gtest.h>
 
@@ -132,15 +136,82 @@ std::vector<FieldCase<PMESSDATA>> field_cases() {
 #undef FIELD
 
 template <class R>
+const char* type_name();
+template <> const char* type_name<USERDATA>() { return "USERDATA"; }
+template <> const char* type_name<SHIPDATA>() { return "SHIPDATA"; }
+template <> const char* type_name<SECTDATA>() { return "SECTDATA"; }
+template <> const char* type_name<PLANDATA>() { return "PLANDATA"; }
+template <> const char* type_name<CONFIGFILE>() { return "CONFIGFILE"; }
+template <> const char* type_name<MURVDATA>() { return "MURVDATA"; }
+template <> const char* type_name<MESSDATA>() { return "MESSDATA"; }
+template <> const char* type_name<PMESSDATA>() { return "PMESSDATA"; }
+
+template <class R>
 class RecordBytes : public ::testing::Test {};
 
 using RecordTypes = ::testing::Types<USERDATA, SHIPDATA, SECTDATA, PLANDATA, CONFIGFILE,
                                      MURVDATA, MESSDATA, PMESSDATA>;
 TYPED_TEST_SUITE(RecordBytes, RecordTypes);
 
-TYPED_TEST(RecordBytes, EveryByteSurvivesTheTripThroughTheStruct) {
-  const auto original = pattern<TypeParam>();
-  EXPECT_EQ(to_bytes(from_bytes<TypeParam>(original)), original);
+// The layout table, which the tools show and compare records by, against
+// the offsets written out above and the struct's own fields: each field of
+// the table is where the struct holds it, as wide, read the same way, and
+// its bytes change that field alone.
+TYPED_TEST(RecordBytes, EachFieldOfTheLayoutTableIsWhereTheStructHoldsIt) {
+  const RecordInfo* info = nullptr;
+  for (const RecordInfo& i : record_infos()) {
+    if (std::string(i.type) == type_name<TypeParam>()) info = &i;
+  }
+  ASSERT_NE(info, nullptr) << type_name<TypeParam>();
+  EXPECT_EQ(info->size, sizeof(TypeParam));
+
+  const auto bytes = pattern<TypeParam>();
+  const TypeParam r = from_bytes<TypeParam>(bytes);
+  for (const auto& c : field_cases<TypeParam>()) {
+    const std::string whole(c.field, std::strcspn(c.field, ".["));
+    const FieldInfo* f = nullptr;
+    for (const FieldInfo& each : info->fields) {
+      if (whole == each.name) f = &each;
+    }
+    ASSERT_NE(f, nullptr) << c.field;
+    SCOPED_TRACE(c.field);
+    EXPECT_GE(c.offset, f->offset);
+    EXPECT_LE(c.offset + c.width, f->offset + f->size);
+    if (whole == c.field) {
+      // A whole typed field: the same place and width, and the same value.
+      EXPECT_EQ(f->offset, c.offset);
+      EXPECT_EQ(f->size, c.width);
+      const double number = field_number(*f, bytes.data());
+      switch (f->kind) {
+        case FieldKind::U8:
+        case FieldKind::U16: EXPECT_EQ(number, static_cast<double>(c.bits(r))); break;
+        case FieldKind::I32:
+          EXPECT_EQ(number, static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(c.bits(r)))));
+          break;
+        case FieldKind::F64: EXPECT_EQ(std::bit_cast<std::uint64_t>(number), c.bits(r)); break;
+        case FieldKind::REAL48: {
+          std::uint8_t b[6];
+          for (std::size_t i = 0; i < 6; ++i) b[i] = static_cast<std::uint8_t>(c.bits(r) >> (8 * i));
+          EXPECT_EQ(number, real48_decode(b));
+          break;
+        }
+        default: ADD_FAILURE() << "not a number field";
+      }
+    }
+  }
+
+  // Every byte the table gives a field, changed, changes what the struct
+  // holds in that field and in no other.
+  for (const FieldInfo& f : info->fields) {
+    SCOPED_TRACE(f.name);
+    auto changed = bytes;
+    for (std::size_t i = f.offset; i < f.offset + f.size; ++i) changed[i] = static_cast<std::uint8_t>(~changed[i]);
+    const TypeParam after = from_bytes<TypeParam>(changed);
+    for (const auto& c : field_cases<TypeParam>()) {
+      const bool inside = std::string(c.field, std::strcspn(c.field, ".[")) == f.name;
+      EXPECT_EQ(c.bits(after) != c.bits(r), inside) << c.field;
+    }
+  }
 }
 
 TYPED_TEST(RecordBytes, TypedFieldsDecodeLittleEndianAtTheirOffsets) {

@@ -18,6 +18,7 @@
 #include "support/game_builder.h"
 #include "run/night_lines.h"
 #include "support/record_domains.h"
+#include "support/text_search.h"
 
 namespace murvendi::testing {
 namespace {
@@ -32,12 +33,7 @@ struct Outcome {
   fs::path root;  // where the night ran (gone by now), for its log's names
   std::map<std::string, std::string> before, after;  // the game directory's files
   Game game_before, game_after;
-  bool has(const std::string& text) const {
-    for (const std::string& l : result.log) {
-      if (l.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool has(const std::string& text) const { return any_line_has(result.log, text); }
   bool data_unchanged() const {
     for (const char* f : kDataFiles) {
       if (before.count(f) && before.at(f) != after.at(f)) return false;

@@ -137,7 +137,7 @@ const std::vector<Place>& places() {
 
 enum class Kind { Fifo, Directory };
 
-struct Ran {
+struct NightAtPlace {
   TimedNight night;  // the temporary root in its texts, in any case, written as ROOT
   std::string file;  // the place's file name
   bool still_fifo = false;
@@ -152,7 +152,7 @@ std::map<std::string, std::string> record_files(const fs::path& root) {
   return files;
 }
 
-Ran run_with(const Place& c, Kind kind) {
+NightAtPlace run_with(const Place& c, Kind kind) {
   FaultGame g = fault_games()[0];  // a forced raid with news, messages and a desertion
   TempDir root;
   lay_out(root.path(), g);
@@ -169,7 +169,7 @@ Ran run_with(const Place& c, Kind kind) {
   } else {
     fs::create_directory(place);
   }
-  Ran r;
+  NightAtPlace r;
   r.file = place.filename().string();
   r.data_before = record_files(root.path());
   r.night = night_in_time(root.path(), setup);
@@ -185,7 +185,7 @@ class NonRegularFiles : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(NonRegularFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   const Place& c = places()[GetParam()];
-  Ran fifo = run_with(c, Kind::Fifo);
+  NightAtPlace fifo = run_with(c, Kind::Fifo);
   ASSERT_TRUE(fifo.night.forked) << "no child for the night on a FIFO as " << c.what;
   ASSERT_TRUE(fifo.night.in_time) << "the night hung on a FIFO as " << c.what;
   EXPECT_TRUE(fifo.still_fifo);
@@ -196,7 +196,7 @@ TEST_P(NonRegularFiles, AFifoEndsTheNightAtOnceAsADirectoryDoes) {
   }
   c.check(fifo.night, fifo.file);
 
-  Ran dir = run_with(c, Kind::Directory);
+  NightAtPlace dir = run_with(c, Kind::Directory);
   ASSERT_TRUE(dir.night.forked);
   ASSERT_TRUE(dir.night.in_time);
   EXPECT_EQ(fifo.night.exit_code, dir.night.exit_code);

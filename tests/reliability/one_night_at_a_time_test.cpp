@@ -54,11 +54,10 @@ struct Board {
   int lock(std::unique_ptr<FileLock>* out) const { return Env::Default()->lock((game / "QXCFIG.DAT").string(), out); }
 };
 
-using Ran = ProgramRun;
 
-Ran run(const Board& b, const std::string& args) {
+ProgramRun run(const Board& b, const std::string& args) {
   const fs::path out = b.dir.path() / ("console-" + std::to_string(::getpid()) + ".txt");
-  Ran r = run_program(b.exe, args, out);
+  ProgramRun r = run_program(b.exe, args, out);
   fs::remove(out);
   return r;
 }
@@ -108,7 +107,7 @@ TEST(OneNightAtATime, ANightStartedWhileTheGameIsHeldLeavesAtOnceAndWritesNothin
   const std::string log = read_file(b.log);
   std::unique_ptr<FileLock> held;
   ASSERT_EQ(b.lock(&held), 0);
-  Ran r = run(b, "!");
+  ProgramRun r = run(b, "!");
   EXPECT_EQ(r.exit_code, 1);
   ASSERT_FALSE(r.console.empty());
   EXPECT_EQ(r.console.back(), "ERROR: Another run holds the game in " + b.qxpath() + "!");
@@ -127,7 +126,7 @@ TEST(OneNightAtATime, TwoNightsStartedTogetherEndAsOne) {
   pid_t first = start(b, {"+", "!"}, first_console);
   ASSERT_GT(first, 0);
   ASSERT_TRUE(held_by_night(b, first_console));
-  Ran second = run(b, "!");
+  ProgramRun second = run(b, "!");
   EXPECT_EQ(wait_for(first), 0) << read_file(first_console);
   EXPECT_EQ(second.exit_code, 1);
   ASSERT_FALSE(second.console.empty());
@@ -190,7 +189,7 @@ TEST(OneNightAtATime, AFullFileSystemStopsTheNightWith101AndLeavesTheGameUntouch
       std::fclose(filler);
     }
     const Files game = snapshot_files(b.game);
-    Ran r = run(b, "!");
+    ProgramRun r = run(b, "!");
     EXPECT_EQ(r.exit_code, 101);
     ASSERT_FALSE(r.console.empty());
     EXPECT_EQ(r.console.back().rfind("Runtime error 101: ", 0), 0u) << r.console.back();
@@ -226,7 +225,7 @@ TEST(OneNightAtATime, ANightStartedWhileAToolReadsTheGameWaitsThenRunsToItsEnd) 
   ASSERT_TRUE(console_says(console, "...waiting for murvendi-tool to let go of the game in " + b.qxpath() +
                                         " (at most 10 minutes)..."))
       << read_file(console);
-  Ran second = run(b, "!");
+  ProgramRun second = run(b, "!");
   EXPECT_EQ(second.exit_code, 1);
   ASSERT_FALSE(second.console.empty());
   EXPECT_EQ(second.console.back(), "ERROR: Another run holds the game in " + b.qxpath() + "!");

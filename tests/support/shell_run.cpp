@@ -69,4 +69,27 @@ ProgramRun run_program(const std::filesystem::path& exe, const std::string& args
   return r;
 }
 
+std::string lf_lines(std::string text) {
+  std::string lf;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+}
+
+Ran run_program(const std::filesystem::path& program, const TempDir& dir, const std::vector<std::string>& args) {
+  std::filesystem::path out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
+  std::string cmd = program_command(program);
+  for (const std::string& a : args) {
+    // In two steps: GCC 12 warns (-Wrestrict) of an overlapping copy, which
+    // there is not, when a literal is put in front of a temporary string.
+    cmd += ' ';
+    cmd += quoted(a);
+  }
+  cmd += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+  int code = run_shell(cmd);
+  return {code, lf_lines(read_file(out)), lf_lines(read_file(err))};
+}
+
 }  // namespace murvendi::testing

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/command_run.h"
+
 namespace murvendi::testing {
+
+class TempDir;
 
 // "s" in double quotes, for one word of a command line.
 inline std::string quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -38,5 +42,12 @@ struct ProgramRun {
 // through the shell, its console into console_file, and reads that back.
 ProgramRun run_program(const std::filesystem::path& exe, const std::string& args,
                        const std::filesystem::path& console_file);
+
+// Text as the tests compare it: Windows' console line ends as LF.
+std::string lf_lines(std::string text);
+
+// Runs program with the arguments (each quoted) through the shell; its
+// output goes to files in dir.
+Ran run_program(const std::filesystem::path& program, const TempDir& dir, const std::vector<std::string>& args);
 
 }  // namespace murvendi::testing

@@ -10,16 +10,16 @@
 #include "platform/scratch_env.h"
 #include "support/game_builder.h"
 #include "tool_files.h"
+#include "support/text_search.h"
 
 namespace murvendi::tools {
 namespace {
 
 using testing::TempDir;
+using testing::has;
 using testing::snapshot_files;
 using testing::write_file;
 namespace tfs = testing::fs;
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> names_in(const tfs::path& dir) {
   std::vector<std::string> names;

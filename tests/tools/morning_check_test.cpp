@@ -15,11 +15,10 @@
 #include "support/games.h"
 #include "support/shell_run.h"
 #include "tool_runner.h"
+#include "support/text_search.h"
 
 namespace murvendi::testing {
 namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // murvendi and murvendi-tool side by side, a game and a run log directory.
 struct Board {

@@ -11,15 +11,15 @@
 #include "text/format.h"
 #include "tool_files.h"
 #include "tool_runner.h"
+#include "support/text_search.h"
 
 namespace murvendi::tools {
 namespace {
 
 using testing::TempDir;
+using testing::has;
 using testing::write_file;
 namespace tfs = testing::fs;
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A stand-in for the program (only its name and place count), a game in
 // "quexar" and a log directory.

@@ -15,11 +15,10 @@
 #include "output_file.h"
 #include "simulate.h"
 #include "text/format.h"
+#include "support/text_search.h"
 
 namespace murvendi::testing {
 namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(NightArguments, MeanWhatTheyMeanToTheNight) {
   tools::NightArgs first = tools::night_arguments({"17", ".alt", "+", "23"});

@@ -16,11 +16,10 @@
 #include "support/shell_run.h"
 #include "text/format.h"
 #include "xml_check.h"
+#include "support/text_search.h"
 
 namespace murvendi::testing {
 namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(NightToolsExecutable, PreviewOddsAndSimulateOnASampleGame) {
   TempDir dir;

@@ -12,11 +12,11 @@
 #include "run/config_reader.h"
 #include "support/games.h"
 #include "targets/weights.h"
+#include "support/text_search.h"
+#include "support/command_run.h"
 
 namespace murvendi::testing {
 namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 Config config_of(const std::string& text) {
   Config cfg;
@@ -183,27 +183,16 @@ TEST(Odds, TooFewTargetFightersMeanNoDesertionTonight) {
   EXPECT_TRUE(has(text_of(o), "too few, nothing deserts tonight"));
 }
 
-struct Ran {
-  int code;
-  std::string out, err;
-};
-
-Ran odds(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = tools::odds_command(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
 TEST(Odds, TheCommandPrintsTextOrJsonAndReportsWhatItCannotRead) {
   ToolGame t;
   t.write(shielded_game(), "QXPATH=C:\\ELSEWHERE\r\nACTIVATIONRATE=40\r\n");
   auto before = snapshot_files(t.game());
-  Ran text = odds({t.game().string(), "--config", t.config()});
-  EXPECT_EQ(text.code, 0) << text.err;
+  Ran text = run_command(tools::odds_command, {t.game().string(), "--config", t.config()});
+  EXPECT_EQ(text.exit_code, 0) << text.err;
   EXPECT_TRUE(has(text.out, "40.000% of the nights")) << text.out;
 
-  Ran j = odds({t.game().string(), "--json", "--config=" + t.config()});
-  ASSERT_EQ(j.code, 0) << j.err;
+  Ran j = run_command(tools::odds_command, {t.game().string(), "--json", "--config=" + t.config()});
+  ASSERT_EQ(j.exit_code, 0) << j.err;
   json::Value doc = json::parse(j.out);
   EXPECT_DOUBLE_EQ(doc["raid"]["chance"].number, 0.4);
   EXPECT_EQ(doc["desertion"]["shielded"].items.size(), 3u);
@@ -211,21 +200,21 @@ TEST(Odds, TheCommandPrintsTextOrJsonAndReportsWhatItCannotRead) {
   EXPECT_EQ(snapshot_files(t.game()), before);
 
   write_file(t.root.path() / "bad.cfg", "ACTIVATIONRATE=100\r\nLOWERLIMIT=0\r\n");
-  Ran bad = odds({t.game().string(), "--config", (t.root.path() / "bad.cfg").string()});
-  EXPECT_EQ(bad.code, 1);
+  Ran bad = run_command(tools::odds_command, {t.game().string(), "--config", (t.root.path() / "bad.cfg").string()});
+  EXPECT_EQ(bad.exit_code, 1);
   EXPECT_TRUE(has(bad.err, "line 2: LOWERLIMIT=0: Value out of range!")) << bad.err;
 
   fs::remove(t.game() / "QXUSER.DAT");
-  Ran missing = odds({t.game().string(), "--config", t.config()});
-  EXPECT_EQ(missing.code, 3);
+  Ran missing = run_command(tools::odds_command, {t.game().string(), "--config", t.config()});
+  EXPECT_EQ(missing.exit_code, 3);
   EXPECT_TRUE(has(missing.out, "WARNING: " + (t.game() / "QXUSER.DAT").string() +
                                    " does not exist: tonight's run stops with Runtime error 002 when it reads it.\n"))
       << missing.out;
   EXPECT_TRUE(has(missing.out, "No odds: tonight's run would stop")) << missing.out;
 
-  EXPECT_EQ(odds({}).code, 2);
-  EXPECT_EQ(odds({"a", "b"}).code, 2);
-  EXPECT_EQ(odds({"a", "--force"}).code, 2);
+  EXPECT_EQ(run_command(tools::odds_command, {}).exit_code, 2);
+  EXPECT_EQ(run_command(tools::odds_command, {"a", "b"}).exit_code, 2);
+  EXPECT_EQ(run_command(tools::odds_command, {"a", "--force"}).exit_code, 2);
 }
 
 }  // namespace

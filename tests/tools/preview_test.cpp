@@ -12,6 +12,8 @@
 #include "run/config_reader.h"
 #include "scratch_game.h"
 #include "support/games.h"
+#include "support/text_search.h"
+#include "support/command_run.h"
 
 namespace murvendi::testing {
 namespace {
@@ -47,19 +49,6 @@ std::string json_of(const Preview& p) {
   std::ostringstream s;
   tools::print_preview_json(p, s);
   return s.str();
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-struct Ran {
-  int code;
-  std::string out, err;
-};
-
-Ran preview(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = tools::preview_command(args, out, err);
-  return {code, out.str(), err.str()};
 }
 
 TEST(Preview, ListsEveryChangeOfTheCopyAndLeavesTheGameByteForByte) {
@@ -184,8 +173,8 @@ TEST(Preview, ANightThatStopsEarlyIsReportedWithExitCode3) {
   ToolGame t;
   t.write(home_game(), "");
   fs::remove(t.game() / "QXCFIG.DAT");
-  Ran r = preview({t.game().string(), "--config", t.config(), "--seed", "3"});
-  EXPECT_EQ(r.code, 3) << r.out << r.err;
+  Ran r = run_command(tools::preview_command, {t.game().string(), "--config", t.config(), "--seed", "3"});
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   EXPECT_TRUE(has(r.out, "...ERROR: Can't find QUEXAR (")) << r.out;
   EXPECT_TRUE(has(r.out, "stopped early with exit code 1")) << r.out;
 }
@@ -212,12 +201,12 @@ TEST(Preview, WrongCommandLinesAndUnreadableInputs) {
       {{(t.root.path() / "no-game").string(), "--config", cfg}, 1, "no-game: no such directory"},
   };
   for (const Case& c : cases) {
-    Ran r = preview(c.args);
-    EXPECT_EQ(r.code, c.code) << r.err;
+    Ran r = run_command(tools::preview_command, c.args);
+    EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_TRUE(has(r.err, c.says)) << r.err;
   }
-  Ran help = preview({"--help"});
-  EXPECT_EQ(help.code, 0);
+  Ran help = run_command(tools::preview_command, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(has(help.out, "Exit codes"));
 }
 

@@ -14,13 +14,13 @@
 #include "support/raid_night.h"
 #include "run_log.h"
 #include "xml_check.h"
+#include "support/text_search.h"
+#include "support/command_run.h"
 
 namespace murvendi::testing {
 namespace {
 
 using tools::LoggedNight;
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string story_of(const LoggedNight& night, const std::string& label) {
   for (const auto& [l, words] : tools::night_story(night)) {
@@ -275,28 +275,16 @@ TEST(RunLog, ANightOnAGameWithoutAHomeSector) {
   EXPECT_EQ(json::parse(out.str())["home_world"]["result"].text, "not-kept");
 }
 
-struct Ran {
-  int code;
-  std::string out, err;
-};
-
-template <class Command>
-Ran run(Command command, const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = command(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
 TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   SevenNights seven;
   // --max-age 0: these nights' dates are fixed, the clock is not.
-  Ran told = run(tools::last_night_command, {seven.log().string(), "--max-age", "0"});
-  EXPECT_EQ(told.code, 0) << told.err;
+  Ran told = run_command(tools::last_night_command, {seven.log().string(), "--max-age", "0"});
+  EXPECT_EQ(told.exit_code, 0) << told.err;
   EXPECT_TRUE(has(told.out, "Last night, from " + seven.log().string() + " (lines ")) << told.out;
   EXPECT_TRUE(has(told.out, "  ran:        2026-12-16 04:30:00 (configuration MURVENDI.CFG).\n")) << told.out;
   EXPECT_TRUE(has(told.out, "  finished:   yes, to its end")) << told.out;
-  Ran by_dir = run(tools::last_night_command, {seven.root.path().string(), "--json", "--max-age", "0"});
-  ASSERT_EQ(by_dir.code, 0) << by_dir.err;
+  Ran by_dir = run_command(tools::last_night_command, {seven.root.path().string(), "--json", "--max-age", "0"});
+  ASSERT_EQ(by_dir.exit_code, 0) << by_dir.err;
   json::Value doc = json::parse(by_dir.out);
   EXPECT_EQ(doc["nights_in_log"].number, 7);
   EXPECT_EQ(doc["raid"]["result"].text, "stole");
@@ -307,21 +295,21 @@ TEST(LastNight, TellsTheLastNightAndExits3WhenItStopped) {
   std::string text = read_file(seven.log());
   text.resize(text.find("04:30:00 AM 12/16/38:"));
   write_file(seven.root.path() / "cut.log", text);
-  Ran stopped = run(tools::last_night_command, {(seven.root.path() / "cut.log").string(), "--max-age", "0"});
-  EXPECT_EQ(stopped.code, 3);
+  Ran stopped = run_command(tools::last_night_command, {(seven.root.path() / "cut.log").string(), "--max-age", "0"});
+  EXPECT_EQ(stopped.exit_code, 3);
   // The night's own last line says it stopped: no sign of a damaged log.
   EXPECT_FALSE(has(stopped.out, "WARNING: ")) << stopped.out;
   EXPECT_TRUE(has(stopped.out, "the game is as it was before the night")) << stopped.out;
   EXPECT_TRUE(has(stopped.out, "  finished:   no: it stopped during the home world's upkeep")) << stopped.out;
 
-  Ran missing = run(tools::last_night_command, {(seven.root.path() / "none.log").string()});
-  EXPECT_EQ(missing.code, 1);
+  Ran missing = run_command(tools::last_night_command, {(seven.root.path() / "none.log").string()});
+  EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "none.log").string() +
                              ": no such file\n");
   // A directory without the log is named as given, not as murvendi spells it.
   fs::create_directories(seven.root.path() / "no log");
-  Ran no_log = run(tools::last_night_command, {(seven.root.path() / "no log").string()});
-  EXPECT_EQ(no_log.code, 1);
+  Ran no_log = run_command(tools::last_night_command, {(seven.root.path() / "no log").string()});
+  EXPECT_EQ(no_log.exit_code, 1);
   EXPECT_EQ(no_log.err, "murvendi-tool last-night: cannot open " + (seven.root.path() / "no log" / "MURVENDI.LOG").string() +
                             ": no such file\n");
 }
@@ -338,8 +326,8 @@ TEST(RunLog, AFileWithoutANightIsRefused) {
     write_file(file, text);
     for (const auto& [command, entry] : commands) {
       SCOPED_TRACE(std::string(command) + " " + name);
-      Ran refused = run(entry, {file.string()});
-      EXPECT_EQ(refused.code, 1);
+      Ran refused = run_command(entry, {file.string()});
+      EXPECT_EQ(refused.exit_code, 1);
       EXPECT_EQ(refused.out, "");
       EXPECT_EQ(refused.err, "murvendi-tool " + std::string(command) + ": " + file.string() + " holds no night of murvendi\n");
     }
@@ -349,8 +337,8 @@ TEST(RunLog, AFileWithoutANightIsRefused) {
 TEST(History, ARowANightAndTheFilesAsked) {
   SevenNights seven;
   fs::path csv = seven.root.path() / "nights.csv", svg = seven.root.path() / "nights.svg";
-  Ran shown = run(tools::history_command, {seven.log().string(), "--csv", csv.string(), "--svg", svg.string()});
-  ASSERT_EQ(shown.code, 0) << shown.err;
+  Ran shown = run_command(tools::history_command, {seven.log().string(), "--csv", csv.string(), "--svg", svg.string()});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
   EXPECT_TRUE(has(shown.out, "Nights in " + seven.log().string() + ": 7\n")) << shown.out;
   EXPECT_TRUE(has(shown.out, "\n2026-12-15  04:30:00  yes   player-credits")) << shown.out;
   EXPECT_TRUE(has(shown.out, "stopped during the home world's upkeep\n")) << shown.out;
@@ -361,7 +349,7 @@ TEST(History, ARowANightAndTheFilesAsked) {
   write_file(seven.root.path() / "one.log", "04:30:31 AM 12/22/38:\r\nRunning MURVENDI v1.01  (C)  (Config: "
                                              "MURVENDI.CFG)...\r\n...-Target-Sectors-Analyse:...\r\n"
                                              "...no target-sector selected...\r\n...done.\r\n\r\n");
-  Ran one = run(tools::history_command, {(seven.root.path() / "one.log").string()});
+  Ran one = run_command(tools::history_command, {(seven.root.path() / "one.log").string()});
   EXPECT_TRUE(has(one.out, "1 night: 1 raid set out, ")) << one.out;
   std::vector<std::string> rows = tools::text_lines(read_file(csv));
   ASSERT_EQ(rows.size(), 8u);
@@ -370,8 +358,8 @@ TEST(History, ARowANightAndTheFilesAsked) {
   EXPECT_EQ(xml::root_of(read_file(svg)), "svg");
   EXPECT_NE(xml::python_check(svg), -1);
 
-  Ran refused = run(tools::history_command, {seven.log().string(), "--svg", "nights.png"});
-  EXPECT_EQ(refused.code, 2);
+  Ran refused = run_command(tools::history_command, {seven.log().string(), "--svg", "nights.png"});
+  EXPECT_EQ(refused.exit_code, 2);
   EXPECT_TRUE(has(refused.err, "--svg writes an SVG picture: name the file .svg, not 'nights.png'")) << refused.err;
 }
 
@@ -384,8 +372,8 @@ TEST(History, AFileThatCannotBeWrittenIsExit1) {
   SevenNights seven;
   for (const auto& [option, what] : {std::pair{"--csv", "CSV file"}, std::pair{"--svg", "chart"}}) {
     SCOPED_TRACE(option);
-    Ran full = run(tools::history_command, {seven.log().string(), option, "/dev/full"});
-    EXPECT_EQ(full.code, 1);
+    Ran full = run_command(tools::history_command, {seven.log().string(), option, "/dev/full"});
+    EXPECT_EQ(full.exit_code, 1);
     EXPECT_EQ(full.err, std::string("murvendi-tool history: cannot write the ") + what + " /dev/full\n");
     EXPECT_TRUE(has(full.out, "Nights in ")) << full.out;
   }

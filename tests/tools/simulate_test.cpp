@@ -11,6 +11,8 @@
 #include "support/games.h"
 #include "svg_chart.h"
 #include "xml_check.h"
+#include "support/text_search.h"
+#include "support/command_run.h"
 
 namespace murvendi::testing {
 namespace {
@@ -28,8 +30,6 @@ SimulateOptions options_for(const ToolGame& t, std::uint32_t days, std::uint64_t
   o.start = kNightClock;
   return o;
 }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // RFC 4180: fields split at commas, quoted fields with doubled quotes.
 std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
@@ -258,24 +258,13 @@ TEST(Simulate, NamesInTheChartAreEscaped) {
   EXPECT_TRUE(has(svg, "A &amp; B &lt;game&gt; &quot;q&quot; &#xE9;"));
 }
 
-struct Ran {
-  int code;
-  std::string out, err;
-};
-
-Ran simulate(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = tools::simulate_command(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
 TEST(Simulate, TheCommandWritesTableCsvAndChart) {
   ToolGame t;
   t.write_sample("ACTIVATIONRATE=100\r\n");
   fs::path csv = t.root.path() / "nights.csv", svg = t.root.path() / "nights.svg";
-  Ran r = simulate({t.game().string(), "--days", "3", "--seed", "5", "--config", t.config(), "--csv", csv.string(),
+  Ran r = run_command(tools::simulate_command, {t.game().string(), "--days", "3", "--seed", "5", "--config", t.config(), "--csv", csv.string(),
                     "--svg", svg.string()});
-  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(has(r.out, "Totals over 3 nights:")) << r.out;
   EXPECT_TRUE(has(r.out, "  raids set out:          3\n")) << r.out;
   EXPECT_EQ(parse_csv(read_file(csv)).size(), 4u);
@@ -285,16 +274,16 @@ TEST(Simulate, TheCommandWritesTableCsvAndChart) {
 
   // A file that cannot be written fails before a single night is run.
   for (const char* option : {"--csv", "--svg"}) {
-    Ran unwritable = simulate({t.game().string(), "--days", "365", "--config", t.config(), option,
+    Ran unwritable = run_command(tools::simulate_command, {t.game().string(), "--days", "365", "--config", t.config(), option,
                                (t.root.path() / "no-such-dir" / "x").string()});
-    EXPECT_EQ(unwritable.code, 1) << option;
+    EXPECT_EQ(unwritable.exit_code, 1) << option;
     EXPECT_TRUE(has(unwritable.err, "cannot write the ")) << unwritable.err;
     EXPECT_EQ(unwritable.out, "") << option << ": nothing computed";
   }
   // An existing file it can write is left as it is until it is written.
   write_file(csv, "kept");
-  Ran bad = simulate({t.game().string(), "--days", "0", "--config", t.config(), "--csv", csv.string()});
-  EXPECT_EQ(bad.code, 2);
+  Ran bad = run_command(tools::simulate_command, {t.game().string(), "--days", "0", "--config", t.config(), "--csv", csv.string()});
+  EXPECT_EQ(bad.exit_code, 2);
   EXPECT_EQ(read_file(csv), "kept");
 }
 
@@ -302,8 +291,8 @@ TEST(Simulate, ANightThatStopsEndsTheSimulationWithExitCode3) {
   ToolGame t;
   t.write(home_game(), "");
   fs::remove(t.game() / "QXCFIG.DAT");
-  Ran r = simulate({t.game().string(), "--days", "5", "--config", t.config()});
-  EXPECT_EQ(r.code, 3) << r.out << r.err;
+  Ran r = run_command(tools::simulate_command, {t.game().string(), "--days", "5", "--config", t.config()});
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
   EXPECT_TRUE(has(r.out, "Night 1 stopped early with exit code 1")) << r.out;
   EXPECT_TRUE(has(r.out, "Totals over 1 night:")) << r.out;
 }
@@ -318,8 +307,8 @@ TEST(Simulate, WrongCommandLines) {
       {{"dir", "--days", "3", "--json"}, "unknown option '--json'"},
   };
   for (const auto& [args, says] : cases) {
-    Ran r = simulate(args);
-    EXPECT_EQ(r.code, 2);
+    Ran r = run_command(tools::simulate_command, args);
+    EXPECT_EQ(r.exit_code, 2);
     EXPECT_TRUE(has(r.err, says)) << r.err;
   }
 }

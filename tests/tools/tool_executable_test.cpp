@@ -10,16 +10,16 @@
 #include "mini_json.h"
 #include "support/game_builder.h"
 #include "tool_runner.h"
+#include "support/text_search.h"
 
 namespace murvendi {
 namespace {
 
 using testing::fs::path;
+using testing::has;
 using testing::Ran;
 using testing::TempDir;
 using testing::tool;
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(ToolExecutable, HelpSaysWhatEachCommandDoes) {
   TempDir dir;
