@@ -9,9 +9,8 @@
 # The build goes to build-bench (BUILD_DIR overrides); the universes to the
 # system's temporary directory (TMPDIR overrides), about 60 MB while it runs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/prereqs.sh libbenchmark-dev
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$(dirname "$0")/common.sh"
+prereqs libbenchmark-dev
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DMURVENDI_BENCH=ON -DMURVENDI_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target murvendi murvendi_peak_rss murvendi_bench

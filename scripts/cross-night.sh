@@ -21,8 +21,7 @@
 #   CROSS_NIGHT_KEEP=1     keep the work directory
 # Exits non-zero when anything differs, with what differs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/common.sh"
 
 arch=${1:-}
 case $arch in
@@ -39,10 +38,9 @@ for f in "$exe" "$tool"; do
   [ -f "$f" ] || { echo "cross-night: no $f" >&2; exit 2; }
 done
 
-scripts/prereqs.sh qemu-user "gcc-$triplet" "libstdc++6:$arch"
-command -v cc >/dev/null || scripts/prereqs.sh gcc
+prereqs qemu-user "gcc-$triplet" "libstdc++6:$arch"
+command -v cc >/dev/null || prereqs gcc
 build=${BUILD_DIR:-build}
-jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
 case $build in

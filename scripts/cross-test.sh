@@ -11,7 +11,7 @@
 # The programs run under qemu-user with the target's own Debian libraries
 # (libc6:ARCH, libstdc++6:ARCH, installed here as a foreign architecture).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 
 arch=${1:-}
 case $arch in
@@ -20,12 +20,11 @@ case $arch in
   *) echo "usage: scripts/cross-test.sh arm64|armhf" >&2; exit 2 ;;
 esac
 build=build-$arch
-jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # GoogleTest is built from its source for a cross build (googletest);
 # CLI11 is header-only and checked by prereqs.sh itself; the tools read
 # gzip-compressed logs with the target's zlib where the build finds it.
-scripts/prereqs.sh "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch" "zlib1g-dev:$arch"
+prereqs "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch" "zlib1g-dev:$arch"
 
 # The amd64 build's optimisation without its debugging information, which
 # is most of a cross build's compile time and nothing qemu can use.

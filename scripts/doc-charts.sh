@@ -9,12 +9,10 @@
 #           and headless Chromium, where installed, into out/doc-charts, to
 #           look at
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+source "$(dirname "$0")/common.sh"
 look=0
 [ "${1:-}" = --look ] && look=1
-scripts/prereqs.sh faketime
-jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
+prereqs faketime
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target murvendi murvendi-tool >/dev/null
 

@@ -6,11 +6,11 @@
 # once fixed, so that the test suite replays it).
 # Usage: scripts/fuzz.sh [seconds-per-target] [target...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 secs="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config command_line real48 records night)
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(grep -E '^[a-z0-9_]+$' fuzz/targets.txt)
 
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -21,7 +21,6 @@ if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux
   fi
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -DMURVENDI_FUZZ=ON -DMURVENDI_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_seeds "${targets[@]/#/fuzz_}"

@@ -16,12 +16,10 @@
 #   KILL_TEST_KEEP=1 scripts/...    keep the directories of failed points
 # Exits non-zero when any kill point ends in another state.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-scripts/prereqs.sh strace
-command -v cc >/dev/null || scripts/prereqs.sh gcc
+source "$(dirname "$0")/common.sh"
+prereqs strace
+command -v cc >/dev/null || prereqs gcc
 build=${BUILD_DIR:-build}
-jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
 case $build in

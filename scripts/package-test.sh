@@ -23,7 +23,7 @@
 # windows). Prints every check and then "N passed, N failed"; exits non-zero
 # when a check failed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 
 version=$(sed -n 's/^project(murvendi VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
 if [ -z "$version" ]; then
@@ -68,7 +68,7 @@ deb_test() {
     exit 1
   fi
   # logrotate, to check the rule with; systemd-analyze is used where it is.
-  scripts/prereqs.sh --no-tests logrotate
+  prereqs --no-tests logrotate
 
   # Globals: the EXIT trap runs after this function has returned.
   user=mvtest$$
@@ -372,8 +372,8 @@ arm_test() {
   # The architecture's own libraries where its programs look for them
   # (multiarch), so that qemu runs them without -L: a -L prefix would also
   # stand in for /, and the game's case-insensitive lookup lists / itself.
-  scripts/prereqs.sh --no-tests qemu-user file
-  scripts/prereqs.sh --no-tests --arch "$arch" "libc6:$arch" "libstdc++6:$arch" "zlib1g:$arch"
+  prereqs --no-tests qemu-user file
+  prereqs --no-tests --arch "$arch" "libc6:$arch" "libstdc++6:$arch" "zlib1g:$arch"
 
   work=$(mktemp -d /tmp/murvendi-$arch-test.XXXXXX)
   cleanup() { rm -rf "$work"; }
@@ -430,7 +430,7 @@ windows_test() {
   local zip=${1:-out/murvendi-$version-windows-x64.zip}
   [ -f "$zip" ] || { echo "package-test: no $zip; build it with scripts/package.sh windows" >&2; exit 1; }
   zip=$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")
-  scripts/prereqs.sh --no-tests wine64 wine unzip libxml2-utils g++-mingw-w64-x86-64-posix
+  prereqs --no-tests wine64 wine unzip libxml2-utils g++-mingw-w64-x86-64-posix
   local started=$SECONDS
 
   work=$(mktemp -d /tmp/murvendi-zip-test.XXXXXX)

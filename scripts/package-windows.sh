@@ -13,8 +13,7 @@
 #
 #   MURVENDI_JOBS=N   compile jobs (default: all CPUs)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+source "$(dirname "$0")/common.sh"
 umask 022
 
 version=${1:-}
@@ -22,12 +21,11 @@ if [ -z "$version" ]; then
   echo "Usage: scripts/package-windows.sh VERSION (scripts/package.sh windows gives it)" >&2
   exit 2
 fi
-jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # cmark-gfm renders the guide, groff (groff-base) the manual pages and
 # xmllint (libxml2-utils) checks the task; iconv and perl are part of every
 # Debian system.
-scripts/prereqs.sh --no-tests g++-mingw-w64-x86-64-posix zip unzip cmark-gfm groff-base libxml2-utils
+prereqs --no-tests g++-mingw-w64-x86-64-posix zip unzip cmark-gfm groff-base libxml2-utils
 
 build=$root/build-windows-package
 name=MURVENDI

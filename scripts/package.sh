@@ -18,8 +18,7 @@
 #
 #   DEBFULLNAME, DEBEMAIL   the package's Maintainer (default: MURVENDI maintainers)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+source "$(dirname "$0")/common.sh"
 umask 022
 
 version=$(sed -n 's/^project(murvendi VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
@@ -27,7 +26,6 @@ if [ -z "$version" ]; then
   echo "package: no 'project(murvendi VERSION ...)' line in CMakeLists.txt" >&2
   exit 1
 fi
-jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p out
 
 # --- the Debian package ------------------------------------------------------
@@ -35,10 +33,10 @@ deb() {
   local arch=${1:-} native
   native=$(dpkg --print-architecture 2>/dev/null || echo unknown)
   [ -n "$arch" ] || arch=$native
-  scripts/prereqs.sh --no-tests dpkg-dev debhelper lintian man-db zlib1g-dev
+  prereqs --no-tests dpkg-dev debhelper lintian man-db zlib1g-dev
   local cross=()
   if [ "$arch" != "$native" ]; then
-    scripts/prereqs.sh --no-tests --arch "$arch" "crossbuild-essential-$arch" "zlib1g-dev:$arch"
+    prereqs --no-tests --arch "$arch" "crossbuild-essential-$arch" "zlib1g-dev:$arch"
     # Only the package is built; its tests run under qemu from the cross build.
     cross=(-a"$arch" -Pnocheck)
     export DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"

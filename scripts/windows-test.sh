@@ -8,11 +8,11 @@
 #   MURVENDI_JOBS=N                    compile jobs (default: all CPUs)
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${MURVENDI_WINDOWS_BUILD:-$root/build-windows}"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"  # wine wants an absolute prefix
-jobs="${MURVENDI_CTEST_JOBS:-$(nproc)}"
+ctest_jobs="${MURVENDI_CTEST_JOBS:-$(nproc)}"
 
 # --- tools -----------------------------------------------------------------
 need=()
@@ -50,7 +50,7 @@ cmake -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DMURVENDI_TOOLS=ON -DMURVENDI_TESTS=ON -DMURVENDI_WERROR=ON \
   -DMURVENDI_SANITIZE=OFF -DMURVENDI_BENCH=OFF
-cmake --build "$build" -j "${MURVENDI_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$jobs"
 echo "windows-test: built in $((SECONDS - started)) s"
 
 # --- tests -------------------------------------------------------------------
@@ -66,7 +66,7 @@ status=0
 # A test that wine fails to start at all (no line of output, a hundredth of
 # a second) is tried once more: many wine processes starting at once now
 # and then lose a race in the wine server. A test that fails twice fails.
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '(Soak|Fuzz|Crash|SecondFault)' \
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$ctest_jobs" -E '(Soak|Fuzz|Crash|SecondFault)' \
   --repeat until-pass:2 || status=$?
 echo "windows-test: tests ran in $((SECONDS - started)) s, ctest status $status"
 exit "$status"

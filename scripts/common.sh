@@ -1,0 +1,13 @@
+# Sourced by the scripts, which all start the same way: from the top of the
+# repository, with one job count and one main build folder.
+#   MURVENDI_JOBS=N     compile and test jobs (default: all CPUs)
+#   MURVENDI_BUILD=DIR  the main build, of scripts/test.sh, the demo and the
+#                       soak (default: build)
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+jobs=${MURVENDI_JOBS:-$(nproc 2>/dev/null || echo 2)}
+main_build=${MURVENDI_BUILD:-build}
+
+# prereqs [--no-tests] [--no-tools] [--arch ARCH] [debian-package...]:
+# installs, or names, what the next step needs.
+prereqs() { "$root/scripts/prereqs.sh" "$@"; }
