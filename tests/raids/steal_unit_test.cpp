@@ -58,9 +58,9 @@ TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
   ASSERT_EQ(after.messages.size(), 10u);
   const auto& m = after.messages;
   for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(std::uint16_t{m[i].TTO}, i % 2 == 0 ? 1 : 3) << i;
-  for (std::size_t i : {1, 2, 3}) EXPECT_EQ(stamp(m[i]), stamp(m[0])) << i;
+  for (std::size_t i : {1u, 2u, 3u}) EXPECT_EQ(stamp(m[i]), stamp(m[0])) << i;
   EXPECT_NE(stamp(m[4]), stamp(m[3]));
-  for (std::size_t i : {5, 6, 7, 8, 9}) EXPECT_EQ(stamp(m[i]), stamp(m[4])) << i;
+  for (std::size_t i : {5u, 6u, 7u, 8u, 9u}) EXPECT_EQ(stamp(m[i]), stamp(m[4])) << i;
 }
 
 TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {

@@ -297,7 +297,7 @@ const std::vector<Transcript>& transcripts() {
        [](RaidNight& n) {
          n.config += "SHOWSTOLENAMNT=N\r\n";
          planet(n.game, 3, 8, corporation_code(1), 0, 2, 1234567).PLANNAME.set("Treasury");
-         for (std::size_t m : {2, 4, 5, 6}) n.game.user(m).CORP = 1;
+         for (std::size_t m : {2u, 4u, 5u, 6u}) n.game.user(m).CORP = 1;
          n.game.user(6).ACTIVE = 0;
          n.game.user(3).CORP = 2;
        },
@@ -320,7 +320,7 @@ const std::vector<Transcript>& transcripts() {
            };
            std::vector<Told> told;
            for (const auto& [from, text] : lines) {
-             for (std::uint16_t m : {2, 4, 5}) told.push_back({m, from, text});
+             for (std::uint16_t m : std::initializer_list<std::uint16_t>{2, 4, 5}) told.push_back({m, from, text});
            }
            return told;
          }()}},

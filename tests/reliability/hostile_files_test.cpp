@@ -341,7 +341,7 @@ const std::vector<HostileCase>& cases() {
        [](const Outcome& o) {
          // Nothing out there is valued; the desertion's sector is all that is left.
          EXPECT_TRUE(o.has(" fighters from the deployed fighters in 15..."));
-         for (std::size_t n : {2, 3, 4}) EXPECT_TRUE(record_unchanged(o, QXSHIP_DAT, sizeof(SHIPDATA), n));
+         for (std::size_t n : {2u, 3u, 4u}) EXPECT_TRUE(record_unchanged(o, QXSHIP_DAT, sizeof(SHIPDATA), n));
          EXPECT_TRUE(record_unchanged(o, QXPLAN_DAT, sizeof(PLANDATA), 3));
          EXPECT_TRUE(record_unchanged(o, QXUSER_DAT, sizeof(USERDATA), 1));
        }},

@@ -79,7 +79,8 @@ TEST(InterruptedNight, AFailedRecoveryEndsTheNextNightAndKeepsTheJournal) {
   ASSERT_GE(lines_killed, lines_before + 3);
   // The night's two start lines and the game's, the same for the next one
   // (same clock, same game).
-  const std::vector<std::string> start(log_lines.begin() + lines_before, log_lines.begin() + lines_before + 3);
+  const std::vector<std::string> start(log_lines.begin() + static_cast<std::ptrdiff_t>(lines_before),
+                                         log_lines.begin() + static_cast<std::ptrdiff_t>(lines_before) + 3);
   ASSERT_EQ(killed.count(JOURNAL_NAME), 1u);
 
   // What the next night does first: it reads the journal, then (the journal
@@ -111,7 +112,7 @@ TEST(InterruptedNight, AFailedRecoveryEndsTheNextNightAndKeepsTheJournal) {
     EXPECT_EQ(r.console.back().rfind("Runtime error " + std::to_string(c.error) + ": ", 0), 0u)
         << c.what << ": " << r.console.back();
     ASSERT_GE(r.log.size(), lines_killed) << c.what;
-    const std::vector<std::string> written(r.log.begin() + lines_killed, r.log.end());
+    const std::vector<std::string> written(r.log.begin() + static_cast<std::ptrdiff_t>(lines_killed), r.log.end());
     // Nothing after the start lines but the stop's reason and, where the
     // journal is known to be committed, that the next run completes it.
     std::vector<std::string> expected = start;

@@ -97,7 +97,7 @@ Game shielded_game() {
   Game g = open_space(12);
   g.sector(2).WARP1 = 3;
   g.sector(5).WARP1 = 2;
-  for (std::uint16_t s : {2, 3, 5, 7, 9}) deploy(g, s, 20000, 4);
+  for (std::uint16_t s : std::initializer_list<std::uint16_t>{2, 3, 5, 7, 9}) deploy(g, s, 20000, 4);
   planet(g, 1, 2, 9, 0, 4, 0).PLANNAME.set("Fort Ember");
   planet(g, 2, 7, 9, 0, 2, 0).PLANNAME.set("Hut");
   return g;
@@ -113,7 +113,7 @@ TEST(Odds, ShieldedSectorsAreNamedWithThePlanetThatShieldsThem) {
   ASSERT_EQ(o.shielded[0].in_sector.size(), 1u);
   EXPECT_EQ(o.shielded[0].in_sector[0].planet, 1u);
   EXPECT_EQ(o.shielded[0].in_sector[0].name, "Fort Ember");
-  for (std::size_t i : {1, 2}) {
+  for (std::size_t i : {1u, 2u}) {
     EXPECT_TRUE(o.shielded[i].in_sector.empty());
     ASSERT_EQ(o.shielded[i].next_door.size(), 1u);
     EXPECT_EQ(o.shielded[i].next_door[0].planet, 1u);

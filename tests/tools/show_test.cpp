@@ -218,7 +218,7 @@ template <class R>
 void expect_json_matches(const std::string& text, const char* file, const std::vector<R>& records,
                          std::size_t first) {
   SCOPED_TRACE(file);
-  for (unsigned char c : text) ASSERT_LT(c, 0x80) << "JSON output must be plain ASCII";
+  for (char ch : text) ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << "JSON output must be plain ASCII";
   testing::json::Value doc = testing::json::parse(text);
   const RecordInfo& info = *record_info_for_file(file);
   EXPECT_EQ(doc["file"].text, file);
