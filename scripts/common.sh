@@ -11,3 +11,14 @@ main_build=${MURVENDI_BUILD:-build}
 # prereqs [--no-tests] [--no-tools] [--arch ARCH] [debian-package...]:
 # installs, or names, what the next step needs.
 prereqs() { "$root/scripts/prereqs.sh" "$@"; }
+
+# native_programs: builds murvendi and murvendi-tool in ${BUILD_DIR:-build}
+# and sets native_exe and native_tool to their absolute paths, for the
+# scripts that run the real programs.
+native_programs() {
+  local build=${BUILD_DIR:-build}
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
+  native_exe=$(realpath "$build/murvendi")
+  native_tool=$(realpath "$build/tools/murvendi-tool")
+}

@@ -40,13 +40,7 @@ done
 
 prereqs qemu-user "gcc-$triplet" "libstdc++6:$arch"
 command -v cc >/dev/null || prereqs gcc
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
-case $build in
-  /*) native=$build ;;
-  *) native=$root/$build ;;
-esac
+native_programs
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-cross-night-XXXXXX")
 trap '[ "${CROSS_NIGHT_KEEP:-0}" = 1 ] || rm -rf "$work"' EXIT
@@ -97,7 +91,7 @@ side() {
   cp "$board"/*.csv "$board"/*.svg "$out/"
 }
 
-exe_of_side=$native/murvendi tool_of_side=$native/tools/murvendi-tool \
+exe_of_side=$native_exe tool_of_side=$native_tool \
   side amd64 env LD_PRELOAD="$work/clock-amd64.so"
 exe_of_side=$exe tool_of_side=$tool \
   side "$arch" "$qemu" -E LD_PRELOAD="$work/clock-$arch.so"

@@ -14,17 +14,14 @@
 # Exits non-zero when any step ends otherwise; the tmpfs part is skipped,
 # with a note, when not root or when no tmpfs can be mounted.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/common.sh"
 if [ "$#" -ge 2 ]; then
   exe=$(realpath "$1")
   tool=$(realpath "$2")
 else
-  build=${BUILD_DIR:-build}
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "${MURVENDI_JOBS:-2}" --target murvendi murvendi-tool >/dev/null
-  exe=$(realpath "$build/murvendi")
-  tool=$(realpath "$build/tools/murvendi-tool")
+  native_programs
+  exe=$native_exe
+  tool=$native_tool
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-full-XXXXXX")

@@ -19,15 +19,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 prereqs strace
 command -v cc >/dev/null || prereqs gcc
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs" --target murvendi murvendi-tool >/dev/null
-case $build in
-  /*) build_abs=$build ;;
-  *) build_abs=$root/$build ;;
-esac
-exe="$build_abs/murvendi"
-tool="$build_abs/tools/murvendi-tool"
+native_programs
+exe=$native_exe
+tool=$native_tool
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murvendi-kill-XXXXXX")
 trap '[ "${KILL_TEST_KEEP:-0}" = 1 ] || rm -rf "$work"' EXIT

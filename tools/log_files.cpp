@@ -117,14 +117,6 @@ RunLog read_source(const std::string& name) {
   return log;
 }
 
-std::string resolved_name(const std::string& program_name) {
-#ifdef _WIN32
-  return program_name;
-#else
-  return resolve_posix_path(program_name);
-#endif
-}
-
 auto first_night_key(const RunLog& log) {
   const LoggedNight& n = log.nights.front();
   return std::tuple{n.year, n.month, n.day, n.hour, n.minute, n.second};
@@ -142,7 +134,7 @@ RunLog read_run_logs(const std::vector<std::string>& given) {
       // The live log as the night finds it, in any case; after rotation
       // it may not exist yet.
       const std::string live = ADD_BACKSLASH(g) + "MURVENDI.LOG";
-      if (Env::Default()->exists(live) || files.empty()) files.push_back(resolved_name(live));
+      if (Env::Default()->exists(live) || files.empty()) files.push_back(name_as_found(live));
     } else {
       files.push_back(g);
     }
