@@ -24,7 +24,11 @@ source "$(dirname "$0")/common.sh"
 source "$root/scripts/fixed-clock.sh"
 native_programs
 
-work=${TMPDIR:-/tmp}/murvendi-behaviour-snapshot
+# The folder's name is in the logs, so it is always the same one, and two
+# snapshots taken at once take turns.
+work=/tmp/murvendi-behaviour-snapshot
+exec 9>"$work.lock"
+flock 9
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
