@@ -13,7 +13,7 @@
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/journal_rules.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "run/startup.h"
 
 namespace murvendi {

@@ -10,7 +10,7 @@
 #include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/real_path.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "text/clock.h"
 
 namespace murvendi {

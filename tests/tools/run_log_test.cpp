@@ -6,13 +6,13 @@
 
 #include <sstream>
 
-#include "history.h"
-#include "last_night.h"
+#include "runlog/history.h"
+#include "runlog/last_night.h"
 #include "mini_json.h"
 #include "night_tools_fixture.h"
-#include "plain_text.h"
+#include "command/plain_text.h"
 #include "support/raid_night.h"
-#include "run_log.h"
+#include "runlog/run_log_reader.h"
 #include "xml_check.h"
 #include "support/text_search.h"
 #include "support/command_run.h"
