@@ -405,7 +405,7 @@ int backup_command(const std::vector<std::string>& args, std::ostream& out, std:
   if (auto code = command_line.parse(args, out, err)) return *code;
   const std::optional<std::string> given = second ? first : std::nullopt;
   const std::string dest = second ? *second : *first;
-  return run_night_command("backup", err, [&] {
+  return run_telling_failures("backup", err, [&] {
     fs::path game = directory_on_disk(game_dir_of(given, program).string());
     check_game_directory(game.string());
     std::unique_ptr<FileLock> held = hold_game(game);
@@ -424,7 +424,7 @@ int restore_command(const std::vector<std::string>& args, std::ostream& out, std
   command_line.positional("DIR", dir, nullptr);
   command_line.text("program", program);
   if (auto code = command_line.parse(args, out, err)) return *code;
-  return run_night_command("restore", err, [&] {
+  return run_telling_failures("restore", err, [&] {
     fs::path game = directory_on_disk(game_dir_of(dir, program).string());
     check_game_directory(game.string());
     std::unique_ptr<FileLock> held = hold_game_alone(game);

@@ -7,7 +7,7 @@
 
 namespace murvendi::tools {
 
-int run_night_command(std::string_view command, std::ostream& err, const std::function<int()>& body) {
+int run_telling_failures(std::string_view command, std::ostream& err, const std::function<int()>& body) {
   try {
     return body();
   } catch (const ToolError& e) {

@@ -272,7 +272,7 @@ int show_command(const std::vector<std::string>& args, std::ostream& out, std::o
   } catch (const UsageError& e) {
     return command_line.usage_failure(err, e.message);
   }
-  return run_night_command("show", err, [&] {
+  return run_telling_failures("show", err, [&] {
     show(request, out);
     return 0;
   });

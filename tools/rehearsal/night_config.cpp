@@ -193,7 +193,7 @@ int config_command(const std::vector<std::string>& args, std::ostream& out, std:
   if (get && wanted != "CONFIG" && wanted != "QXPATH" && wanted != "LOGPATH") {
     return command_line.usage_failure(err, "--get takes CONFIG, QXPATH or LOGPATH, not '" + *get + "'");
   }
-  return run_night_command("config", err, [&] {
+  return run_telling_failures("config", err, [&] {
     NightConfig night = night_config(program, night_arguments_read.CFG_EXT);
     if (get) {
       out << (wanted == "CONFIG" ? night.file : wanted == "QXPATH" ? night.game_dir : night.log_dir) << "\n";

@@ -380,7 +380,7 @@ int odds_command(const std::vector<std::string>& args, std::ostream& out, std::o
   command_line.text("config", config);
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
-  return run_night_command("odds", err, [&] {
+  return run_telling_failures("odds", err, [&] {
     check_game_directory(*dir);
     // No night may rewrite the game while its files are read.
     std::unique_ptr<FileLock> held = hold_game(*dir);

@@ -268,7 +268,7 @@ int preview_command(const std::vector<std::string>& args, std::ostream& out, std
   if (auto code = command_line.parse(args, out, err)) return *code;
   PreviewOptions options;
   if (auto code = take_night_arguments(command_line, night_args, options.night, err)) return *code;
-  return run_night_command("preview", err, [&] {
+  return run_telling_failures("preview", err, [&] {
     options.game_dir = *dir;
     options.settings = settings_for(config, options.night.CFG_EXT);
     options.force = force;

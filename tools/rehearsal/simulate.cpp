@@ -353,7 +353,7 @@ int simulate_command(const std::vector<std::string>& args, std::ostream& out, st
     return command_line.usage_failure(err, problem);
   }
   if (auto code = take_night_arguments(command_line, night_args, options.night, err)) return *code;
-  return run_night_command("simulate", err, [&] {
+  return run_telling_failures("simulate", err, [&] {
     options.game_dir = *dir;
     options.settings = settings_for(config, options.night.CFG_EXT);
     options.start = Env::Default()->now();

@@ -173,7 +173,7 @@ int history_command(const std::vector<std::string>& args, std::ostream& out, std
   if (std::string problem = output_names_problem(csv, svg); !problem.empty()) {
     return command_line.usage_failure(err, problem);
   }
-  return run_night_command("history", err, [&] {
+  return run_telling_failures("history", err, [&] {
     if (csv) check_output_file(*csv, "CSV file");
     if (svg) check_output_file(*svg, "chart");
     RunLog log = read_run_logs(given);

@@ -532,7 +532,7 @@ int last_night_command(const std::vector<std::string>& args, std::ostream& out, 
   command_line.text("status", status);
   command_line.flag("json", json);
   if (auto code = command_line.parse(args, out, err)) return *code;
-  return run_night_command("last-night", err, [&] {
+  return run_telling_failures("last-night", err, [&] {
     RunLog log = read_run_log(given);
     MorningCheck check;
     check.now = Env::Default()->now();
