@@ -32,7 +32,7 @@ inline constexpr JournalText kJournalTexts[] = {
      "the night stopped before its changes were written: the game is as it was before the night"},
     {JournalEvent::CompletedNext, STOPPED_PREFIX, STOPPED_COMMITTED_END,
      "the night stopped while writing its changes: the next run completes them from its journal"},
-    {JournalEvent::HalfWritten, "...the game is HALF WRITTEN: the night stopped (", "",
+    {JournalEvent::HalfWritten, HALF_WRITTEN_STOPPED_BEGINS, "",
      "THE GAME IS HALF WRITTEN: the night stopped while writing its changes and could not undo them; run murvendi "
      "again before the game is opened, and it completes the night from its journal"},
     {JournalEvent::Completed, JOURNAL_COMPLETED_LINE, nullptr,
@@ -42,10 +42,10 @@ inline constexpr JournalText kJournalTexts[] = {
     {JournalEvent::Outdated, JOURNAL_OUTDATED_LINE, nullptr,
      "the journal of an interrupted earlier night was thrown away, as the game had changed since: that night "
      "changed nothing"},
-    {JournalEvent::OutdatedHalf, "...the game is HALF WRITTEN: the interrupted night", "",
+    {JournalEvent::OutdatedHalf, HALF_WRITTEN_OUTDATED_BEGINS, "",
      "THE GAME IS HALF WRITTEN: an interrupted earlier night's changes are in some of the game's files only, and the "
      "game has changed since; restore the game from its backup (the run log names the night and the files)"},
-    {JournalEvent::InTheWay, "...ERROR: ", ": remove it...",
+    {JournalEvent::InTheWay, JOURNAL_IN_THE_WAY_BEGINS, JOURNAL_IN_THE_WAY_ENDS,
      "something other than murvendi's journal (a link, a directory or a device) holds the journal's name "
      "MURVENDI.JNL in the game directory: remove it"},
 };

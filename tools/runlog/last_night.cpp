@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "log/run_log_texts.h"
 #include "platform/journal_file.h"
 #include "run/config_reader.h"
 #include "rehearsal/scratch_game.h"
@@ -280,7 +281,7 @@ const char* result_name(LoggedNight::Desertion desertion) {
 }
 
 std::string finished_words(const LoggedNight& night) {
-  if (night.finished) return "yes, to its end (\"...done.\")";
+  if (night.finished) return std::string("yes, to its end (\"") + DONE_LINE + "\")";
   if (!night.game_not_found.empty()) {
     return "no: it stopped at its start, because the game's configuration " +
            printable_text(night.game_not_found, false) + " was not found (exit code 1)";

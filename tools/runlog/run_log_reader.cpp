@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "base/context.h"
+#include "log/run_log_texts.h"
 #include "rehearsal/night_setup.h"
 #include "command/plain_text.h"
 #include "platform/env.h"
@@ -21,6 +22,8 @@ bool starts(std::string_view line, std::string_view prefix) { return line.substr
 bool ends(std::string_view line, std::string_view suffix) {
   return line.size() >= suffix.size() && line.substr(line.size() - suffix.size()) == suffix;
 }
+
+constexpr std::size_t size_of(std::string_view text) { return text.size(); }
 
 // The text between a prefix and a suffix, when the line has both.
 std::optional<std::string> between(std::string_view line, std::string_view prefix, std::string_view suffix) {
@@ -72,11 +75,12 @@ bool read_start_line(std::string_view line, LoggedNight& night) {
 
 // What a personal message was sent to: "...PersMsg (from S to P): ...".
 std::optional<std::uint16_t> message_recipient(std::string_view line) {
-  if (!starts(line, "...PersMsg (from ")) return std::nullopt;
-  std::size_t to = line.find(" to ");
-  std::size_t close = line.find("): ");
+  if (!starts(line, MESSAGE_BEGINS)) return std::nullopt;
+  std::size_t to = line.find(MESSAGE_TO);
+  std::size_t close = line.find(MESSAGE_SAYS);
   if (to == std::string_view::npos || close == std::string_view::npos || close < to) return std::nullopt;
-  return sector_number(line.substr(to + 4, close - to - 4));
+  std::size_t at = to + size_of(MESSAGE_TO);
+  return sector_number(line.substr(at, close - at));
 }
 
 void add_once(std::vector<std::uint16_t>& to, std::uint16_t value) {
@@ -88,32 +92,32 @@ void add_once(std::vector<std::uint16_t>& to, std::uint16_t value) {
 
 // "NAME steals A fighters from ... in S" or "NAME robs A credits from ... in S".
 bool read_theft(const std::string& inner, LoggedNight& night) {
-  for (const auto& [verb, unit] : {std::pair{" steals ", " fighters from "}, std::pair{" robs ", " credits from "}}) {
+  for (const auto& [verb, unit] : {std::pair{THEFT_STEALS, THEFT_FIGHTERS_FROM}, std::pair{THEFT_ROBS, THEFT_CREDITS_FROM}}) {
     for (std::size_t at = inner.find(verb); at != std::string::npos; at = inner.find(verb, at + 1)) {
-      std::size_t amount_at = at + std::string_view(verb).size();
+      std::size_t amount_at = at + size_of(verb);
       std::size_t unit_at = inner.find(unit, amount_at);
       if (unit_at == std::string::npos) break;
       auto amount = parse_whole(std::string_view(inner).substr(amount_at, unit_at - amount_at));
       if (!amount) continue;
-      std::string rest = inner.substr(unit_at + std::string_view(unit).size());
-      std::size_t in = rest.rfind(" in ");
+      std::string rest = inner.substr(unit_at + size_of(unit));
+      std::size_t in = rest.rfind(THEFT_IN);
       if (in == std::string::npos) continue;
       std::string target = rest.substr(0, in);
       LoggedTheft theft{target, static_cast<double>(*amount)};
       std::uint8_t kind = T_NONE;
-      if (verb[1] == 's') {
-        if (target == "the deployed fighters") {
+      if (std::string_view(verb) == THEFT_STEALS) {
+        if (target == THEFT_DEPLOYED_FIGHTERS) {
           kind = T_DEPFI;
-        } else if (starts(target, "Ship ")) {
+        } else if (starts(target, THEFT_SHIP)) {
           kind = T_SHPFI;
-          theft.from = "ship " + target.substr(5);
-        } else if (starts(target, "Planet ")) {
+          theft.from = "ship " + target.substr(size_of(THEFT_SHIP));
+        } else if (starts(target, THEFT_PLANET)) {
           kind = T_PLNFI;
-          theft.from = "planet " + target.substr(7);
+          theft.from = "planet " + target.substr(size_of(THEFT_PLANET));
         }
-      } else if (starts(target, "Planet ") && parse_whole(target.substr(7))) {
+      } else if (starts(target, THEFT_PLANET) && parse_whole(target.substr(size_of(THEFT_PLANET)))) {
         kind = T_PLNCR;
-        theft.from = "planet " + target.substr(7);
+        theft.from = "planet " + target.substr(size_of(THEFT_PLANET));
       } else {
         kind = T_USRCR;
         theft.from = "the player " + target;
@@ -122,7 +126,7 @@ bool read_theft(const std::string& inner, LoggedNight& night) {
       night.raid = LoggedNight::Raid::Stole;
       night.kind = kind;
       night.thief = inner.substr(0, at);
-      night.raid_sector = sector_number(rest.substr(in + 4));
+      night.raid_sector = sector_number(rest.substr(in + size_of(THEFT_IN)));
       night.thefts.push_back(theft);
       night.amount += theft.amount;
       return true;
@@ -158,11 +162,10 @@ bool told_its_stop(const LoggedNight& night) {
 // "Runtime error 101: cannot write ..." of a stop line that carries it
 // (the half-written line gives what its undoing ran into after it).
 std::string stop_reason(const std::string& line) {
-  const std::string open = "night stopped (";
-  std::size_t at = line.find(open);
+  std::size_t at = line.find(STOP_REASON_OPENS);
   if (at == std::string::npos) return "";
-  at += open.size();
-  for (const std::string& close : {std::string(") while writing its changes"), ")" + std::string(STOPPED_UNWRITTEN_END)}) {
+  at += size_of(STOP_REASON_OPENS);
+  for (const std::string& close : {std::string(STOP_REASON_CLOSES), ")" + std::string(STOPPED_UNWRITTEN_END)}) {
     std::size_t to = line.find(close, at);
     if (to != std::string::npos) return line.substr(at, to - at);
   }
@@ -180,8 +183,9 @@ const char* phase_words(Phase phase) {
   return "";
 }
 
-// One line of a night's body; false when murvendi never writes such a line.
-bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
+// What became of the night's changes, or of an earlier night's journal: a
+// line that may stand anywhere.
+bool read_journal_line(const std::string& line, LoggedNight& night) {
   for (const JournalText& text : kJournalTexts) {
     if (is_journal_text(text, line)) {
       night.journal.push_back(text.event);
@@ -189,208 +193,236 @@ bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
       return true;
     }
   }
-  if (line == HALF_WRITTEN_ADVICE_LINE) return true;
-  if (phase == Phase::End) return line.empty();
-  if (line.empty()) return false;
-  if (auto ext = between(line, "Running MURVENDI v", ")...")) {
-    std::size_t config = ext->rfind("(Config: MURVENDI.");
-    if (config != std::string::npos) night.config_ext = ext->substr(config + 18);
+  return line == HALF_WRITTEN_ADVICE_LINE;
+}
+
+// The lines of the night's start, before the raid.
+bool read_start_part(const std::string& line, LoggedNight& night) {
+  if (auto ext = between(line, RUNNING_BEGINS, RUNNING_ENDS)) {
+    std::size_t config = ext->rfind(RUNNING_CONFIG);
+    if (config != std::string::npos) night.config_ext = ext->substr(config + size_of(RUNNING_CONFIG));
     return true;
   }
   // Logs of earlier versions have no such line.
   if (starts(line, GAME_DIRECTORY_PREFIX)) {
-    night.game_dir = line.substr(std::string_view(GAME_DIRECTORY_PREFIX).size());
+    night.game_dir = line.substr(size_of(GAME_DIRECTORY_PREFIX));
     return true;
   }
-  if (auto rejected = between(line, "...ERROR: Can't open/create ", "...")) {
+  if (auto rejected = between(line, LOG_REJECTED_BEGINS, DOTS)) {
     night.rejected_log = *rejected;
     return true;
   }
-  if (auto game = between(line, "...ERROR: Can't find QUEXAR (", ")...")) {
+  if (auto game = between(line, GAME_NOT_FOUND_BEGINS, GAME_NOT_FOUND_ENDS)) {
     night.game_not_found = *game;
     return true;
   }
-  if (line == "...new Murvendi-sectornumber invalid, sector not changed...") {
+  if (line == SECTOR_CHANGE_REFUSED_LINE) {
     night.move_refused = true;
     return true;
   }
-  if (line == "...sending First-Time-StartUp-Messages...") {
+  if (line == ANNOUNCEMENT_LINE) {
     night.announced = true;
     return true;
   }
-  if (starts(line, "...Daily-Log: \"")) {
+  return false;
+}
+
+// The news and the personal messages, sent in any part of the night; those
+// of the raid go to its victims, those of the desertion to the deserters.
+bool read_message(const std::string& line, LoggedNight& night, Phase phase) {
+  if (starts(line, NEWS_BEGINS)) {
     if (phase == Phase::Raid) ++night.news_lines;
     return true;
   }
-  if (auto to = message_recipient(line)) {
-    if (*to == 0) return true;
-    if (phase == Phase::Raid) add_once(night.victims_told, *to);
-    if (phase == Phase::Desertion) add_once(night.deserters_told, *to);
-    return true;
-  }
-  if (line == "...done.") {
-    night.finished = true;
-    phase = Phase::End;
-    return true;
-  }
+  auto to = message_recipient(line);
+  if (!to) return false;
+  if (*to == 0) return true;
+  if (phase == Phase::Raid) add_once(night.victims_told, *to);
+  if (phase == Phase::Desertion) add_once(night.deserters_told, *to);
+  return true;
+}
 
-  // The desertion comes last, and its lines are told from the raid's by
-  // where they stand.
-  if (auto total = between(line, "...-deployed-fighters-analyse (targets, ", " fighters):...")) {
-    phase = Phase::Desertion;
-    night.desertion = LoggedNight::Desertion::NoSector;
-    auto fighters = parse_whole(*total);
-    night.desertion_total = fighters && *fighters <= 0x7fffffffffffffff ? static_cast<std::int64_t>(*fighters) : 0;
-    return true;
-  }
-  if (phase == Phase::Desertion) {
-    if (line == "...no deployed fighters desert, less than min. ...") {
-      night.desertion = LoggedNight::Desertion::TooFew;
-    } else if (auto sector = between(line, "...target-sector: ", "...")) {
-      night.desertion_sector = sector_number(*sector);
-    } else if (auto rate = between(line, "...-dynamic desertation-rate: ", "%...")) {
-      night.desertion_rate = small_number(*rate);
-    } else if (line == "...fighters did not desert to the Murvendi...") {
-      night.desertion = LoggedNight::Desertion::Held;
-    } else if (line == "...fighters deserted to the Murvendi...") {
-      night.desertion = LoggedNight::Desertion::Deserted;
-    } else if (!starts(line, "...-random-range: ") && line != "...no target-sector selected...") {
-      return false;
-    }
-    return true;
-  }
-
-  // The home world's upkeep follows the raid.
-  auto home_line = [&](LoggedNight::Home home) {
-    phase = Phase::Home;
-    if (home != LoggedNight::Home::NotReached) night.home = home;
-  };
-  if (auto found = between(line, "...planet ", "...")) {
-    std::size_t as = found->find(" identified as ");
-    auto planet = as != std::string::npos ? parse_whole(found->substr(0, as)) : std::nullopt;
-    if (planet) {
-      home_line(LoggedNight::Home::Found);
-      night.home_planet = static_cast<std::uint32_t>(*planet);
-      night.home_planet_name = found->substr(as + 15);
-      return true;
-    }
-  }
-  if (auto returned = between(line, "...returning ", "...")) {
-    // NAME (P) from X to the Murvendi-sector H
-    std::size_t open = returned->rfind(" (");
-    std::size_t from = returned->rfind(") from ");
-    std::size_t to = returned->rfind(" to the Murvendi-sector ");
-    if (open != std::string::npos && from != std::string::npos && to != std::string::npos && open < from && from < to) {
-      home_line(LoggedNight::Home::Returned);
-      night.home_planet_name = returned->substr(0, open);
-      night.home_planet = sector_number(returned->substr(open + 2, from - open - 2));
-      night.returned_from = sector_number(returned->substr(from + 7, to - from - 7));
-      return true;
-    }
-  }
-  if (auto gone = between(line, "...", " destroyed, currently no free RECORD to create a new one...")) {
-    home_line(LoggedNight::Home::NoRoom);
-    night.home_planet_name = *gone;
-    return true;
-  }
-  if (auto rebuilt = between(line, "...", ")...")) {
-    std::size_t at = rebuilt->rfind(" destroyed, creating new one (planet ");
-    if (at != std::string::npos) {
-      home_line(LoggedNight::Home::Rebuilt);
-      night.home_planet_name = rebuilt->substr(0, at);
-      night.home_planet = sector_number(rebuilt->substr(at + 37));
-      return true;
-    }
-  }
-  if (auto invalid = between(line, "...Murvendi-sector ", " not kept...")) {
-    std::size_t at = invalid->find(" invalid, ");
-    if (at != std::string::npos && parse_whole(invalid->substr(0, at))) {
-      home_line(LoggedNight::Home::NotKept);
-      night.home_planet_name = invalid->substr(at + 10);
-      return true;
-    }
-  }
-  if (ends(line, " was invaded, reinvading...") && starts(line, "...")) {
-    home_line(LoggedNight::Home::NotReached);
-    night.reinvaded = true;
-    return true;
-  }
-  if (starts(line, "...resetting ") && ends(line, "-defense...")) {
-    home_line(LoggedNight::Home::NotReached);
-    return true;
-  }
-  if (starts(line, "...storing some of the stolen fighters/credits on ")) {
-    home_line(LoggedNight::Home::NotReached);
-    night.loot_stored = true;
-    return true;
-  }
-  if (auto moving = between(line, "...moving ", "...")) {
-    std::size_t from = moving->rfind(" from ");
-    std::size_t to = moving->rfind(" to the new sector ");
-    if (from != std::string::npos && to != std::string::npos && from < to) {
-      home_line(LoggedNight::Home::NotReached);
-      night.moved_from = sector_number(moving->substr(from + 6, to - from - 6));
-      night.moved_to = sector_number(moving->substr(to + 19));
-      return true;
-    }
-    if (starts(*moving, "other things to the new ") || starts(*moving, "Murvendi to the new ")) {
-      home_line(LoggedNight::Home::NotReached);
-      return true;
-    }
-  }
-  if (starts(line, "...confiscating Deployed-Fighters at ")) {
-    home_line(LoggedNight::Home::NotReached);
-    night.confiscated = true;
-    return true;
-  }
-  if (starts(line, "...evicting ship ")) {
-    home_line(LoggedNight::Home::NotReached);
-    ++night.ships_evicted;
-    return true;
-  }
-  if (starts(line, "...evicting ")) {
-    home_line(LoggedNight::Home::NotReached);
-    ++night.players_evicted;
-    return true;
-  }
-
-  // The raid, or the lines that stand in for it.
-  if (line == "...nothing to steal today...") {
+// The raid, or the lines that stand in for it.
+bool read_raid_part(const std::string& line, LoggedNight& night, Phase& phase) {
+  if (line == NOTHING_TO_STEAL_LINE) {
     phase = Phase::Raid;
     night.raid = LoggedNight::Raid::NoRaid;
     return true;
   }
-  if (starts(line, "...-Murvendi-Analyse: ")) {
+  if (starts(line, THIEF_SURVEY_BEGINS)) {
     // The raid's thief, once a target is chosen; otherwise the home
     // world's upkeep picks a captain of its own.
     if (phase != Phase::Raid || night.raid != LoggedNight::Raid::SetOut) phase = Phase::Home;
     return true;
   }
-  if (phase == Phase::Start || phase == Phase::Raid) {
-    if (starts(line, "...-Target-Sectors-Analyse:")) {
-      phase = Phase::Raid;
-      night.raid = LoggedNight::Raid::SetOut;
+  if (phase != Phase::Start && phase != Phase::Raid) return false;
+  if (starts(line, SURVEY_BEGINS)) {
+    phase = Phase::Raid;
+    night.raid = LoggedNight::Raid::SetOut;
+    return true;
+  }
+  if (phase != Phase::Raid) return false;
+  if (line == NO_TARGET_SECTOR_LINE) {
+    night.raid = LoggedNight::Raid::NoSector;
+  } else if (auto sector = between(line, TARGET_SECTOR_BEGINS, DOTS)) {
+    night.raid_sector = sector_number(*sector);
+  } else if (line == NO_TARGET_LINE) {
+    night.raid = LoggedNight::Raid::NoTarget;
+  } else if (auto hazard = between(line, NAV_HAZARD_BEGINS, NAV_HAZARD_ENDS)) {
+    std::size_t now = hazard->find(NAV_HAZARD_NOW);
+    if (now != std::string::npos) night.hazard = small_number(hazard->substr(now + size_of(NAV_HAZARD_NOW)));
+  } else if (starts(line, REWARD_BEGINS) || starts(line, ANALYSIS_BEGINS)) {
+    // the reward, and the analysis lines of the survey and the draws
+  } else if (!(starts(line, DOTS) && ends(line, DOTS) && line.size() > 2 * size_of(DOTS) &&
+               read_theft(line.substr(size_of(DOTS), line.size() - 2 * size_of(DOTS)), night))) {
+    return false;
+  }
+  return true;
+}
+
+// The home planet's upkeep: found, returned, rebuilt, kept up.
+bool read_home_planet(const std::string& line, LoggedNight& night) {
+  if (auto found = between(line, PLANET_FOUND_BEGINS, DOTS)) {
+    std::size_t as = found->find(PLANET_FOUND_AS);
+    auto planet = as != std::string::npos ? parse_whole(found->substr(0, as)) : std::nullopt;
+    if (planet) {
+      night.home = LoggedNight::Home::Found;
+      night.home_planet = static_cast<std::uint32_t>(*planet);
+      night.home_planet_name = found->substr(as + size_of(PLANET_FOUND_AS));
       return true;
     }
-    if (phase != Phase::Raid) return false;
-    if (line == "...no target-sector selected...") {
-      night.raid = LoggedNight::Raid::NoSector;
-    } else if (auto sector = between(line, "...target-sector: ", "...")) {
-      night.raid_sector = sector_number(*sector);
-    } else if (line == "...no target selected...") {
-      night.raid = LoggedNight::Raid::NoTarget;
-    } else if (auto hazard = between(line, "...increasing Nav. Haz. in sector ", ")...")) {
-      std::size_t now = hazard->find(" (now: ");
-      if (now != std::string::npos) night.hazard = small_number(hazard->substr(now + 7));
-    } else if (starts(line, "...rewarding ") || starts(line, "...-") ) {
-      // the reward, and the analysis lines of the survey and the draws
-    } else if (!(starts(line, "...") && ends(line, "...") && line.size() > 6 &&
-                 read_theft(line.substr(3, line.size() - 6), night))) {
-      return false;
+  }
+  if (auto returned = between(line, RETURNING_BEGINS, DOTS)) {
+    // NAME (P) from X to the Murvendi-sector H
+    std::size_t open = returned->rfind(RETURNING_PLANET);
+    std::size_t from = returned->rfind(RETURNING_FROM);
+    std::size_t to = returned->rfind(RETURNING_TO);
+    if (open != std::string::npos && from != std::string::npos && to != std::string::npos && open < from && from < to) {
+      std::size_t planet_at = open + size_of(RETURNING_PLANET), from_at = from + size_of(RETURNING_FROM);
+      night.home = LoggedNight::Home::Returned;
+      night.home_planet_name = returned->substr(0, open);
+      night.home_planet = sector_number(returned->substr(planet_at, from - planet_at));
+      night.returned_from = sector_number(returned->substr(from_at, to - from_at));
+      return true;
     }
+  }
+  if (auto gone = between(line, DOTS, NO_ROOM_ENDS)) {
+    night.home = LoggedNight::Home::NoRoom;
+    night.home_planet_name = *gone;
+    return true;
+  }
+  if (auto rebuilt = between(line, DOTS, REBUILT_ENDS)) {
+    std::size_t at = rebuilt->rfind(REBUILT_AT);
+    if (at != std::string::npos) {
+      night.home = LoggedNight::Home::Rebuilt;
+      night.home_planet_name = rebuilt->substr(0, at);
+      night.home_planet = sector_number(rebuilt->substr(at + size_of(REBUILT_AT)));
+      return true;
+    }
+  }
+  if (auto invalid = between(line, NOT_KEPT_BEGINS, NOT_KEPT_ENDS)) {
+    std::size_t at = invalid->find(NOT_KEPT_INVALID);
+    if (at != std::string::npos && parse_whole(invalid->substr(0, at))) {
+      night.home = LoggedNight::Home::NotKept;
+      night.home_planet_name = invalid->substr(at + size_of(NOT_KEPT_INVALID));
+      return true;
+    }
+  }
+  if (ends(line, REINVADED_ENDS) && starts(line, DOTS)) {
+    night.reinvaded = true;
+    return true;
+  }
+  if (starts(line, DEFENSE_RESET_BEGINS) && ends(line, DEFENSE_RESET_ENDS)) return true;
+  if (starts(line, LOOT_STORED_BEGINS)) {
+    night.loot_stored = true;
     return true;
   }
   return false;
+}
+
+// The home sector's upkeep: the move to a new sector, and what does not
+// belong there.
+bool read_home_sector(const std::string& line, LoggedNight& night) {
+  if (auto moving = between(line, MOVING_BEGINS, DOTS)) {
+    std::size_t from = moving->rfind(MOVING_FROM);
+    std::size_t to = moving->rfind(MOVING_TO);
+    if (from != std::string::npos && to != std::string::npos && from < to) {
+      std::size_t from_at = from + size_of(MOVING_FROM);
+      night.moved_from = sector_number(moving->substr(from_at, to - from_at));
+      night.moved_to = sector_number(moving->substr(to + size_of(MOVING_TO)));
+      return true;
+    }
+    if (starts(*moving, MOVING_OTHERS) || starts(*moving, MOVING_MURVENDI)) return true;
+  }
+  if (starts(line, CONFISCATED_BEGINS)) {
+    night.confiscated = true;
+    return true;
+  }
+  if (starts(line, EVICTED_SHIP_BEGINS)) {
+    ++night.ships_evicted;
+    return true;
+  }
+  if (starts(line, EVICTED_BEGINS)) {
+    ++night.players_evicted;
+    return true;
+  }
+  return false;
+}
+
+// The desertion's first line.
+bool read_desertion_start(const std::string& line, LoggedNight& night) {
+  auto total = between(line, DESERTION_SURVEY_BEGINS, DESERTION_SURVEY_ENDS);
+  if (!total) return false;
+  night.desertion = LoggedNight::Desertion::NoSector;
+  auto fighters = parse_whole(*total);
+  night.desertion_total = fighters && *fighters <= 0x7fffffffffffffff ? static_cast<std::int64_t>(*fighters) : 0;
+  return true;
+}
+
+bool read_desertion_part(const std::string& line, LoggedNight& night) {
+  if (line == TOO_FEW_TO_DESERT_LINE) {
+    night.desertion = LoggedNight::Desertion::TooFew;
+  } else if (auto sector = between(line, TARGET_SECTOR_BEGINS, DOTS)) {
+    night.desertion_sector = sector_number(*sector);
+  } else if (auto rate = between(line, DESERTION_RATE_BEGINS, DESERTION_RATE_ENDS)) {
+    night.desertion_rate = small_number(*rate);
+  } else if (line == NOT_DESERTED_LINE) {
+    night.desertion = LoggedNight::Desertion::Held;
+  } else if (line == DESERTED_LINE) {
+    night.desertion = LoggedNight::Desertion::Deserted;
+  } else if (!starts(line, RANDOM_RANGE_BEGINS) && line != NO_TARGET_SECTOR_LINE) {
+    return false;
+  }
+  return true;
+}
+
+// One line of a night's body; false when murvendi never writes such a
+// line. The parts come in their order: the start, the raid, the home
+// world's upkeep, the desertion, the end; the journal's lines, the start's
+// and the messages may stand in any of them.
+bool read_line(const std::string& line, LoggedNight& night, Phase& phase) {
+  if (read_journal_line(line, night)) return true;
+  if (phase == Phase::End) return line.empty();
+  if (line.empty()) return false;
+  if (read_start_part(line, night) || read_message(line, night, phase)) return true;
+  if (line == DONE_LINE) {
+    night.finished = true;
+    phase = Phase::End;
+    return true;
+  }
+  // The desertion comes last, and its lines are told from the raid's by
+  // where they stand.
+  if (read_desertion_start(line, night)) {
+    phase = Phase::Desertion;
+    return true;
+  }
+  if (phase == Phase::Desertion) return read_desertion_part(line, night);
+  // The home world's upkeep follows the raid.
+  if (read_home_planet(line, night) || read_home_sector(line, night)) {
+    phase = Phase::Home;
+    return true;
+  }
+  return read_raid_part(line, night, phase);
 }
 
 }  // namespace
@@ -452,7 +484,8 @@ RunLog read_run_log_text(const std::string& text) {
                            std::to_string(first_unknown) + "): the run log is damaged there");
   }
   if (!log.nights.empty() && !log.nights.back().finished && !told_its_stop(log.nights.back())) {
-    log.warnings.push_back("the last night has no \"...done.\" line: it stopped, or the run log ends before its end");
+    log.warnings.push_back(std::string("the last night has no \"") + DONE_LINE +
+                           "\" line: it stopped, or the run log ends before its end");
   }
   if (log.nights.empty()) log.warnings.push_back("no night's start line was found: this is no run log of murvendi");
   return log;
