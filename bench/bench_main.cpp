@@ -17,7 +17,7 @@
 
 #include "cases.h"
 #include "child_night.h"
-#include "simulate.h"
+#include "rehearsal/simulate.h"
 #include "summary.h"
 
 namespace murvendi::bench {

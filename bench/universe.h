@@ -15,7 +15,7 @@
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/scratch_env.h"
-#include "sample_game.h"
+#include "gamefiles/sample_game.h"
 
 namespace murvendi::bench {
 

@@ -8,7 +8,7 @@
 #include "support/fuzz_entries.h"
 #include "support/game_builder.h"
 #ifdef MURVENDI_HAVE_SAMPLE_GAME
-#include "sample_game.h"
+#include "gamefiles/sample_game.h"
 #endif
 
 namespace fs = std::filesystem;

@@ -2,17 +2,17 @@
 
 #include <string_view>
 
-#include "command_line.h"
+#include "command/tool_command_line.h"
 #include "base/context.h"
-#include "history.h"
-#include "game_backup.h"
-#include "last_night.h"
-#include "night_config.h"
-#include "odds.h"
-#include "preview.h"
-#include "sample_command.h"
-#include "show.h"
-#include "simulate.h"
+#include "runlog/history.h"
+#include "backup/game_backup.h"
+#include "runlog/last_night.h"
+#include "rehearsal/night_config.h"
+#include "rehearsal/odds.h"
+#include "rehearsal/preview.h"
+#include "gamefiles/sample_command.h"
+#include "gamefiles/show.h"
+#include "rehearsal/simulate.h"
 
 namespace murvendi::tools {
 namespace {

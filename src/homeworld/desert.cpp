@@ -9,6 +9,7 @@
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/messages.h"
+#include "log/run_log_texts.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -110,21 +111,19 @@ std::uint16_t draw_sector(Run& run, std::int64_t& total) {
   survey_desertion(run, list);
 
   total = desertion_total(list);
-  WRITE_FLOG(run, "...-deployed-fighters-analyse (targets, " + whole_number(static_cast<double>(total)) + " fighters):...",
-             ECHO);
+  WRITE_FLOG(run, desertion_survey_line(whole_number(static_cast<double>(total))), ECHO);
   if (below_desertion_minimum(run.cfg, total)) {
-    WRITE_FLOG(run, "...no deployed fighters desert, less than min. ...", ECHO);
+    WRITE_FLOG(run, TOO_FEW_TO_DESERT_LINE, ECHO);
     return 0;
   }
 
   double range = 0.0;
   for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) range += list[i].HIT;
   double point = draw_point(run.rng, &range);
-  WRITE_FLOG(run, "...-random-range: " + whole_number(range) + ", random selected: " + whole_number(point) + "...",
-             ECHO);
+  WRITE_FLOG(run, random_range_line(whole_number(range), whole_number(point)), ECHO);
   std::size_t sector = weighted_walk(LIST_SECTORS, [&](std::size_t i) { return list[i].HIT; }, point);
   if (sector == 0) {
-    WRITE_FLOG(run, "...no target-sector selected...", ECHO);
+    WRITE_FLOG(run, NO_TARGET_SECTOR_LINE, ECHO);
     return 0;
   }
   return static_cast<std::uint16_t>(sector);
@@ -137,16 +136,16 @@ void DESERT(Run& run) {
   std::int64_t total = 0;
   std::uint16_t sector = draw_sector(run, total);
   if (sector == 0) return;
-  WRITE_FLOG(run, "...target-sector: " + STRNUM(sector) + "...", ECHO);
+  WRITE_FLOG(run, target_sector_line(STRNUM(sector)), ECHO);
 
   double RATE = desertion_rate(cfg, total);
-  WRITE_FLOG(run, "...-dynamic desertation-rate: " + STRNUM(trunc_i32(RATE * 100.0 + 0.5)) + "%...", ECHO);
+  WRITE_FLOG(run, desertion_rate_line(STRNUM(trunc_i32(RATE * 100.0 + 0.5))), ECHO);
 
   if (run.rng.uniform() > RATE) {
-    WRITE_FLOG(run, "...fighters did not desert to the Murvendi...", ECHO);
+    WRITE_FLOG(run, NOT_DESERTED_LINE, ECHO);
     return;
   }
-  WRITE_FLOG(run, "...fighters deserted to the Murvendi...", ECHO);
+  WRITE_FLOG(run, DESERTED_LINE, ECHO);
   RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
   SECTDATA SECTD = sectf.get<SECTDATA>(sector);
   CORP_MSG(run, M_FEDERATION, SECTD.FOWNER,

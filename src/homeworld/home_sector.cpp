@@ -6,6 +6,7 @@
 #include "hostdata/recfile.h"
 #include "log/logs.h"
 #include "log/messages.h"
+#include "log/run_log_texts.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -36,7 +37,7 @@ void guard_home_sector(Run& run, SECTDATA& home, std::uint16_t home_sector, cons
   const Config& cfg = run.cfg;
   home.NAVHAZ = grown_hazard(home.NAVHAZ, cfg.MURVENDALNAHARA);
   if (home.FIGHTERS != 0 && home.FOWNER != M_MURVENDI && home.FOWNER != M_MERCENARY) {
-    WRITE_FLOG(run, "...confiscating Deployed-Fighters at " + cfg.MURVENDALPLANAM + "...", ECHO);
+    WRITE_FLOG(run, confiscated_line(cfg.MURVENDALPLANAM), ECHO);
     CORP_MSG(run, M_MURVENDI, home.FOWNER,
              "~5We confiscated your deployed fighters in ~2" + STRNUM(home_sector) + "~5 at ~2" + PLAND.PLANNAME.str() +
                  "~5!",
@@ -107,7 +108,7 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
   // the eviction, which few records need, is a call of its own.
   auto evict_player = [&](std::uint32_t player, const USERDATA& seen) {
     USERDATA USERD = seen;
-    WRITE_FLOG(run, "...evicting " + USERD.GAMENAME.str() + " from " + cfg.MURVENDALPLANAM + "...", ECHO);
+    WRITE_FLOG(run, player_evicted_line(USERD.GAMENAME.str(), cfg.MURVENDALPLANAM), ECHO);
     USERD.ONPLANET = 0;
     userf.put(player, USERD);
     CORP_MSG(run, M_MURVENDI, static_cast<std::uint16_t>(player),
@@ -121,9 +122,7 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
   RecFile shipf(run.env, cfg.QXPATH + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::Update);
   auto evict_ship = [&](std::uint32_t ship, const SHIPDATA& seen) {
     SHIPDATA SHIPD = seen;
-    WRITE_FLOG(run,
-               "...evicting ship " + STRNUM(static_cast<std::int32_t>(ship)) + " from " + cfg.MURVENDALPLANAM + "...",
-               ECHO);
+    WRITE_FLOG(run, ship_evicted_line(STRNUM(static_cast<std::int32_t>(ship)), cfg.MURVENDALPLANAM), ECHO);
     SHIPD.ONPLANET = 0;
     shipf.put(ship, SHIPD);
   };
@@ -136,8 +135,7 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
 // The race's ships and the game configuration follow the move.
 void follow_move(Run& run, std::uint16_t old_sector, std::uint16_t new_sector, CONFIGFILE& CONFD) {
   const Config& cfg = run.cfg;
-  WRITE_FLOG(run,
-             "...moving Murvendi to the new " + cfg.MURVENDALPLANAM + "-sector / changing their destination...", ECHO);
+  WRITE_FLOG(run, murvendi_moving_line(cfg.MURVENDALPLANAM), ECHO);
   RecFile murvf(run.env, cfg.QXPATH + MURVENDI_DAT, sizeof(MURVDATA), OpenMode::Update);
   murvf.scan<MURVDATA>([&](std::uint32_t ship, MURVDATA& MURVD) {
     if (MURVD.LOCATION != old_sector && MURVD.DESTINATION != old_sector) return;
@@ -164,7 +162,7 @@ void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t home_plan
   SECTDATA SECTD = sectf.get<SECTDATA>(home_sector);
   guard_home_sector(run, SECTD, home_sector, PLAND);
   if (new_home_sector != home_sector) {
-    WRITE_FLOG(run, "...moving other things to the new " + cfg.MURVENDALPLANAM + "-area...", ECHO);
+    WRITE_FLOG(run, others_moving_line(cfg.MURVENDALPLANAM), ECHO);
     SECTDATA SECTD2 = sectf.get<SECTDATA>(new_home_sector);
     carry_over(sectf, SECTD, home_sector, SECTD2, new_home_sector);
     sectf.put(new_home_sector, SECTD2);

@@ -8,6 +8,7 @@
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/messages.h"
+#include "log/run_log_texts.h"
 #include "targets/thief.h"
 #include "text/clock.h"
 #include "text/format.h"
@@ -37,7 +38,7 @@ double top_up(Run& run, double level, double minimum, double ceiling) {
 
 void reset_defense(Run& run, PLANDATA& PLAND) {
   const Config& cfg = run.cfg;
-  WRITE_FLOG(run, "...resetting " + cfg.MURVENDALPLANAM + "-defense...", ECHO);
+  WRITE_FLOG(run, defense_reset_line(cfg.MURVENDALPLANAM), ECHO);
   if (cfg.MURVENDALINTERD) PLAND.INTERDICTOR = 1;
   PLAND.PLANETTYPE = cfg.MURVENDALPLATYP;
   PLAND.CITLEVEL = static_cast<std::uint8_t>(cfg.MURVENDALCITTYP);
@@ -57,7 +58,7 @@ void reset_defense(Run& run, PLANDATA& PLAND) {
 void store_loot(Run& run, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE) {
   const Config& cfg = run.cfg;
   if (STEAL_TYPE == T_NONE) return;
-  WRITE_FLOG(run, "...storing some of the stolen fighters/credits on " + cfg.MURVENDALPLANAM + "...", ECHO);
+  WRITE_FLOG(run, loot_stored_line(cfg.MURVENDALPLANAM), ECHO);
   double fighters = PLAND.FIGHTERS;
   if (STEAL_TYPE == T_USRCR || STEAL_TYPE == T_PLNCR) {
     // Credits that are not a number or infinite would stay so for good:
@@ -97,7 +98,7 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   // Home sector 0 is no sector: its record would be written as one. The
   // home world is left alone tonight.
   if (home_sector == 0) {
-    WRITE_FLOG(run, "...Murvendi-sector " + STRNUM(home_sector) + " invalid, " + title + " not kept...", ECHO);
+    WRITE_FLOG(run, home_not_kept_line(STRNUM(home_sector), title), ECHO);
     return;
   }
 
@@ -124,26 +125,22 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   std::uint32_t home_planet = 0;
   if (found != 0) {
     home_planet = found;
-    WRITE_FLOG(run, "...planet " + STRNUM(static_cast<std::int32_t>(home_planet)) + " identified as " + title + "...",
-               ECHO);
+    WRITE_FLOG(run, planet_found_line(STRNUM(static_cast<std::int32_t>(home_planet)), title), ECHO);
   } else if (named != 0) {
     home_planet = named;
     PLAND = planf.get<PLANDATA>(home_planet);
     WRITE_FLOG(run,
-               "...returning " + title + " (" + STRNUM(static_cast<std::int32_t>(home_planet)) + ") from " +
-                   STRNUM(PLAND.LOCATION) + " to the Murvendi-sector " + STRNUM(home_sector) + "...",
+               planet_returned_line(title, STRNUM(static_cast<std::int32_t>(home_planet)), STRNUM(PLAND.LOCATION),
+                                    STRNUM(home_sector)),
                ECHO);
     PLAND.LOCATION = home_sector;
   } else if (free_record == 0) {
     planf.close();
-    WRITE_FLOG(run, "..." + title + " destroyed, currently no free RECORD to create a new one...", ECHO);
+    WRITE_FLOG(run, no_room_line(title), ECHO);
     return;
   } else {
     home_planet = free_record;
-    WRITE_FLOG(run,
-               "..." + title + " destroyed, creating new one (planet " +
-                   STRNUM(static_cast<std::int32_t>(home_planet)) + ")...",
-               ECHO);
+    WRITE_FLOG(run, rebuilt_line(title, STRNUM(static_cast<std::int32_t>(home_planet))), ECHO);
     PLAND = zeroed<PLANDATA>();
     PLAND.PLANNAME.set(name);
     PLAND.CREATORNAME.set(creator);
@@ -154,7 +151,7 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
 
   if (PLAND.OWNER != M_MURVENDI) {
     PLAND.OWNER = M_MURVENDI;
-    WRITE_FLOG(run, "..." + title + " was invaded, reinvading...", ECHO);
+    WRITE_FLOG(run, reinvaded_line(title), ECHO);
     MESSAGE(run, "~1The Murvendi~6 reinvaded~2 " + PLAND.PLANNAME.str(), TDNEW);
   }
 
@@ -162,10 +159,7 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   store_loot(run, PLAND, STEAL_AMOUNT, STEAL_TYPE);
 
   if (run.MURVSEK != 0 && run.MURVSEK != PLAND.LOCATION) {
-    WRITE_FLOG(run,
-               "...moving " + title + " from " + STRNUM(PLAND.LOCATION) + " to the new sector " + STRNUM(run.MURVSEK) +
-                   "...",
-               ECHO);
+    WRITE_FLOG(run, planet_moving_line(title, STRNUM(PLAND.LOCATION), STRNUM(run.MURVSEK)), ECHO);
     PLAND.LOCATION = run.MURVSEK;
   }
   planf.put(home_planet, PLAND);

@@ -3,12 +3,13 @@
 #include "base/context.h"
 #include "log/logs.h"
 #include "log/messages.h"
+#include "log/run_log_texts.h"
 #include "text/clock.h"
 
 namespace murvendi {
 
 void INSTMESSAGE(Run& run) {
-  WRITE_FLOG(run, "...sending First-Time-StartUp-Messages...", ECHO);
+  WRITE_FLOG(run, ANNOUNCEMENT_LINE, ECHO);
   MESSAGE(run, "", TDNEW);
   MESSAGE(run,
           "~Z~Z~Z~3  Announcement by ~1The Federation~3 at ~2" + TIME_STRING(run, TDOLD) + "~3 S.D. ~2" +

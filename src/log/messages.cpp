@@ -4,6 +4,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "text/clock.h"
 #include "text/format.h"
 
@@ -15,7 +16,7 @@ void MESSAGE(Run& run, const std::string& text, Refresh refresh) {
   MESSD.TIME.set(TIME_STRING(run, refresh));
   MESSD.DATE.set(DATE_STRING(run, refresh));
   append_record(run.env, run.cfg.QXPATH + QXOPENG_DAT, &MESSD, sizeof MESSD);
-  WRITE_FLOG(run, "...Daily-Log: \"" + text + "\"...", NOECHO);
+  WRITE_FLOG(run, news_line(text), NOECHO);
 }
 
 void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
@@ -26,7 +27,7 @@ void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std
   PMESSD.TIME.set(TIME_STRING(run, refresh));
   PMESSD.DATE.set(DATE_STRING(run, refresh));
   append_record(run.env, run.cfg.QXPATH + QXSMF_DAT, &PMESSD, sizeof PMESSD);
-  WRITE_FLOG(run, "...PersMsg (from " + STRNUM(sender) + " to " + STRNUM(recipient) + "): \"" + text + "\"...", NOECHO);
+  WRITE_FLOG(run, message_line(STRNUM(sender), STRNUM(recipient), text), NOECHO);
 }
 
 Recipients corp_recipients(Run& run, std::uint16_t code) {

@@ -2,6 +2,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "raids/amounts.h"
 #include "raids/loot.h"
 #include "raids/raid_messages.h"
@@ -19,10 +20,7 @@ double steal_player_credits(Run& run, std::uint16_t sector, std::uint16_t player
   users.put(player, USERD);
   users.close();
   std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-  WRITE_FLOG(run,
-             "..." + thief + " robs " + amount_text + " credits from " + USERD.GAMENAME.str() + " in " +
-                 STRNUM(sector) + "...",
-             ECHO);
+  WRITE_FLOG(run, player_credits_theft_line(thief, amount_text, USERD.GAMENAME.str(), STRNUM(sector)), ECHO);
   warn_owner(run, player, sector,
              {M_SHIPB_COMP, "~1" + thief + "~5 robbed ~2" + amount_text + "~5 credits from your Ship"}, {ESCAPE});
   post_news(run, thief, amount, " abandoned credits on a ship...");
@@ -38,10 +36,7 @@ double steal_planet_credits(Run& run, std::uint16_t sector, std::uint16_t planet
   plans.put(planet, PLAND);
   plans.close();
   std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-  WRITE_FLOG(run,
-             "..." + thief + " robs " + amount_text + " credits from Planet " + STRNUM(planet) + " in " +
-                 STRNUM(sector) + "...",
-             ECHO);
+  WRITE_FLOG(run, planet_credits_theft_line(thief, amount_text, STRNUM(planet), STRNUM(sector)), ECHO);
   warn_owner(run, PLAND.OWNER, sector,
              {M_FEDERATION, "~5We detected ~1" + thief + "~5 robbing ~2" + amount_text + "~5 credits"},
              {"~5from your Planet ~2" + PLAND.PLANNAME.str() + "~5 !", PLANET_ESCAPE});

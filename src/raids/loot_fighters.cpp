@@ -2,6 +2,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "raids/amounts.h"
 #include "raids/loot.h"
 #include "raids/raid_messages.h"
@@ -28,10 +29,7 @@ double steal_deployed_fighters(Run& run, std::uint16_t sector, const std::string
   sects.put(sector, SECTD);
   sects.close();
   std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-  WRITE_FLOG(run,
-             "..." + thief + " steals " + amount_text + " fighters from the deployed fighters in " + STRNUM(sector) +
-                 "...",
-             ECHO);
+  WRITE_FLOG(run, deployed_fighters_theft_line(thief, amount_text, STRNUM(sector)), ECHO);
   warn_owner(run, SECTD.FOWNER, sector,
              {M_DEPL_FIGHT,
               "~1" + thief + "~5 stole ~2" + amount_text + "~5 deployed fighters in sector ~2" + STRNUM(sector) + "~5"},
@@ -53,8 +51,7 @@ double steal_ship_fighters(Run& run, std::uint16_t sector, const std::string& th
     ships.put(ship, SHIPD);
     std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
     WRITE_FLOG(run,
-               "..." + thief + " steals " + amount_text + " fighters from Ship " +
-                   STRNUM(static_cast<std::int32_t>(ship)) + " in " + STRNUM(sector) + "...",
+               ship_fighters_theft_line(thief, amount_text, STRNUM(static_cast<std::int32_t>(ship)), STRNUM(sector)),
                ECHO);
     warn_owner(run, SHIPD.OWNER, sector,
                {M_SHIPB_COMP, "~1" + thief + "~5 stole ~2" + amount_text + "~5 fighters from your Ship"},
@@ -74,10 +71,7 @@ double steal_planet_fighters(Run& run, std::uint16_t sector, std::uint16_t plane
   plans.put(planet, PLAND);
   plans.close();
   std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-  WRITE_FLOG(run,
-             "..." + thief + " steals " + amount_text + " fighters from Planet " + STRNUM(planet) + " in " +
-                 STRNUM(sector) + "...",
-             ECHO);
+  WRITE_FLOG(run, planet_fighters_theft_line(thief, amount_text, STRNUM(planet), STRNUM(sector)), ECHO);
   warn_owner(run, PLAND.OWNER, sector,
              {M_FEDERATION, "~5We detected ~1" + thief + "~5 stealing ~2" + amount_text + "~5 fighters"},
              {"~5from your Planet ~2" + PLAND.PLANNAME.str() + "~5 !", PLANET_ESCAPE});

@@ -4,6 +4,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -15,8 +16,7 @@ void NAV_HAZARDS(Run& run, std::uint16_t sector) {
   SECTD.NAVHAZ = static_cast<std::uint8_t>(hazard > 100 ? 100 : hazard);
   sects.put(sector, SECTD);
   sects.close();
-  WRITE_FLOG(run, "...increasing Nav. Haz. in sector " + STRNUM(sector) + " (now: " + STRNUM(SECTD.NAVHAZ) + ")...",
-             ECHO);
+  WRITE_FLOG(run, nav_hazard_line(STRNUM(sector), STRNUM(SECTD.NAVHAZ)), ECHO);
 }
 
 }  // namespace murvendi

@@ -4,6 +4,7 @@
 
 #include "base/context.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "raids/loot.h"
 #include "raids/nav_hazards.h"
 #include "targets/rob_select.h"
@@ -32,10 +33,10 @@ void STEAL(Run& run) {
   std::uint16_t sector = SELECT_SECTOR(run);
   run.report.raid_sector = sector;
   if (sector == 0) {
-    WRITE_FLOG(run, "...no target-sector selected...", ECHO);
+    WRITE_FLOG(run, NO_TARGET_SECTOR_LINE, ECHO);
     return;
   }
-  WRITE_FLOG(run, "...target-sector: " + STRNUM(sector) + "...", ECHO);
+  WRITE_FLOG(run, target_sector_line(STRNUM(sector)), ECHO);
 
   std::uint8_t kind = T_NONE;
   std::uint16_t target_id = 0;
@@ -49,7 +50,7 @@ void STEAL(Run& run) {
     }
   }
   if (kind == T_NONE) {
-    WRITE_FLOG(run, "...no target selected...", ECHO);
+    WRITE_FLOG(run, NO_TARGET_LINE, ECHO);
     return;
   }
 

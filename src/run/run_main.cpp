@@ -13,7 +13,7 @@
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/journal_rules.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "run/startup.h"
 
 namespace murvendi {
@@ -58,13 +58,13 @@ static void night(Run& run, const std::vector<std::string>& args) {
   if (run.report.raid_set_out) {
     STEAL(run);
   } else {
-    WRITE_FLOG(run, "...nothing to steal today...", ECHO);
+    WRITE_FLOG(run, NOTHING_TO_STEAL_LINE, ECHO);
   }
   CHECK_MURVENDAL(run, run.STEAL_AMOUNT, run.STEAL_TYPE, run.STEAL_MURVENDI);
   DESERT(run);
   JournalStatus written = run.journal.commit();
   if (written.error != 0) throw_journal_failure(written);
-  WRITE_FLOG(run, "...done.", ECHO);
+  WRITE_FLOG(run, DONE_LINE, ECHO);
   WRITE_FLOG(run, "", NOECHO);
 }
 

@@ -10,7 +10,7 @@
 #include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/real_path.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "text/clock.h"
 
 namespace murvendi {
@@ -95,17 +95,16 @@ void CHECK_PATHES(Run& run) {
   std::string time = TIME_STRING(run, TDNEW);
   std::string date = DATE_STRING(run, TDNEW);
   run.journal.night = time + " " + date;
-  WRITE_FLOG(run, time + " " + date + ":", ECHO);
-  WRITE_FLOG(run, std::string("Running MURVENDI v") + VERSION + "  " + NOTICE + "  (Config: MURVENDI." + run.CFG_EXT + ")...",
-             ECHO);
-  if (!rejected.empty()) WRITE_FLOG(run, "...ERROR: Can't open/create " + rejected + "...", NOECHO);
+  WRITE_FLOG(run, night_start_line(time, date), ECHO);
+  WRITE_FLOG(run, running_line(VERSION, NOTICE, run.CFG_EXT), ECHO);
+  if (!rejected.empty()) WRITE_FLOG(run, log_rejected_line(rejected), NOECHO);
   std::string found = real_path(run.cfg.QXPATH);
   if (!found.empty()) WRITE_FLOG(run, GAME_DIRECTORY_PREFIX + found, NOECHO);
 
   std::string game_cfg = run.cfg.QXPATH + QXCFIG_DAT;
   std::unique_ptr<File> file;
   if (run.env.open(game_cfg, OpenMode::ReadOnly, &file) != 0) {
-    WRITE_FLOG(run, "...ERROR: Can't find QUEXAR (" + game_cfg + ")...", ECHO);
+    WRITE_FLOG(run, game_not_found_line(game_cfg), ECHO);
     throw Stop{1};
   }
   int err = file->close();
@@ -123,7 +122,7 @@ void CHECK_MURVSEK(Run& run) {
   CONFIGFILE CONFD = conf.get<CONFIGFILE>(0);
   conf.close();
   if (run.MURVSEK > CONFD.MAXSECTORS) {
-    WRITE_FLOG(run, "...new Murvendi-sectornumber invalid, sector not changed...", ECHO);
+    WRITE_FLOG(run, SECTOR_CHANGE_REFUSED_LINE, ECHO);
     run.MURVSEK = 0;
   }
   if (run.MURVSEK == CONFD.MURVENDAL) run.MURVSEK = 0;

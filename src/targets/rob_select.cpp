@@ -6,6 +6,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -71,7 +72,7 @@ void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGL
 std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST) {
   collect_targets(run, sector, TRGLST);
   const std::size_t TRGFIL = TRGLST.size();
-  WRITE_FLOG(run, "...-Target-Sector-Analyse (" + STRNUM(static_cast<std::int32_t>(TRGFIL)) + " targets):...", ECHO);
+  WRITE_FLOG(run, target_list_line(STRNUM(static_cast<std::int32_t>(TRGFIL))), ECHO);
 
   double smallest = -1.0, largest = 0.0, sum = 0.0;
   for (TARGENTR& entry : TRGLST) {
@@ -81,10 +82,7 @@ std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& 
     sum += entry.NUMBER;
   }
   double average = TRGFIL == 0 ? 0.0 : sum / static_cast<double>(TRGFIL);
-  WRITE_FLOG(run,
-             "...-target-values: min " + CREDNUM(smallest) + ", max " + CREDNUM(largest) + ", sum " + CREDNUM(sum) +
-                 ", ave " + CREDNUM(average) + "...",
-             ECHO);
+  WRITE_FLOG(run, target_values_line(CREDNUM(smallest), CREDNUM(largest), CREDNUM(sum), CREDNUM(average)), ECHO);
 
   double total = 0.0;
   for (TARGENTR& entry : TRGLST) {
@@ -94,8 +92,7 @@ std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& 
     total += entry.NUMBER;
   }
   double point = draw_point(run.rng, &total);
-  WRITE_FLOG(run, "...-random-range: " + whole_number(total) + ", random selected: " + whole_number(point) + "...",
-             ECHO);
+  WRITE_FLOG(run, random_range_line(whole_number(total), whole_number(point)), ECHO);
 
   std::size_t drawn = weighted_walk(TRGFIL, [&](std::size_t entry) { return TRGLST[entry - 1].NUMBER; }, point);
   return static_cast<std::uint16_t>(drawn);  // 0..2000

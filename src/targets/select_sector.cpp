@@ -8,6 +8,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -128,23 +129,15 @@ std::uint16_t SELECT_SECTOR(Run& run) {
   double total = weighing.total;
 
   const auto& counters = weighing.classes.counters;
-  WRITE_FLOG(run, "...-Target-Sectors-Analyse:...", ECHO);
+  WRITE_FLOG(run, survey_line(), ECHO);
   WRITE_FLOG(run,
-             "...-TSize:TSec. 1:" + STRNUM(counters[0]) + ", 2-3:" + STRNUM(counters[1]) +
-                 ", 4-7:" + STRNUM(counters[2]) + ", 8-15:" + STRNUM(counters[3]) + ", 16-31:" + STRNUM(counters[4]) +
-                 ", >=32:" + STRNUM(counters[5]) + "...",
+             sector_sizes_line({STRNUM(counters[0]), STRNUM(counters[1]), STRNUM(counters[2]), STRNUM(counters[3]),
+                                STRNUM(counters[4]), STRNUM(counters[5])}),
              ECHO);
-  WRITE_FLOG(run,
-             "...-max.fighter-target: " + whole_number(run.MAXFIGH) + " f., max.credit-target: " +
-                 CREDNUM(run.MAXCRED) + " c. ...",
-             ECHO);
-  WRITE_FLOG(run,
-             "...-t.fighters overall: " + whole_number(run.ALLFIGH) + " f., t.credits overall: " +
-                 CREDNUM(run.ALLCRED) + " c. ...",
-             ECHO);
+  WRITE_FLOG(run, largest_targets_line(whole_number(run.MAXFIGH), CREDNUM(run.MAXCRED)), ECHO);
+  WRITE_FLOG(run, overall_targets_line(whole_number(run.ALLFIGH), CREDNUM(run.ALLCRED)), ECHO);
   double point = draw_point(run.rng, &total);
-  WRITE_FLOG(run, "...-random-range: " + whole_number(total) + ", random selected: " + whole_number(point) + "...",
-             ECHO);
+  WRITE_FLOG(run, random_range_line(whole_number(total), whole_number(point)), ECHO);
 
   std::size_t sector = weighted_walk(SECTINF, point);
   return static_cast<std::uint16_t>(sector);  // 0..5000

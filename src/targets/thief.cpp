@@ -6,6 +6,7 @@
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_texts.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -20,7 +21,7 @@ std::string SELECT_MURVENDI(Run& run, bool reward) {
       ++inactive;
     }
   });
-  WRITE_FLOG(run, "...-Murvendi-Analyse: " + STRNUM(active) + " aktive, " + STRNUM(inactive) + " inactiv...", ECHO);
+  WRITE_FLOG(run, thief_survey_line(STRNUM(active), STRNUM(inactive)), ECHO);
   if (active == 0) {
     murvs.close();
     return FALLBACK_THIEF;
@@ -43,10 +44,7 @@ std::string SELECT_MURVENDI(Run& run, bool reward) {
   murvs.close();
   if (!found) return FALLBACK_THIEF;
   if (reward) {
-    WRITE_FLOG(run,
-               "...rewarding " + MURVD.MURVNAME.str() + " with extra corbomite (now: " + STRNUM(MURVD.CORBOMITE) +
-                   ")...",
-               ECHO);
+    WRITE_FLOG(run, reward_line(MURVD.MURVNAME.str(), STRNUM(MURVD.CORBOMITE)), ECHO);
   }
   return MURVD.MURVNAME.str();
 }

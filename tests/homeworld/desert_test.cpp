@@ -14,7 +14,7 @@
 #include "support/changes.h"
 #include "support/direct_run.h"
 #include "support/games.h"
-#include "support/run_log.h"
+#include "support/log_lines.h"
 
 namespace murvendi::testing {
 namespace {

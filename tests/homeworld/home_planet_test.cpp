@@ -12,7 +12,7 @@
 #include "support/changes.h"
 #include "support/direct_run.h"
 #include "support/games.h"
-#include "support/run_log.h"
+#include "support/log_lines.h"
 #include "support/seeds.h"
 
 namespace murvendi::testing {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/journal_file.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"

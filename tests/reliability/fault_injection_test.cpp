@@ -21,7 +21,7 @@
 
 #include "hostdata/records.h"
 #include "platform/journal_file.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"

@@ -16,7 +16,7 @@
 #include "hostdata/records.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "support/record_domains.h"
 #include "support/text_search.h"
 

@@ -17,7 +17,7 @@
 #include "platform/crc32.h"
 #include "platform/journal_file.h"
 #include "platform/path.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
 #ifndef _WIN32

@@ -28,9 +28,9 @@
 #include "support/fault_games.h"
 #include "support/game_builder.h"
 #include "support/record_domains.h"
-#include "support/run_log.h"
+#include "support/log_lines.h"
 #ifdef MURVENDI_HAVE_SAMPLE_GAME
-#include "sample_game.h"
+#include "gamefiles/sample_game.h"
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -14,7 +14,7 @@
 #include "platform/journal_file.h"
 #include "platform/path.h"
 #include "platform/scratch_env.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "support/fault_env.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"

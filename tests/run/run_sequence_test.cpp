@@ -9,7 +9,7 @@
 
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "run/run_main.h"
 #include "support/game_builder.h"
 #include "support/games.h"

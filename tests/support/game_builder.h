@@ -15,7 +15,7 @@
 #include "hostdata/record_diff.h"
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"
-#include "support/run_log.h"
+#include "support/log_lines.h"
 
 namespace murvendi::testing {
 

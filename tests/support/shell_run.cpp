@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "support/game_builder.h"
-#include "support/run_log.h"
+#include "support/log_lines.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "run/night_lines.h"
+#include "log/run_log_texts.h"
 #include "support/raid_night.h"
 #include "targets/rob_select.h"
 

@@ -9,12 +9,12 @@
 #include <limits>
 
 #include "base/context.h"
-#include "history.h"
-#include "night_setup.h"
+#include "runlog/history.h"
+#include "rehearsal/night_setup.h"
 #include "night_tools_fixture.h"
-#include "simulate.h"
-#include "svg_chart.h"
-#include "svg_text.h"
+#include "rehearsal/simulate.h"
+#include "charts/svg_chart.h"
+#include "charts/svg_text.h"
 #include "svg_texts.h"
 
 namespace murvendi::testing {

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "game_backup.h"
+#include "backup/game_backup.h"
 #include "platform/scratch_env.h"
 #include "support/game_builder.h"
-#include "tool_files.h"
+#include "command/tool_files.h"
 #include "support/text_search.h"
 
 namespace murvendi::tools {

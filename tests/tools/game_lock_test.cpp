@@ -10,7 +10,7 @@
 
 #include "platform/env.h"
 #include "platform/errors.h"
-#include "scratch_game.h"
+#include "rehearsal/scratch_game.h"
 #include "support/game_builder.h"
 
 namespace murvendi::tools {

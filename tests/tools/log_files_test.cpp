@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "log_files.h"
+#include "runlog/log_files.h"
 #include "support/game_builder.h"
-#include "tool_files.h"
+#include "command/tool_files.h"
 
 namespace murvendi::tools {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "log_files.h"
+#include "runlog/log_files.h"
 #include "platform/journal_file.h"
 #include "support/game_builder.h"
 #include "support/games.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "night_config.h"
+#include "rehearsal/night_config.h"
 #include "support/game_builder.h"
 #include "support/games.h"
 #include "text/format.h"
-#include "tool_files.h"
+#include "command/tool_files.h"
 #include "tool_runner.h"
 #include "support/text_search.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sample_game.h"
+#include "gamefiles/sample_game.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

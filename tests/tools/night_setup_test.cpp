@@ -6,14 +6,14 @@
 
 #include <sstream>
 
-#include "command_line.h"
-#include "night_setup.h"
+#include "command/tool_command_line.h"
+#include "rehearsal/night_setup.h"
 #include "night_tools_fixture.h"
-#include "preview.h"
+#include "rehearsal/preview.h"
 #include "support/raid_night.h"
-#include "scratch_game.h"
-#include "output_file.h"
-#include "simulate.h"
+#include "rehearsal/scratch_game.h"
+#include "command/output_file.h"
+#include "rehearsal/simulate.h"
 #include "text/format.h"
 #include "support/text_search.h"
 

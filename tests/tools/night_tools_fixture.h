@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game_diff.h"
+#include "gamefiles/game_diff.h"
 #include "platform/env.h"
-#include "sample_game.h"
+#include "gamefiles/sample_game.h"
 #include "support/game_builder.h"
 
 namespace murvendi::testing {

@@ -8,7 +8,7 @@
 #include "homeworld/desert.h"
 #include "mini_json.h"
 #include "night_tools_fixture.h"
-#include "odds.h"
+#include "rehearsal/odds.h"
 #include "run/config_reader.h"
 #include "support/games.h"
 #include "targets/weights.h"

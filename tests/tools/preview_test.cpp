@@ -8,9 +8,9 @@
 
 #include "mini_json.h"
 #include "night_tools_fixture.h"
-#include "preview.h"
+#include "rehearsal/preview.h"
 #include "run/config_reader.h"
-#include "scratch_game.h"
+#include "rehearsal/scratch_game.h"
 #include "support/games.h"
 #include "support/text_search.h"
 #include "support/command_run.h"

@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
-#include "history.h"
-#include "last_night.h"
+#include "runlog/history.h"
+#include "runlog/last_night.h"
 #include "mini_json.h"
 #include "night_tools_fixture.h"
-#include "plain_text.h"
+#include "command/plain_text.h"
+#include "log/run_log_texts.h"
 #include "support/raid_night.h"
-#include "run_log.h"
+#include "runlog/run_log_reader.h"
 #include "xml_check.h"
 #include "support/text_search.h"
 #include "support/command_run.h"
@@ -251,6 +253,125 @@ TEST(RunLog, EachKindOfLineInWords) {
     if (!c.reason.empty()) {
       EXPECT_TRUE(has(story_of(log.nights[0], "finished"), c.reason)) << story_of(log.nights[0], "finished");
     }
+  }
+}
+
+// Each line as the night writes it (by the functions it writes them with),
+// in the part of the night where it stands, is one the reader knows, and
+// gives back what was put into it, names with blanks and parentheses too.
+TEST(RunLog, EveryLineTheNightWritesIsReadBackWithWhatItHolds) {
+  using Night = tools::LoggedNight;
+  const std::string start = night_start_line("04:30:31 AM", "12/22/38");
+  const std::vector<std::string> none;
+  const std::vector<std::string> survey = {survey_line(), sector_sizes_line({"1", "2", "3", "4", "5", "6"}),
+                                largest_targets_line("900", "5,000"), overall_targets_line("1,200", "9,000"),
+                                random_range_line("40", "3")};
+  std::vector<std::string> drawn = survey;
+  for (const std::string& line : {target_sector_line("17"), target_list_line("5"), target_values_line("1", "2", "3", "4"),
+                                  random_range_line("9", "1"), thief_survey_line("2", "1"), reward_line("Kzar (II)", "7")}) {
+    drawn.push_back(line);
+  }
+  const struct {
+    const char* name;
+    const std::vector<std::string>& before;  // the raid's lines before these
+    std::vector<std::string> lines;
+    std::function<void(const Night&)> check;
+  } cases[] = {
+      {"start", none,
+       {running_line("1.01", "(C) 1993", "CF2"), log_rejected_line("/var/log/x y/"),
+        std::string(GAME_DIRECTORY_PREFIX) + "/srv/game", SECTOR_CHANGE_REFUSED_LINE, ANNOUNCEMENT_LINE,
+        NOTHING_TO_STEAL_LINE, DONE_LINE},
+       [](const Night& n) {
+         EXPECT_EQ(n.config_ext, "CF2");
+         EXPECT_EQ(n.rejected_log, "/var/log/x y/");
+         EXPECT_EQ(n.game_dir, "/srv/game");
+         EXPECT_TRUE(n.move_refused && n.announced && n.finished);
+         EXPECT_EQ(n.raid, Night::Raid::NoRaid);
+       }},
+      {"no game", none, {game_not_found_line("/srv/game\\QXCFIG.DAT")},
+       [](const Night& n) { EXPECT_EQ(n.game_not_found, "/srv/game\\QXCFIG.DAT"); }},
+      {"every theft", drawn,
+       {deployed_fighters_theft_line("Kzar (II)", "10", "17"), ship_fighters_theft_line("Kzar (II)", "20", "4", "17"),
+        planet_fighters_theft_line("Kzar (II)", "30", "12", "17"),
+        player_credits_theft_line("Kzar (II)", "40", "Sun in Rain", "17"),
+        planet_credits_theft_line("Kzar (II)", "50", "12", "17"), news_line("~1Kzar~5 stole"),
+        message_line("65532", "12", "~5warned"), nav_hazard_line("17", "8")},
+       [](const Night& n) {
+         ASSERT_EQ(n.thefts.size(), 5u);
+         EXPECT_EQ(n.thefts[0].from, "the deployed fighters");
+         EXPECT_EQ(n.thefts[1].from, "ship 4");
+         EXPECT_EQ(n.thefts[2].from, "planet 12");
+         EXPECT_EQ(n.thefts[3].from, "the player Sun in Rain");
+         EXPECT_EQ(n.thefts[4].from, "planet 12");
+         EXPECT_EQ(n.amount, 150.0);
+         EXPECT_EQ(n.thief, "Kzar (II)");
+         EXPECT_EQ(n.raid_sector, 17);
+         EXPECT_EQ(n.hazard, 8);
+         EXPECT_EQ(n.news_lines, 1);
+         EXPECT_EQ(n.victims_told, std::vector<std::uint16_t>{12});
+       }},
+      {"no sector", survey, {NO_TARGET_SECTOR_LINE}, [](const Night& n) { EXPECT_EQ(n.raid, Night::Raid::NoSector); }},
+      {"no target", drawn, {NO_TARGET_LINE}, [](const Night& n) { EXPECT_EQ(n.raid, Night::Raid::NoTarget); }},
+      {"home found and moved", none,
+       {thief_survey_line("2", "1"), planet_found_line("84", "New (Murvendal)"), reinvaded_line("New (Murvendal)"),
+        defense_reset_line("New (Murvendal)"), loot_stored_line("New (Murvendal)"),
+        planet_moving_line("New (Murvendal)", "3", "7"), murvendi_moving_line("New (Murvendal)"),
+        others_moving_line("New (Murvendal)"), confiscated_line("New (Murvendal)"),
+        player_evicted_line("Lars Ubl", "New (Murvendal)"), ship_evicted_line("4", "New (Murvendal)")},
+       [](const Night& n) {
+         EXPECT_EQ(n.home, Night::Home::Found);
+         EXPECT_EQ(n.home_planet, 84u);
+         EXPECT_EQ(n.home_planet_name, "New (Murvendal)");
+         EXPECT_TRUE(n.reinvaded && n.loot_stored && n.confiscated);
+         EXPECT_EQ(n.moved_from, 3);
+         EXPECT_EQ(n.moved_to, 7);
+         EXPECT_EQ(n.players_evicted, 1);
+         EXPECT_EQ(n.ships_evicted, 1);
+       }},
+      {"home returned", none, {planet_returned_line("Mur (2)", "9", "8", "1")},
+       [](const Night& n) {
+         EXPECT_EQ(n.home, Night::Home::Returned);
+         EXPECT_EQ(n.home_planet_name, "Mur (2)");
+         EXPECT_EQ(n.home_planet, 9u);
+         EXPECT_EQ(n.returned_from, 8);
+       }},
+      {"home rebuilt", none, {rebuilt_line("Mur", "9")},
+       [](const Night& n) {
+         EXPECT_EQ(n.home, Night::Home::Rebuilt);
+         EXPECT_EQ(n.home_planet, 9u);
+       }},
+      {"no room", none, {no_room_line("Mur")}, [](const Night& n) { EXPECT_EQ(n.home, Night::Home::NoRoom); }},
+      {"not kept", none, {home_not_kept_line("0", "Mur")},
+       [](const Night& n) {
+         EXPECT_EQ(n.home, Night::Home::NotKept);
+         EXPECT_EQ(n.home_planet_name, "Mur");
+       }},
+      {"deserted", none,
+       {desertion_survey_line("255000"), random_range_line("40", "3"), target_sector_line("230"),
+        desertion_rate_line("60"), DESERTED_LINE, message_line("65532", "47", "~5deserted")},
+       [](const Night& n) {
+         EXPECT_EQ(n.desertion, Night::Desertion::Deserted);
+         EXPECT_EQ(n.desertion_total, 255000);
+         EXPECT_EQ(n.desertion_sector, 230);
+         EXPECT_EQ(n.desertion_rate, 60);
+         EXPECT_EQ(n.deserters_told, std::vector<std::uint16_t>{47});
+       }},
+      {"held", none, {desertion_survey_line("9"), NOT_DESERTED_LINE},
+       [](const Night& n) { EXPECT_EQ(n.desertion, Night::Desertion::Held); }},
+      {"too few", none, {desertion_survey_line("9"), TOO_FEW_TO_DESERT_LINE},
+       [](const Night& n) { EXPECT_EQ(n.desertion, Night::Desertion::TooFew); }},
+      {"no deserters' sector", none, {desertion_survey_line("9"), random_range_line("0", "0"), NO_TARGET_SECTOR_LINE},
+       [](const Night& n) { EXPECT_EQ(n.desertion, Night::Desertion::NoSector); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = start + "\r\n";
+    for (const std::string& line : c.before) text += line + "\r\n";
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    tools::RunLog log = tools::read_run_log_text(text);
+    ASSERT_EQ(log.nights.size(), 1u);
+    EXPECT_EQ(log.nights[0].unknown_lines, 0u);
+    c.check(log.nights[0]);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "hostdata/layouts.h"
-#include "sample_game.h"
+#include "gamefiles/sample_game.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "hostdata/layouts.h"
-#include "json.h"
+#include "command/json.h"
 #include "mini_json.h"
-#include "record_text.h"
-#include "show.h"
+#include "gamefiles/record_text.h"
+#include "gamefiles/show.h"
 #include "support/game_builder.h"
 
 namespace murvendi {

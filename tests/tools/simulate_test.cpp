@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "night_tools_fixture.h"
-#include "simulate.h"
+#include "rehearsal/simulate.h"
 #include "support/games.h"
-#include "svg_chart.h"
+#include "charts/svg_chart.h"
 #include "xml_check.h"
 #include "support/text_search.h"
 #include "support/command_run.h"
