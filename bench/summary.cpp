@@ -32,8 +32,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
     bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
     if (!single && !median) continue;
     std::string name = r.run_name.str();
-    // Strip the framework's own suffixes ("/real_time").
-    if (std::size_t cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
+    // Strip the framework's own suffixes ("/iterations:1", "/real_time").
+    for (const char* suffix : {"/iterations:", "/real_time"}) {
+      if (std::size_t cut = name.find(suffix); cut != std::string::npos) name.erase(cut);
+    }
     ms_[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000.0;
   }
 }

@@ -116,8 +116,9 @@ class Stage {
 // Builds the fixed-clock shim as scripts/fixed-clock.sh does.
 fs::path build_shim(const fs::path& dir, const std::string& source_dir) {
   fs::path out = dir / "clock.so";
-  std::string cmd = "cc -shared -fPIC -O2 -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64 -o '" + out.string() + "' '" +
-                    source_dir + "/scripts/fixed-clock.c'";
+  std::string cmd = "if command -v cc >/dev/null; then c=cc; else c='c++ -x c'; fi; $c -shared -fPIC -O2 "
+                    "-D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64 -o '" + out.string() + "' '" + source_dir +
+                    "/scripts/fixed-clock.c'";
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("cannot build the fixed-clock shim: " + cmd);
   return out;
 }
