@@ -117,8 +117,8 @@ std::vector<const Size*> chosen_sizes(const std::string& list) {
 }
 
 // The program's peak resident memory in a forced night: the highest of a
-// few nights, each in its own process on its own copy.
-// The figures at its exit are those of the night with the highest peak.
+// few nights, each in its own process on its own copy, with the figures
+// that night had at its exit.
 ChildNight peak_rss(const Size& size) {
   SizeData& d = size_data(size);
   ChildNight peak;
