@@ -42,20 +42,33 @@ ChildNight night_in_child(const Universe& u, const std::string& helper, const st
     cfg << "QXPATH=" << (dir.path / "game").string() << "\r\nLOGPATH=" << dir.path.string() << "\r\n";
     if (!cfg) throw std::runtime_error("cannot write the configuration in " + dir.path.string());
   }
-  fs::path report = dir.path / "peak.txt";
+  std::vector<std::string> argv = {program.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_measured(helper, argv, {true, dir.path / "peak.txt", dir.path, {}});
+}
 
-  std::vector<std::string> argv_text = {helper, report.string(), program.string()};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
+ChildNight run_measured(const std::string& helper, const std::vector<std::string>& program_argv,
+                        const Measure& how) {
+  std::vector<std::string> argv_text = {helper};
+  if (how.memory) argv_text.push_back("--memory");
+  argv_text.push_back(how.report.string());
+  argv_text.insert(argv_text.end(), program_argv.begin(), program_argv.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) env_text.emplace_back(*e);
+  env_text.insert(env_text.end(), how.environment.begin(), how.environment.end());
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot start a child process");
   if (pid == 0) {
-    if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
-    ::execv(argv[0], argv.data());
+    if (::chdir(how.cwd.c_str()) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
@@ -64,9 +77,18 @@ ChildNight night_in_child(const Universe& u, const std::string& helper, const st
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cannot run " + helper);
 
   ChildNight r;
-  std::ifstream in(report);
-  if (!(in >> r.peak_rss_kib >> r.exit_code >> r.helper_rss_kib)) throw std::runtime_error("no report from " + helper);
-  r.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+  long long wall_ns = 0;
+  std::ifstream in(how.report);
+  if (!(in >> r.peak_rss_kib >> r.exit_code >> r.helper_rss_kib >> wall_ns)) {
+    throw std::runtime_error("no report from " + helper);
+  }
+  if (how.memory && !(in >> r.hwm_kib >> r.file_kib >> r.private_dirty_kib >> r.anonymous_kib)) {
+    throw std::runtime_error("no memory figures from " + helper);
+  }
+  // The measuring process's own figure: from its fork to its reaping of
+  // the program, without this process's fork and exec of it.
+  r.wall_ms = wall_ns > 0 ? static_cast<double>(wall_ns) / 1e6
+                          : std::chrono::duration<double, std::milli>(end - start).count();
   return r;
 }
 

@@ -32,8 +32,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
     bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
     if (!single && !median) continue;
     std::string name = r.run_name.str();
-    // Strip the framework's own suffixes ("/real_time").
-    if (std::size_t cut = name.find("/real_time"); cut != std::string::npos) name.erase(cut);
+    // Strip the framework's own suffixes ("/iterations:1", "/real_time").
+    for (const char* suffix : {"/iterations:", "/real_time"}) {
+      if (std::size_t cut = name.find(suffix); cut != std::string::npos) name.erase(cut);
+    }
     ms_[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000.0;
   }
 }
@@ -58,7 +60,7 @@ std::string summary_table(const std::map<std::string, double>& ms, const std::ve
       "below makes them.\n\n";
   out += pad("size", 9) + pad("game MiB", 10) + pad("night ms", 10) + pad("x floor", 9) + pad("syncs", 7) +
          pad("msgs", 6) + pad("corp. night ms", 16) + pad("x floor", 9) + pad("syncs", 7) + pad("msgs", 6) +
-         pad("peak RSS MiB", 14) + "growth\n";
+         pad("peak RSS MiB", 14) + pad("private MiB", 13) + "growth\n";
   const SizeFacts* prev = nullptr;
   for (const SizeFacts& s : sizes) {
     const std::string night = "night/" + s.name;
@@ -67,7 +69,8 @@ std::string summary_table(const std::map<std::string, double>& ms, const std::ve
     out += pad(s.name, 9) + pad(format("%.2f", s.game_mib), 10) + pad(cell(night, "%.2f"), 10) + pad(ratio(night), 9) +
            pad(syncs(s.night_syncs), 7) + pad(std::to_string(s.night_messages), 6) + pad(cell(corp, "%.2f"), 16) +
            pad(ratio(corp), 9) + pad(syncs(s.corporation_syncs), 7) + pad(std::to_string(s.corporation_messages), 6) +
-           pad(s.peak_rss_kib > 0 ? format("%.2f", static_cast<double>(s.peak_rss_kib) / 1024.0) : "-", 14);
+           pad(s.peak_rss_kib > 0 ? format("%.2f", static_cast<double>(s.peak_rss_kib) / 1024.0) : "-", 14) +
+           pad(s.peak_private_kib >= 0 ? format("%.2f", static_cast<double>(s.peak_private_kib) / 1024.0) : "-", 13);
     const double* t = find(ms, night);
     const double* pt = prev ? find(ms, "night/" + prev->name) : nullptr;
     if (t && pt && *pt > 0) out += format("%.2f", *t / *pt) + " / " + format("%.2f", s.game_mib / prev->game_mib);
@@ -111,6 +114,25 @@ std::string summary_table(const std::map<std::string, double>& ms, const std::ve
     }
   }
   out += "\n";
+  bool memory_header = false;
+  for (const SizeFacts& s : sizes) {
+    if (s.peak_private_kib < 0) continue;
+    if (!memory_header) {
+      out += "\nMemory of the forced night, real program (KiB): peak resident; peak private (the peak less the file\n"
+             "pages it maps: executable, libraries); at its exit, private dirty and anonymous pages.\n" +
+             pad("size", 9) + pad("peak RSS", 10) + pad("peak private", 14) + pad("private dirty", 15) + "anonymous\n";
+      memory_header = true;
+    }
+    out += pad(s.name, 9) + pad(std::to_string(s.peak_rss_kib), 10) + pad(std::to_string(s.peak_private_kib), 14) +
+           pad(std::to_string(s.private_dirty_kib), 15) + std::to_string(s.anonymous_kib) + "\n";
+  }
+  if (!sizes.empty() && !sizes.back().passes.empty()) {
+    out += "\nPasses over each file, by benchmark, on the " + sizes.back().name + " universe (bytes read / file size):\n";
+    for (const auto& [kind, passes] : sizes.back().passes) out += "  " + pad(kind, 19) + passes + "\n";
+  }
+  if (const double* y = find(ms, "simulate_year/stress")) {
+    out += "\nmurvendi-tool simulate, 365 nights of the stress universe: " + format("%.2f", *y / 1000.0) + " s\n";
+  }
   if (const double* y = find(ms, "simulate_year/default")) {
     out += "\nmurvendi-tool simulate, 365 nights of the default sample: " + format("%.2f", *y / 1000.0) + " s\n";
   }

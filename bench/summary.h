@@ -29,6 +29,11 @@ struct SizeFacts {
   std::string name;
   double game_mib = 0.0;
   long peak_rss_kib = 0;  // 0: not measured
+  // Of the same night, at its exit (-1: not measured): the peak less the
+  // file pages mapped, its private dirty pages, its anonymous pages.
+  long peak_private_kib = -1, private_dirty_kib = -1, anonymous_kib = -1;
+  // Passes per file of each benchmark's floor: kind, describe().
+  std::vector<std::pair<std::string, std::string>> passes;
   std::string night_passes, corporation_passes;  // of the floors
   std::uint64_t night_messages = 0, corporation_messages = 0;
   int night_syncs = -1, corporation_syncs = -1;  // -1: not run

@@ -101,8 +101,20 @@ Universe::~Universe() {
 }
 
 void Universe::restore() const {
-  for (const auto& [name, bytes] : files_) put_back(game() / name, bytes);
+  restore_game_in(game());
   put_back(log(), "");
+}
+
+void Universe::restore_game_in(const fs::path& dir) const {
+  for (const auto& [name, bytes] : files_) put_back(dir / name, bytes);
+}
+
+std::vector<std::string> Universe::record_files() const {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : files_) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DAT") == 0 && !bytes.empty()) out.push_back(name);
+  }
+  return out;
 }
 
 void Universe::write_game_to(const fs::path& dir) const {

@@ -53,6 +53,10 @@ class Universe {
 
   // Every file of game/ back to the sample's bytes, and an empty run log.
   void restore() const;
+  // The same for another copy of the game, in dir.
+  void restore_game_in(const fs::path& dir) const;
+  // The names of the six record files, as written.
+  std::vector<std::string> record_files() const;
   // Writes the sample's files into another directory (which must exist).
   void write_game_to(const fs::path& dir) const;
 
