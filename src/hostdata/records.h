@@ -29,6 +29,13 @@ inline constexpr const char* QXOPENG_DAT = "QXOPENG.DAT";
 inline constexpr const char* QXSMF_DAT = "QXSMF.DAT";
 inline constexpr const char* QXGAME_LOG = "QXGAME.LOG";
 
+// ---- The universe ----
+
+// The game's largest sector number. Sector-indexed lists run from 1 to it,
+// sector records after it are not read, and a location beyond it is no
+// place in the universe.
+inline constexpr std::uint16_t MAX_SECTOR = 5000;
+
 // ---- Owner and sender codes ----
 // Owner and sender fields are 16-bit unsigned; the game treats the top
 // values as negative codes, so they are spelled here as their unsigned bits.

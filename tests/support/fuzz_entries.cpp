@@ -105,7 +105,7 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
     return "GET_PARAMETER threw";
   }
   if (!env.console.empty()) return "console lines without an error";
-  if (run.MURVSEK > 5000) return "sector beyond 5000";
+  if (run.MURVSEK > MAX_SECTOR) return "sector beyond the universe";
   if (run.CFG_EXT.size() > 3) return "extension longer than 3";
   if (run.INSTMSG && !run.FORCE) return "+ without !";
   return "";
