@@ -38,14 +38,6 @@ void SleepGate::open() {
   if (!std::filesystem::exists(file_)) std::ofstream(file_) << "open\n";
 }
 
-bool held_sleep_available() {
-#ifdef MURVENDI_HELD_SLEEP_SO
-  return true;
-#else
-  return false;
-#endif
-}
-
 std::string held_sleep_prefix(const SleepGate* gate) {
   std::string prefix;
   for (const auto& [name, value] : variables(gate)) prefix += name + "='" + value + "' ";

@@ -26,9 +26,6 @@ class SleepGate {
   std::filesystem::path file_;
 };
 
-// True where the shim is built and the programs' waits can be taken away.
-bool held_sleep_available();
-
 // The start of a shell command line ("NAME='value' ... "): the program's
 // waits return at once, or, with a gate, once it is open. Empty where the
 // shim is not built.
