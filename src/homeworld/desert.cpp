@@ -17,7 +17,7 @@ namespace murvendi {
 
 namespace {
 
-bool in_list(std::uint32_t sector) { return sector >= 1 && sector <= LIST_SECTORS; }
+bool in_list(std::uint32_t sector) { return sector >= 1 && sector <= MAX_SECTOR; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void survey_desertion(Run& run, DESRARR& list) {
   sectf.close();
 
   // A guarded sector shields the sectors it leads to and the ones that lead to it.
-  for (std::uint32_t sector = 1; sector <= LIST_SECTORS; ++sector) {
+  for (std::uint32_t sector = 1; sector <= MAX_SECTOR; ++sector) {
     DESRREC& entry = list[sector];
     for (std::uint16_t linked : entry.WARP) {
       if (!in_list(linked)) continue;
@@ -73,7 +73,7 @@ void survey_desertion(Run& run, DESRARR& list) {
   }
 
   const DoubleChance chance(cfg.DESERTDOUBCHANC);
-  for (std::uint32_t sector = 1; sector <= LIST_SECTORS; ++sector) {
+  for (std::uint32_t sector = 1; sector <= MAX_SECTOR; ++sector) {
     DESRREC& entry = list[sector];
     if (counts_for_desertion(entry.FLAGS, entry.FIGHTERS, (entry.FLAGS & QUALIFIES) != 0)) {
       entry.HIT = desertion_weight(chance, entry.FIGHTERS);
@@ -87,7 +87,7 @@ void survey_desertion(Run& run, DESRARR& list) {
 std::int64_t desertion_total(const DESRARR& list) {
   // Summed wide: a late game's deployed fighters outgrow 32 bits.
   std::int64_t total = 0;
-  for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) total += list[i].FIGHTERS;
+  for (std::uint32_t i = 1; i <= MAX_SECTOR; ++i) total += list[i].FIGHTERS;
   return total;
 }
 
@@ -107,7 +107,7 @@ namespace {
 // The sector drawn, or 0 when the draw was not reached or found none; total
 // is the count of target fighters.
 std::uint16_t draw_sector(Run& run, std::int64_t& total) {
-  DESRARR list(LIST_SECTORS + 1);
+  DESRARR list(MAX_SECTOR + 1);
   survey_desertion(run, list);
 
   total = desertion_total(list);
@@ -118,10 +118,10 @@ std::uint16_t draw_sector(Run& run, std::int64_t& total) {
   }
 
   double range = 0.0;
-  for (std::uint32_t i = 1; i <= LIST_SECTORS; ++i) range += list[i].HIT;
+  for (std::uint32_t i = 1; i <= MAX_SECTOR; ++i) range += list[i].HIT;
   double point = draw_point(run.rng, &range);
   WRITE_FLOG(run, random_range_line(whole_number(range), whole_number(point)), ECHO);
-  std::size_t sector = weighted_walk(LIST_SECTORS, [&](std::size_t i) { return list[i].HIT; }, point);
+  std::size_t sector = weighted_walk(MAX_SECTOR, [&](std::size_t i) { return list[i].HIT; }, point);
   if (sector == 0) {
     WRITE_FLOG(run, NO_TARGET_SECTOR_LINE, ECHO);
     return 0;

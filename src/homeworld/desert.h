@@ -16,8 +16,6 @@ void DESERT(Run& run);
 
 // The steps of DESERT's survey, also used by the operator's odds tool.
 
-constexpr std::uint16_t LIST_SECTORS = 5000;
-
 // Bits of DESRREC.FLAGS.
 constexpr std::uint8_t GUARDED = 1;     // a guarding planet stands in the sector
 constexpr std::uint8_t NEXT_GUARD = 2;  // a warp links it with a guarded sector
@@ -47,7 +45,7 @@ bool counts_for_desertion(std::uint8_t flags, std::int32_t fighters, bool qualif
 // A target's weight in the draw, by DESERTDOUBCHANC: 0 for a negative count.
 double desertion_weight(const DoubleChance& chance, std::int32_t fighters);
 
-// Fills list (LIST_SECTORS + 1 entries, zeroed) from the planet and sector
+// Fills list (MAX_SECTOR + 1 entries, zeroed) from the planet and sector
 // files, read only: flags, warps, target fighters and weights.
 void survey_desertion(Run& run, DESRARR& list);
 

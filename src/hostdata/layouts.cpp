@@ -48,86 +48,6 @@ struct kind_of<std::uint8_t[N]> {
   static constexpr std::size_t cap = 0;
 };
 
-#define MF(R, F)                                                                                  \
-  FieldInfo {                                                                                     \
-    #F, offsetof(R, F), sizeof(R::F), kind_of<std::remove_cv_t<decltype(R::F)>>::value,           \
-        kind_of<std::remove_cv_t<decltype(R::F)>>::cap                                            \
-  }
-
-constexpr FieldInfo kUser[] = {
-    MF(USERDATA, GAMENAME),  MF(USERDATA, BBSNAME),   MF(USERDATA, DATE),       MF(USERDATA, KILLEDBY),
-    MF(USERDATA, TURNS),     MF(USERDATA, NULL1),     MF(USERDATA, TRAVELS),    MF(USERDATA, AVOIDS),
-    MF(USERDATA, BOUNTY),    MF(USERDATA, BCOUNT),    MF(USERDATA, CONTRACT),   MF(USERDATA, CCOUNT),
-    MF(USERDATA, GALABANK),  MF(USERDATA, NULL2),     MF(USERDATA, DATA2),      MF(USERDATA, TWARPAVAIL),
-    MF(USERDATA, ANSI),      MF(USERDATA, ANIMATION), MF(USERDATA, DATA3),      MF(USERDATA, LOCATION),
-    MF(USERDATA, BLOWNUP),   MF(USERDATA, CORP),      MF(USERDATA, ACTIVE),     MF(USERDATA, ONPLANET),
-    MF(USERDATA, PREVSECT),  MF(USERDATA, ALIGNMENT), MF(USERDATA, EXPERIENCE), MF(USERDATA, CURSHIP),
-    MF(USERDATA, CREDITS),
-};
-
-constexpr FieldInfo kShip[] = {
-    MF(SHIPDATA, SHIPNAME),   MF(SHIPDATA, SHIPDATE),    MF(SHIPDATA, NULL1),      MF(SHIPDATA, SHIPPWORD),
-    MF(SHIPDATA, SHIPACTIVE), MF(SHIPDATA, SHIELDS),     MF(SHIPDATA, FIGHTERS),   MF(SHIPDATA, HOLDS),
-    MF(SHIPDATA, ORE),        MF(SHIPDATA, ORGANICS),    MF(SHIPDATA, EQUIPMENT),  MF(SHIPDATA, COLONISTS),
-    MF(SHIPDATA, LOCATION),   MF(SHIPDATA, ONPLANET),    MF(SHIPDATA, OWNER),      MF(SHIPDATA, PORTED),
-    MF(SHIPDATA, SHIPTYPE),   MF(SHIPDATA, SHIPMAKER),   MF(SHIPDATA, TWARP),      MF(SHIPDATA, CLOAKS),
-    MF(SHIPDATA, CLOAKED),    MF(SHIPDATA, SCANNER),     MF(SHIPDATA, GTORP),      MF(SHIPDATA, AMINES),
-    MF(SHIPDATA, LMINES),     MF(SHIPDATA, NULL2),       MF(SHIPDATA, NULL3),      MF(SHIPDATA, KILLS),
-    MF(SHIPDATA, MARKERS),    MF(SHIPDATA, PMISSILES),   MF(SHIPDATA, ADETONATOR), MF(SHIPDATA, CORBOMITE),
-    MF(SHIPDATA, EPROBE),     MF(SHIPDATA, MDISRUPTER),  MF(SHIPDATA, PSYPROBE),   MF(SHIPDATA, PLANETSCAN),
-    MF(SHIPDATA, TLOCK),      MF(SHIPDATA, LIMPETS),     MF(SHIPDATA, NULL4),      MF(SHIPDATA, INTERDICTOR),
-    MF(SHIPDATA, NULL5),
-};
-
-constexpr FieldInfo kSect[] = {
-    MF(SECTDATA, NEBULA),  MF(SECTDATA, BEACON), MF(SECTDATA, WARP1),  MF(SECTDATA, WARP2),
-    MF(SECTDATA, WARP3),   MF(SECTDATA, WARP4),  MF(SECTDATA, WARP5),  MF(SECTDATA, WARP6),
-    MF(SECTDATA, PORTNUM), MF(SECTDATA, NAVHAZ), MF(SECTDATA, FIGHTERS), MF(SECTDATA, FOWNER),
-    MF(SECTDATA, AMINES),  MF(SECTDATA, LMINES), MF(SECTDATA, NULL1),  MF(SECTDATA, MOWNER),
-    MF(SECTDATA, FTYPE),   MF(SECTDATA, TOLLCREDITS), MF(SECTDATA, NULL2),
-};
-
-constexpr FieldInfo kPlan[] = {
-    MF(PLANDATA, PLANNAME),     MF(PLANDATA, CREATORNAME), MF(PLANDATA, DATE),        MF(PLANDATA, TIME),
-    MF(PLANDATA, OREPOP),       MF(PLANDATA, ORGANICSPOP), MF(PLANDATA, EQUIPMENTPOP), MF(PLANDATA, ORE),
-    MF(PLANDATA, ORGANICS),     MF(PLANDATA, EQUIPMENT),   MF(PLANDATA, MILREAC),     MF(PLANDATA, QATMOS),
-    MF(PLANDATA, QSECT),        MF(PLANDATA, PLANETTYPE),  MF(PLANDATA, FIGHTERS),    MF(PLANDATA, CITLEVEL),
-    MF(PLANDATA, LOCATION),     MF(PLANDATA, ACTIVE),      MF(PLANDATA, CITCOMPLETE), MF(PLANDATA, OWNER),
-    MF(PLANDATA, SHIELDS),      MF(PLANDATA, CREDITS),     MF(PLANDATA, TRANSPORTPWR), MF(PLANDATA, INTERDICTOR),
-    MF(PLANDATA, ENDPAD),
-};
-
-constexpr FieldInfo kConf[] = {
-    MF(CONFIGFILE, BBSNAME),      MF(CONFIGFILE, START),       MF(CONFIGFILE, SYSOP),        MF(CONFIGFILE, MAXSECTORS),
-    MF(CONFIGFILE, MAXWARPLEN),   MF(CONFIGFILE, MAXPLAYERS),  MF(CONFIGFILE, MAXSHIPS),     MF(CONFIGFILE, MAXPORTS),
-    MF(CONFIGFILE, MAXPLANETS),   MF(CONFIGFILE, NULL1),       MF(CONFIGFILE, MOVESDAY),     MF(CONFIGFILE, INITFIGHTERS),
-    MF(CONFIGFILE, INITCREDITS),  MF(CONFIGFILE, INITHOLDS),   MF(CONFIGFILE, DAYSTODEL),    MF(CONFIGFILE, EXTERNRAN),
-    MF(CONFIGFILE, MURVREGEN),    MF(CONFIGFILE, COLSDAY),     MF(CONFIGFILE, LOGLIMIT),     MF(CONFIGFILE, INTREPID),
-    MF(CONFIGFILE, VALIANT),      MF(CONFIGFILE, LEXINGTON),   MF(CONFIGFILE, MAXPLANETSECT), MF(CONFIGFILE, MAXTRADERCORP),
-    MF(CONFIGFILE, UGROUNDPWORD), MF(CONFIGFILE, TRICHAMP),    MF(CONFIGFILE, TRIJACKPOT),   MF(CONFIGFILE, TRISCORE),
-    MF(CONFIGFILE, MURVENDAL),    MF(CONFIGFILE, STARDOCK),    MF(CONFIGFILE, ALPHAC),       MF(CONFIGFILE, RYLOS),
-    MF(CONFIGFILE, NULL2),        MF(CONFIGFILE, MURVMOVE),    MF(CONFIGFILE, UNNAMED222),   MF(CONFIGFILE, ALIENMOVE),
-    MF(CONFIGFILE, GFILES),       MF(CONFIGFILE, SECLEVEL),    MF(CONFIGFILE, ALIASES),      MF(CONFIGFILE, LOCALDISP),
-    MF(CONFIGFILE, DISPSTAR),     MF(CONFIGFILE, FEDLIMIT),    MF(CONFIGFILE, DESQVIEW),     MF(CONFIGFILE, DEATHDELAY),
-    MF(CONFIGFILE, PHOTIME),      MF(CONFIGFILE, NULL3),       MF(CONFIGFILE, CLOAKFAIL),    MF(CONFIGFILE, NAVCLEAR),
-    MF(CONFIGFILE, NEWBIEPLANET), MF(CONFIGFILE, NULL4),
-};
-
-constexpr FieldInfo kMurv[] = {
-    MF(MURVDATA, MURVNAME),  MF(MURVDATA, SHIPNAME), MF(MURVDATA, LOCATION),    MF(MURVDATA, FIGHTERS),
-    MF(MURVDATA, SHIELDS),   MF(MURVDATA, CORBOMITE), MF(MURVDATA, DESTINATION), MF(MURVDATA, GRUDGE1),
-    MF(MURVDATA, GRUDGE2),   MF(MURVDATA, GRUDGE3),  MF(MURVDATA, MISSION),
-};
-
-constexpr FieldInfo kMess[] = {MF(MESSDATA, MESSAGE), MF(MESSDATA, TIME), MF(MESSDATA, DATE)};
-
-constexpr FieldInfo kPMess[] = {
-    MF(PMESSDATA, MESSAGE), MF(PMESSDATA, NULL1), MF(PMESSDATA, TTO),
-    MF(PMESSDATA, TFROM),   MF(PMESSDATA, TIME),  MF(PMESSDATA, DATE),
-};
-
-#undef MF
-
 // The fields of a type cover its record exactly, in order, without gaps.
 template <std::size_t N>
 constexpr bool covers(const FieldInfo (&fields)[N], std::size_t size) {
@@ -138,15 +58,36 @@ constexpr bool covers(const FieldInfo (&fields)[N], std::size_t size) {
   }
   return at == size;
 }
-static_assert(covers(kUser, sizeof(USERDATA)) && covers(kShip, sizeof(SHIPDATA)) && covers(kSect, sizeof(SECTDATA)) &&
-              covers(kPlan, sizeof(PLANDATA)) && covers(kConf, sizeof(CONFIGFILE)) && covers(kMurv, sizeof(MURVDATA)) &&
-              covers(kMess, sizeof(MESSDATA)) && covers(kPMess, sizeof(PMESSDATA)));
+
+// A record's fields, from its list in records.h.
+#define MURVENDI_FIELD_INFO(type, name, offset) \
+  FieldInfo{#name, offsetof(Record, name), sizeof(Record::name), kind_of<type>::value, kind_of<type>::cap},
+#define MURVENDI_FIELD_INFOS(R)                                               \
+  namespace fields_of_##R {                                                   \
+  using Record = R;                                                           \
+  constexpr FieldInfo list[] = {MURVENDI_##R##_FIELDS(MURVENDI_FIELD_INFO)};  \
+  static_assert(covers(list, sizeof(Record)), #R "'s fields leave a gap");   \
+  }
+MURVENDI_FIELD_INFOS(USERDATA)
+MURVENDI_FIELD_INFOS(SHIPDATA)
+MURVENDI_FIELD_INFOS(SECTDATA)
+MURVENDI_FIELD_INFOS(PLANDATA)
+MURVENDI_FIELD_INFOS(CONFIGFILE)
+MURVENDI_FIELD_INFOS(MURVDATA)
+MURVENDI_FIELD_INFOS(MESSDATA)
+MURVENDI_FIELD_INFOS(PMESSDATA)
+#undef MURVENDI_FIELD_INFOS
+#undef MURVENDI_FIELD_INFO
 
 const RecordInfo kRecords[] = {
-    {"USERDATA", QXUSER_DAT, sizeof(USERDATA), kUser},   {"SHIPDATA", QXSHIP_DAT, sizeof(SHIPDATA), kShip},
-    {"SECTDATA", QXSECT_DAT, sizeof(SECTDATA), kSect},   {"PLANDATA", QXPLAN_DAT, sizeof(PLANDATA), kPlan},
-    {"MURVDATA", MURVENDI_DAT, sizeof(MURVDATA), kMurv}, {"CONFIGFILE", QXCFIG_DAT, sizeof(CONFIGFILE), kConf},
-    {"MESSDATA", QXOPENG_DAT, sizeof(MESSDATA), kMess},  {"PMESSDATA", QXSMF_DAT, sizeof(PMESSDATA), kPMess},
+    {"USERDATA", QXUSER_DAT, sizeof(USERDATA), fields_of_USERDATA::list},
+    {"SHIPDATA", QXSHIP_DAT, sizeof(SHIPDATA), fields_of_SHIPDATA::list},
+    {"SECTDATA", QXSECT_DAT, sizeof(SECTDATA), fields_of_SECTDATA::list},
+    {"PLANDATA", QXPLAN_DAT, sizeof(PLANDATA), fields_of_PLANDATA::list},
+    {"MURVDATA", MURVENDI_DAT, sizeof(MURVDATA), fields_of_MURVDATA::list},
+    {"CONFIGFILE", QXCFIG_DAT, sizeof(CONFIGFILE), fields_of_CONFIGFILE::list},
+    {"MESSDATA", QXOPENG_DAT, sizeof(MESSDATA), fields_of_MESSDATA::list},
+    {"PMESSDATA", QXSMF_DAT, sizeof(PMESSDATA), fields_of_PMESSDATA::list},
 };
 
 std::string shortest(double v) {

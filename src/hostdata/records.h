@@ -5,9 +5,11 @@
 
 // The game's records, byte for byte as the game stores them. Each struct is
 // read and written as one block, so every field the program does not
-// interpret travels through unchanged. The static_asserts after each struct
-// pin its size and every offset: a layout slip breaks the build, not a
-// player's file.
+// interpret travels through unchanged. Each record's fields are listed once,
+// as FIELD(type, name, offset): the struct is declared from that list, the
+// build checks every offset and the size against it (a layout slip breaks
+// the build, not a player's file), and the layouts that show and compare
+// records (layouts.cpp) are taken from it.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,13 @@ inline constexpr const char* QXCFIG_DAT = "QXCFIG.DAT";
 inline constexpr const char* QXOPENG_DAT = "QXOPENG.DAT";
 inline constexpr const char* QXSMF_DAT = "QXSMF.DAT";
 inline constexpr const char* QXGAME_LOG = "QXGAME.LOG";
+
+// ---- The universe ----
+
+// The game's largest sector number. Sector-indexed lists run from 1 to it,
+// sector records after it are not read, and a location beyond it is no
+// place in the universe.
+inline constexpr std::uint16_t MAX_SECTOR = 5000;
 
 // ---- Owner and sender codes ----
 // Owner and sender fields are 16-bit unsigned; the game treats the top
@@ -81,222 +90,244 @@ constexpr bool owner_qualifies(std::uint16_t code) {
 
 static_assert(corporation_code(1) == 65525 && corporation_code(256) == 65270);
 
+// A block of n bytes that the program does not interpret.
+template <std::size_t N>
+using Bytes = std::uint8_t[N];
+
+#define MURVENDI_DECLARE_FIELD(type, name, offset) type name;
+
 #pragma pack(push, 1)
 
 // One player (QXUSER.DAT).
+#define MURVENDI_USERDATA_FIELDS(FIELD)                \
+  FIELD(PStr<41>, GAMENAME, 0)                         \
+  FIELD(PStr<41>, BBSNAME, 42)                         \
+  FIELD(std::uint16_t, DATE, 84)                       \
+  FIELD(std::uint16_t, KILLEDBY, 86)                   \
+  FIELD(std::uint16_t, TURNS, 88)                      \
+  FIELD(Bytes<3>, NULL1, 90)                           \
+  FIELD(Bytes<625>, TRAVELS, 93)  /* sector bit set */ \
+  FIELD(Bytes<625>, AVOIDS, 718)  /* sector bit set */ \
+  FIELD(double, BOUNTY, 1343)                          \
+  FIELD(std::uint16_t, BCOUNT, 1351)                   \
+  FIELD(double, CONTRACT, 1353)                        \
+  FIELD(std::uint16_t, CCOUNT, 1361)                   \
+  FIELD(double, GALABANK, 1363)                        \
+  FIELD(Bytes<25>, NULL2, 1371)                        \
+  FIELD(std::uint8_t, DATA2, 1396)                     \
+  FIELD(std::uint8_t, TWARPAVAIL, 1397)                \
+  FIELD(std::uint8_t, ANSI, 1398)                      \
+  FIELD(std::uint8_t, ANIMATION, 1399)                 \
+  FIELD(std::uint8_t, DATA3, 1400)                     \
+  FIELD(std::uint16_t, LOCATION, 1401)                 \
+  FIELD(std::uint8_t, BLOWNUP, 1403)                   \
+  FIELD(std::uint8_t, CORP, 1404)                      \
+  FIELD(std::uint8_t, ACTIVE, 1405)                    \
+  FIELD(std::uint16_t, ONPLANET, 1406)                 \
+  FIELD(std::uint16_t, PREVSECT, 1408)                 \
+  FIELD(std::int32_t, ALIGNMENT, 1410)                 \
+  FIELD(std::int32_t, EXPERIENCE, 1414)                \
+  FIELD(std::uint16_t, CURSHIP, 1418)                  \
+  FIELD(Real48, CREDITS, 1420)
 struct USERDATA {
-  PStr<41> GAMENAME;
-  PStr<41> BBSNAME;
-  std::uint16_t DATE;
-  std::uint16_t KILLEDBY;
-  std::uint16_t TURNS;
-  std::uint8_t NULL1[3];
-  std::uint8_t TRAVELS[625];  // sector bit set
-  std::uint8_t AVOIDS[625];   // sector bit set
-  double BOUNTY;
-  std::uint16_t BCOUNT;
-  double CONTRACT;
-  std::uint16_t CCOUNT;
-  double GALABANK;
-  std::uint8_t NULL2[25];
-  std::uint8_t DATA2;
-  std::uint8_t TWARPAVAIL;
-  std::uint8_t ANSI;
-  std::uint8_t ANIMATION;
-  std::uint8_t DATA3;
-  std::uint16_t LOCATION;
-  std::uint8_t BLOWNUP;
-  std::uint8_t CORP;
-  std::uint8_t ACTIVE;
-  std::uint16_t ONPLANET;
-  std::uint16_t PREVSECT;
-  std::int32_t ALIGNMENT;
-  std::int32_t EXPERIENCE;
-  std::uint16_t CURSHIP;
-  Real48 CREDITS;
+  MURVENDI_USERDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // One ship (QXSHIP.DAT).
+#define MURVENDI_SHIPDATA_FIELDS(FIELD) \
+  FIELD(PStr<45>, SHIPNAME, 0)          \
+  FIELD(Bytes<29>, SHIPDATE, 46)        \
+  FIELD(std::uint16_t, NULL1, 75)       \
+  FIELD(PStr<10>, SHIPPWORD, 77)        \
+  FIELD(std::uint8_t, SHIPACTIVE, 88)   \
+  FIELD(std::int32_t, SHIELDS, 89)      \
+  FIELD(std::int32_t, FIGHTERS, 93)     \
+  FIELD(std::uint8_t, HOLDS, 97)        \
+  FIELD(std::uint8_t, ORE, 98)          \
+  FIELD(std::uint8_t, ORGANICS, 99)     \
+  FIELD(std::uint8_t, EQUIPMENT, 100)   \
+  FIELD(std::uint8_t, COLONISTS, 101)   \
+  FIELD(std::uint16_t, LOCATION, 102)   \
+  FIELD(std::uint16_t, ONPLANET, 104)   \
+  FIELD(std::uint16_t, OWNER, 106)      \
+  FIELD(std::int32_t, PORTED, 108)      \
+  FIELD(std::uint8_t, SHIPTYPE, 112)    \
+  FIELD(std::uint8_t, SHIPMAKER, 113)   \
+  FIELD(std::uint8_t, TWARP, 114)       \
+  FIELD(std::uint8_t, CLOAKS, 115)      \
+  FIELD(std::uint8_t, CLOAKED, 116)     \
+  FIELD(std::uint8_t, SCANNER, 117)     \
+  FIELD(std::uint8_t, GTORP, 118)       \
+  FIELD(std::uint8_t, AMINES, 119)      \
+  FIELD(std::uint8_t, LMINES, 120)      \
+  FIELD(Bytes<4>, NULL2, 121)           \
+  FIELD(std::uint16_t, NULL3, 125)      \
+  FIELD(std::uint16_t, KILLS, 127)      \
+  FIELD(std::uint16_t, MARKERS, 129)    \
+  FIELD(std::uint8_t, PMISSILES, 131)   \
+  FIELD(std::uint8_t, ADETONATOR, 132)  \
+  FIELD(std::uint16_t, CORBOMITE, 133)  \
+  FIELD(std::uint16_t, EPROBE, 135)     \
+  FIELD(std::uint16_t, MDISRUPTER, 137) \
+  FIELD(std::uint8_t, PSYPROBE, 139)    \
+  FIELD(std::uint8_t, PLANETSCAN, 140)  \
+  FIELD(std::uint8_t, TLOCK, 141)       \
+  FIELD(std::uint16_t, LIMPETS, 142)    \
+  FIELD(Bytes<8>, NULL4, 144)           \
+  FIELD(std::uint8_t, INTERDICTOR, 152) \
+  FIELD(Bytes<3>, NULL5, 153)
 struct SHIPDATA {
-  PStr<45> SHIPNAME;
-  std::uint8_t SHIPDATE[29];
-  std::uint16_t NULL1;
-  PStr<10> SHIPPWORD;
-  std::uint8_t SHIPACTIVE;
-  std::int32_t SHIELDS;
-  std::int32_t FIGHTERS;
-  std::uint8_t HOLDS;
-  std::uint8_t ORE;
-  std::uint8_t ORGANICS;
-  std::uint8_t EQUIPMENT;
-  std::uint8_t COLONISTS;
-  std::uint16_t LOCATION;
-  std::uint16_t ONPLANET;
-  std::uint16_t OWNER;
-  std::int32_t PORTED;
-  std::uint8_t SHIPTYPE;
-  std::uint8_t SHIPMAKER;
-  std::uint8_t TWARP;
-  std::uint8_t CLOAKS;
-  std::uint8_t CLOAKED;
-  std::uint8_t SCANNER;
-  std::uint8_t GTORP;
-  std::uint8_t AMINES;
-  std::uint8_t LMINES;
-  std::uint8_t NULL2[4];
-  std::uint16_t NULL3;
-  std::uint16_t KILLS;
-  std::uint16_t MARKERS;
-  std::uint8_t PMISSILES;
-  std::uint8_t ADETONATOR;
-  std::uint16_t CORBOMITE;
-  std::uint16_t EPROBE;
-  std::uint16_t MDISRUPTER;
-  std::uint8_t PSYPROBE;
-  std::uint8_t PLANETSCAN;
-  std::uint8_t TLOCK;
-  std::uint16_t LIMPETS;
-  std::uint8_t NULL4[8];
-  std::uint8_t INTERDICTOR;
-  std::uint8_t NULL5[3];
+  MURVENDI_SHIPDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // One sector (QXSECT.DAT).
+#define MURVENDI_SECTDATA_FIELDS(FIELD) \
+  FIELD(PStr<41>, NEBULA, 0)        \
+  FIELD(PStr<41>, BEACON, 42)       \
+  FIELD(std::uint16_t, WARP1, 84)   \
+  FIELD(std::uint16_t, WARP2, 86)   \
+  FIELD(std::uint16_t, WARP3, 88)   \
+  FIELD(std::uint16_t, WARP4, 90)   \
+  FIELD(std::uint16_t, WARP5, 92)   \
+  FIELD(std::uint16_t, WARP6, 94)   \
+  FIELD(std::uint16_t, PORTNUM, 96) \
+  FIELD(std::uint8_t, NAVHAZ, 98)   \
+  FIELD(std::int32_t, FIGHTERS, 99) \
+  FIELD(std::uint16_t, FOWNER, 103) \
+  FIELD(std::uint8_t, AMINES, 105)  \
+  FIELD(std::uint8_t, LMINES, 106)  \
+  FIELD(Bytes<6>, NULL1, 107)       \
+  FIELD(std::uint16_t, MOWNER, 113) \
+  FIELD(std::uint8_t, FTYPE, 115)   \
+  FIELD(Real48, TOLLCREDITS, 116)   \
+  FIELD(Bytes<6>, NULL2, 122)
 struct SECTDATA {
-  PStr<41> NEBULA;
-  PStr<41> BEACON;
-  std::uint16_t WARP1;
-  std::uint16_t WARP2;
-  std::uint16_t WARP3;
-  std::uint16_t WARP4;
-  std::uint16_t WARP5;
-  std::uint16_t WARP6;
-  std::uint16_t PORTNUM;
-  std::uint8_t NAVHAZ;
-  std::int32_t FIGHTERS;
-  std::uint16_t FOWNER;
-  std::uint8_t AMINES;
-  std::uint8_t LMINES;
-  std::uint8_t NULL1[6];
-  std::uint16_t MOWNER;
-  std::uint8_t FTYPE;
-  Real48 TOLLCREDITS;
-  std::uint8_t NULL2[6];
+  MURVENDI_SECTDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // One planet (QXPLAN.DAT).
+#define MURVENDI_PLANDATA_FIELDS(FIELD)   \
+  FIELD(PStr<41>, PLANNAME, 0)            \
+  FIELD(PStr<41>, CREATORNAME, 42)        \
+  FIELD(std::uint16_t, DATE, 84)          \
+  FIELD(std::uint16_t, TIME, 86)          \
+  FIELD(std::int32_t, OREPOP, 88)         \
+  FIELD(std::int32_t, ORGANICSPOP, 92)    \
+  FIELD(std::int32_t, EQUIPMENTPOP, 96)   \
+  FIELD(std::int32_t, ORE, 100)           \
+  FIELD(std::int32_t, ORGANICS, 104)      \
+  FIELD(std::int32_t, EQUIPMENT, 108)     \
+  FIELD(std::uint8_t, MILREAC, 112)       \
+  FIELD(std::uint8_t, QATMOS, 113)        \
+  FIELD(std::uint8_t, QSECT, 114)         \
+  FIELD(std::uint8_t, PLANETTYPE, 115)    \
+  FIELD(std::int32_t, FIGHTERS, 116)      \
+  FIELD(std::uint8_t, CITLEVEL, 120)      \
+  FIELD(std::uint16_t, LOCATION, 121)     \
+  FIELD(std::uint8_t, ACTIVE, 123)        \
+  FIELD(std::uint16_t, CITCOMPLETE, 124)  \
+  FIELD(std::uint16_t, OWNER, 126)        \
+  FIELD(std::uint16_t, SHIELDS, 128)      \
+  FIELD(double, CREDITS, 130)             \
+  FIELD(std::uint16_t, TRANSPORTPWR, 138) \
+  FIELD(std::uint8_t, INTERDICTOR, 140)   \
+  FIELD(Bytes<31>, ENDPAD, 141)
 struct PLANDATA {
-  PStr<41> PLANNAME;
-  PStr<41> CREATORNAME;
-  std::uint16_t DATE;
-  std::uint16_t TIME;
-  std::int32_t OREPOP;
-  std::int32_t ORGANICSPOP;
-  std::int32_t EQUIPMENTPOP;
-  std::int32_t ORE;
-  std::int32_t ORGANICS;
-  std::int32_t EQUIPMENT;
-  std::uint8_t MILREAC;
-  std::uint8_t QATMOS;
-  std::uint8_t QSECT;
-  std::uint8_t PLANETTYPE;
-  std::int32_t FIGHTERS;
-  std::uint8_t CITLEVEL;
-  std::uint16_t LOCATION;
-  std::uint8_t ACTIVE;
-  std::uint16_t CITCOMPLETE;
-  std::uint16_t OWNER;
-  std::uint16_t SHIELDS;
-  double CREDITS;
-  std::uint16_t TRANSPORTPWR;
-  std::uint8_t INTERDICTOR;
-  std::uint8_t ENDPAD[31];
+  MURVENDI_PLANDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // The game's configuration (QXCFIG.DAT, record 0 only).
+#define MURVENDI_CONFIGFILE_FIELDS(FIELD)                                    \
+  FIELD(PStr<60>, BBSNAME, 0)                                                \
+  FIELD(std::uint16_t, START, 61)                                            \
+  FIELD(PStr<60>, SYSOP, 63)                                                 \
+  FIELD(std::uint16_t, MAXSECTORS, 124)                                      \
+  FIELD(std::uint8_t, MAXWARPLEN, 126)                                       \
+  FIELD(std::uint16_t, MAXPLAYERS, 127)                                      \
+  FIELD(std::uint16_t, MAXSHIPS, 129)                                        \
+  FIELD(std::uint16_t, MAXPORTS, 131)                                        \
+  FIELD(std::uint16_t, MAXPLANETS, 133)                                      \
+  FIELD(std::uint8_t, NULL1, 135)                                            \
+  FIELD(std::uint16_t, MOVESDAY, 136)                                        \
+  FIELD(std::uint16_t, INITFIGHTERS, 138)                                    \
+  FIELD(Real48, INITCREDITS, 140)                                            \
+  FIELD(std::uint8_t, INITHOLDS, 146)                                        \
+  FIELD(std::uint8_t, DAYSTODEL, 147)                                        \
+  FIELD(std::uint16_t, EXTERNRAN, 148)                                       \
+  FIELD(std::uint8_t, MURVREGEN, 150)                                        \
+  FIELD(std::uint16_t, COLSDAY, 151)                                         \
+  FIELD(std::uint16_t, LOGLIMIT, 153)                                        \
+  FIELD(std::uint16_t, INTREPID, 155)                                        \
+  FIELD(std::uint16_t, VALIANT, 157)                                         \
+  FIELD(std::uint16_t, LEXINGTON, 159)                                       \
+  FIELD(std::uint8_t, MAXPLANETSECT, 161)                                    \
+  FIELD(std::uint8_t, MAXTRADERCORP, 162)                                    \
+  FIELD(PStr<25>, UGROUNDPWORD, 163)                                         \
+  FIELD(std::uint16_t, TRICHAMP, 189)                                        \
+  FIELD(Real48, TRIJACKPOT, 191)                                             \
+  FIELD(std::uint16_t, TRISCORE, 197)                                        \
+  FIELD(std::uint16_t, MURVENDAL, 199)                                       \
+  FIELD(std::uint16_t, STARDOCK, 201)                                        \
+  FIELD(std::uint16_t, ALPHAC, 203)                                          \
+  FIELD(std::uint16_t, RYLOS, 205)                                           \
+  FIELD(Bytes<14>, NULL2, 207)                                               \
+  FIELD(std::uint8_t, MURVMOVE, 221)                                         \
+  FIELD(Bytes<17>, UNNAMED222, 222)  /* the game gives this block no name */ \
+  FIELD(std::uint8_t, ALIENMOVE, 239)                                        \
+  FIELD(PStr<60>, GFILES, 240)                                               \
+  FIELD(std::uint16_t, SECLEVEL, 301)                                        \
+  FIELD(std::uint8_t, ALIASES, 303)                                          \
+  FIELD(std::uint8_t, LOCALDISP, 304)                                        \
+  FIELD(std::uint8_t, DISPSTAR, 305)                                         \
+  FIELD(std::uint8_t, FEDLIMIT, 306)                                         \
+  FIELD(std::uint8_t, DESQVIEW, 307)                                         \
+  FIELD(std::uint16_t, DEATHDELAY, 308)                                      \
+  FIELD(std::uint16_t, PHOTIME, 310)                                         \
+  FIELD(std::uint16_t, NULL3, 312)                                           \
+  FIELD(std::uint16_t, CLOAKFAIL, 314)                                       \
+  FIELD(std::uint16_t, NAVCLEAR, 316)                                        \
+  FIELD(std::uint16_t, NEWBIEPLANET, 318)                                    \
+  FIELD(Bytes<34>, NULL4, 320)
 struct CONFIGFILE {
-  PStr<60> BBSNAME;
-  std::uint16_t START;
-  PStr<60> SYSOP;
-  std::uint16_t MAXSECTORS;
-  std::uint8_t MAXWARPLEN;
-  std::uint16_t MAXPLAYERS;
-  std::uint16_t MAXSHIPS;
-  std::uint16_t MAXPORTS;
-  std::uint16_t MAXPLANETS;
-  std::uint8_t NULL1;
-  std::uint16_t MOVESDAY;
-  std::uint16_t INITFIGHTERS;
-  Real48 INITCREDITS;
-  std::uint8_t INITHOLDS;
-  std::uint8_t DAYSTODEL;
-  std::uint16_t EXTERNRAN;
-  std::uint8_t MURVREGEN;
-  std::uint16_t COLSDAY;
-  std::uint16_t LOGLIMIT;
-  std::uint16_t INTREPID;
-  std::uint16_t VALIANT;
-  std::uint16_t LEXINGTON;
-  std::uint8_t MAXPLANETSECT;
-  std::uint8_t MAXTRADERCORP;
-  PStr<25> UGROUNDPWORD;
-  std::uint16_t TRICHAMP;
-  Real48 TRIJACKPOT;
-  std::uint16_t TRISCORE;
-  std::uint16_t MURVENDAL;
-  std::uint16_t STARDOCK;
-  std::uint16_t ALPHAC;
-  std::uint16_t RYLOS;
-  std::uint8_t NULL2[14];
-  std::uint8_t MURVMOVE;
-  std::uint8_t UNNAMED222[17];  // the game gives this block no name
-  std::uint8_t ALIENMOVE;
-  PStr<60> GFILES;
-  std::uint16_t SECLEVEL;
-  std::uint8_t ALIASES;
-  std::uint8_t LOCALDISP;
-  std::uint8_t DISPSTAR;
-  std::uint8_t FEDLIMIT;
-  std::uint8_t DESQVIEW;
-  std::uint16_t DEATHDELAY;
-  std::uint16_t PHOTIME;
-  std::uint16_t NULL3;
-  std::uint16_t CLOAKFAIL;
-  std::uint16_t NAVCLEAR;
-  std::uint16_t NEWBIEPLANET;
-  std::uint8_t NULL4[34];
+  MURVENDI_CONFIGFILE_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // One ship of the alien race with its captain (MURVENDI.DAT).
+#define MURVENDI_MURVDATA_FIELDS(FIELD)                  \
+  FIELD(PStr<25>, MURVNAME, 0)                           \
+  FIELD(PStr<25>, SHIPNAME, 26)                          \
+  FIELD(std::uint16_t, LOCATION, 52)  /* 0 = inactive */ \
+  FIELD(std::int32_t, FIGHTERS, 54)                      \
+  FIELD(std::int32_t, SHIELDS, 58)                       \
+  FIELD(std::int32_t, CORBOMITE, 62)                     \
+  FIELD(std::uint16_t, DESTINATION, 66)                  \
+  FIELD(std::uint16_t, GRUDGE1, 68)                      \
+  FIELD(std::uint16_t, GRUDGE2, 70)                      \
+  FIELD(std::uint16_t, GRUDGE3, 72)                      \
+  FIELD(std::uint16_t, MISSION, 74)
 struct MURVDATA {
-  PStr<25> MURVNAME;
-  PStr<25> SHIPNAME;
-  std::uint16_t LOCATION;  // 0 = inactive
-  std::int32_t FIGHTERS;
-  std::int32_t SHIELDS;
-  std::int32_t CORBOMITE;
-  std::uint16_t DESTINATION;
-  std::uint16_t GRUDGE1;
-  std::uint16_t GRUDGE2;
-  std::uint16_t GRUDGE3;
-  std::uint16_t MISSION;
+  MURVENDI_MURVDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // One line of the daily news (QXOPENG.DAT).
+#define MURVENDI_MESSDATA_FIELDS(FIELD) \
+  FIELD(PStr<160>, MESSAGE, 0) \
+  FIELD(PStr<11>, TIME, 161)   \
+  FIELD(PStr<8>, DATE, 173)
 struct MESSDATA {
-  PStr<160> MESSAGE;
-  PStr<11> TIME;
-  PStr<8> DATE;
+  MURVENDI_MESSDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 // One line of a personal message (QXSMF.DAT).
+#define MURVENDI_PMESSDATA_FIELDS(FIELD) \
+  FIELD(PStr<76>, MESSAGE, 0)      \
+  FIELD(Bytes<84>, NULL1, 77)      \
+  FIELD(std::uint16_t, TTO, 161)   \
+  FIELD(std::uint16_t, TFROM, 163) \
+  FIELD(PStr<11>, TIME, 165)       \
+  FIELD(PStr<8>, DATE, 177)
 struct PMESSDATA {
-  PStr<76> MESSAGE;
-  std::uint8_t NULL1[84];
-  std::uint16_t TTO;
-  std::uint16_t TFROM;
-  PStr<11> TIME;
-  PStr<8> DATE;
+  MURVENDI_PMESSDATA_FIELDS(MURVENDI_DECLARE_FIELD)
 };
 
 #pragma pack(pop)
@@ -307,221 +338,24 @@ template <class R>
 inline constexpr bool is_record_v =
     std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R> && alignof(R) == 1;
 
-static_assert(sizeof(USERDATA) == 1426);
-static_assert(offsetof(USERDATA, GAMENAME) == 0);
-static_assert(offsetof(USERDATA, BBSNAME) == 42);
-static_assert(offsetof(USERDATA, DATE) == 84);
-static_assert(offsetof(USERDATA, KILLEDBY) == 86);
-static_assert(offsetof(USERDATA, TURNS) == 88);
-static_assert(offsetof(USERDATA, NULL1) == 90);
-static_assert(offsetof(USERDATA, TRAVELS) == 93);
-static_assert(offsetof(USERDATA, AVOIDS) == 718);
-static_assert(offsetof(USERDATA, BOUNTY) == 1343);
-static_assert(offsetof(USERDATA, BCOUNT) == 1351);
-static_assert(offsetof(USERDATA, CONTRACT) == 1353);
-static_assert(offsetof(USERDATA, CCOUNT) == 1361);
-static_assert(offsetof(USERDATA, GALABANK) == 1363);
-static_assert(offsetof(USERDATA, NULL2) == 1371);
-static_assert(offsetof(USERDATA, DATA2) == 1396);
-static_assert(offsetof(USERDATA, TWARPAVAIL) == 1397);
-static_assert(offsetof(USERDATA, ANSI) == 1398);
-static_assert(offsetof(USERDATA, ANIMATION) == 1399);
-static_assert(offsetof(USERDATA, DATA3) == 1400);
-static_assert(offsetof(USERDATA, LOCATION) == 1401);
-static_assert(offsetof(USERDATA, BLOWNUP) == 1403);
-static_assert(offsetof(USERDATA, CORP) == 1404);
-static_assert(offsetof(USERDATA, ACTIVE) == 1405);
-static_assert(offsetof(USERDATA, ONPLANET) == 1406);
-static_assert(offsetof(USERDATA, PREVSECT) == 1408);
-static_assert(offsetof(USERDATA, ALIGNMENT) == 1410);
-static_assert(offsetof(USERDATA, EXPERIENCE) == 1414);
-static_assert(offsetof(USERDATA, CURSHIP) == 1418);
-static_assert(offsetof(USERDATA, CREDITS) == 1420);
-static_assert(std::is_trivially_copyable_v<USERDATA>);
-static_assert(std::is_standard_layout_v<USERDATA>);
-
-static_assert(sizeof(SHIPDATA) == 156);
-static_assert(offsetof(SHIPDATA, SHIPNAME) == 0);
-static_assert(offsetof(SHIPDATA, SHIPDATE) == 46);
-static_assert(offsetof(SHIPDATA, NULL1) == 75);
-static_assert(offsetof(SHIPDATA, SHIPPWORD) == 77);
-static_assert(offsetof(SHIPDATA, SHIPACTIVE) == 88);
-static_assert(offsetof(SHIPDATA, SHIELDS) == 89);
-static_assert(offsetof(SHIPDATA, FIGHTERS) == 93);
-static_assert(offsetof(SHIPDATA, HOLDS) == 97);
-static_assert(offsetof(SHIPDATA, ORE) == 98);
-static_assert(offsetof(SHIPDATA, ORGANICS) == 99);
-static_assert(offsetof(SHIPDATA, EQUIPMENT) == 100);
-static_assert(offsetof(SHIPDATA, COLONISTS) == 101);
-static_assert(offsetof(SHIPDATA, LOCATION) == 102);
-static_assert(offsetof(SHIPDATA, ONPLANET) == 104);
-static_assert(offsetof(SHIPDATA, OWNER) == 106);
-static_assert(offsetof(SHIPDATA, PORTED) == 108);
-static_assert(offsetof(SHIPDATA, SHIPTYPE) == 112);
-static_assert(offsetof(SHIPDATA, SHIPMAKER) == 113);
-static_assert(offsetof(SHIPDATA, TWARP) == 114);
-static_assert(offsetof(SHIPDATA, CLOAKS) == 115);
-static_assert(offsetof(SHIPDATA, CLOAKED) == 116);
-static_assert(offsetof(SHIPDATA, SCANNER) == 117);
-static_assert(offsetof(SHIPDATA, GTORP) == 118);
-static_assert(offsetof(SHIPDATA, AMINES) == 119);
-static_assert(offsetof(SHIPDATA, LMINES) == 120);
-static_assert(offsetof(SHIPDATA, NULL2) == 121);
-static_assert(offsetof(SHIPDATA, NULL3) == 125);
-static_assert(offsetof(SHIPDATA, KILLS) == 127);
-static_assert(offsetof(SHIPDATA, MARKERS) == 129);
-static_assert(offsetof(SHIPDATA, PMISSILES) == 131);
-static_assert(offsetof(SHIPDATA, ADETONATOR) == 132);
-static_assert(offsetof(SHIPDATA, CORBOMITE) == 133);
-static_assert(offsetof(SHIPDATA, EPROBE) == 135);
-static_assert(offsetof(SHIPDATA, MDISRUPTER) == 137);
-static_assert(offsetof(SHIPDATA, PSYPROBE) == 139);
-static_assert(offsetof(SHIPDATA, PLANETSCAN) == 140);
-static_assert(offsetof(SHIPDATA, TLOCK) == 141);
-static_assert(offsetof(SHIPDATA, LIMPETS) == 142);
-static_assert(offsetof(SHIPDATA, NULL4) == 144);
-static_assert(offsetof(SHIPDATA, INTERDICTOR) == 152);
-static_assert(offsetof(SHIPDATA, NULL5) == 153);
-static_assert(std::is_trivially_copyable_v<SHIPDATA>);
-static_assert(std::is_standard_layout_v<SHIPDATA>);
-
-static_assert(sizeof(SECTDATA) == 128);
-static_assert(offsetof(SECTDATA, NEBULA) == 0);
-static_assert(offsetof(SECTDATA, BEACON) == 42);
-static_assert(offsetof(SECTDATA, WARP1) == 84);
-static_assert(offsetof(SECTDATA, WARP2) == 86);
-static_assert(offsetof(SECTDATA, WARP3) == 88);
-static_assert(offsetof(SECTDATA, WARP4) == 90);
-static_assert(offsetof(SECTDATA, WARP5) == 92);
-static_assert(offsetof(SECTDATA, WARP6) == 94);
-static_assert(offsetof(SECTDATA, PORTNUM) == 96);
-static_assert(offsetof(SECTDATA, NAVHAZ) == 98);
-static_assert(offsetof(SECTDATA, FIGHTERS) == 99);
-static_assert(offsetof(SECTDATA, FOWNER) == 103);
-static_assert(offsetof(SECTDATA, AMINES) == 105);
-static_assert(offsetof(SECTDATA, LMINES) == 106);
-static_assert(offsetof(SECTDATA, NULL1) == 107);
-static_assert(offsetof(SECTDATA, MOWNER) == 113);
-static_assert(offsetof(SECTDATA, FTYPE) == 115);
-static_assert(offsetof(SECTDATA, TOLLCREDITS) == 116);
-static_assert(offsetof(SECTDATA, NULL2) == 122);
-static_assert(std::is_trivially_copyable_v<SECTDATA>);
-static_assert(std::is_standard_layout_v<SECTDATA>);
-
-static_assert(sizeof(PLANDATA) == 172);
-static_assert(offsetof(PLANDATA, PLANNAME) == 0);
-static_assert(offsetof(PLANDATA, CREATORNAME) == 42);
-static_assert(offsetof(PLANDATA, DATE) == 84);
-static_assert(offsetof(PLANDATA, TIME) == 86);
-static_assert(offsetof(PLANDATA, OREPOP) == 88);
-static_assert(offsetof(PLANDATA, ORGANICSPOP) == 92);
-static_assert(offsetof(PLANDATA, EQUIPMENTPOP) == 96);
-static_assert(offsetof(PLANDATA, ORE) == 100);
-static_assert(offsetof(PLANDATA, ORGANICS) == 104);
-static_assert(offsetof(PLANDATA, EQUIPMENT) == 108);
-static_assert(offsetof(PLANDATA, MILREAC) == 112);
-static_assert(offsetof(PLANDATA, QATMOS) == 113);
-static_assert(offsetof(PLANDATA, QSECT) == 114);
-static_assert(offsetof(PLANDATA, PLANETTYPE) == 115);
-static_assert(offsetof(PLANDATA, FIGHTERS) == 116);
-static_assert(offsetof(PLANDATA, CITLEVEL) == 120);
-static_assert(offsetof(PLANDATA, LOCATION) == 121);
-static_assert(offsetof(PLANDATA, ACTIVE) == 123);
-static_assert(offsetof(PLANDATA, CITCOMPLETE) == 124);
-static_assert(offsetof(PLANDATA, OWNER) == 126);
-static_assert(offsetof(PLANDATA, SHIELDS) == 128);
-static_assert(offsetof(PLANDATA, CREDITS) == 130);
-static_assert(offsetof(PLANDATA, TRANSPORTPWR) == 138);
-static_assert(offsetof(PLANDATA, INTERDICTOR) == 140);
-static_assert(offsetof(PLANDATA, ENDPAD) == 141);
-static_assert(std::is_trivially_copyable_v<PLANDATA>);
-static_assert(std::is_standard_layout_v<PLANDATA>);
-
-static_assert(sizeof(CONFIGFILE) == 354);
-static_assert(offsetof(CONFIGFILE, BBSNAME) == 0);
-static_assert(offsetof(CONFIGFILE, START) == 61);
-static_assert(offsetof(CONFIGFILE, SYSOP) == 63);
-static_assert(offsetof(CONFIGFILE, MAXSECTORS) == 124);
-static_assert(offsetof(CONFIGFILE, MAXWARPLEN) == 126);
-static_assert(offsetof(CONFIGFILE, MAXPLAYERS) == 127);
-static_assert(offsetof(CONFIGFILE, MAXSHIPS) == 129);
-static_assert(offsetof(CONFIGFILE, MAXPORTS) == 131);
-static_assert(offsetof(CONFIGFILE, MAXPLANETS) == 133);
-static_assert(offsetof(CONFIGFILE, NULL1) == 135);
-static_assert(offsetof(CONFIGFILE, MOVESDAY) == 136);
-static_assert(offsetof(CONFIGFILE, INITFIGHTERS) == 138);
-static_assert(offsetof(CONFIGFILE, INITCREDITS) == 140);
-static_assert(offsetof(CONFIGFILE, INITHOLDS) == 146);
-static_assert(offsetof(CONFIGFILE, DAYSTODEL) == 147);
-static_assert(offsetof(CONFIGFILE, EXTERNRAN) == 148);
-static_assert(offsetof(CONFIGFILE, MURVREGEN) == 150);
-static_assert(offsetof(CONFIGFILE, COLSDAY) == 151);
-static_assert(offsetof(CONFIGFILE, LOGLIMIT) == 153);
-static_assert(offsetof(CONFIGFILE, INTREPID) == 155);
-static_assert(offsetof(CONFIGFILE, VALIANT) == 157);
-static_assert(offsetof(CONFIGFILE, LEXINGTON) == 159);
-static_assert(offsetof(CONFIGFILE, MAXPLANETSECT) == 161);
-static_assert(offsetof(CONFIGFILE, MAXTRADERCORP) == 162);
-static_assert(offsetof(CONFIGFILE, UGROUNDPWORD) == 163);
-static_assert(offsetof(CONFIGFILE, TRICHAMP) == 189);
-static_assert(offsetof(CONFIGFILE, TRIJACKPOT) == 191);
-static_assert(offsetof(CONFIGFILE, TRISCORE) == 197);
-static_assert(offsetof(CONFIGFILE, MURVENDAL) == 199);
-static_assert(offsetof(CONFIGFILE, STARDOCK) == 201);
-static_assert(offsetof(CONFIGFILE, ALPHAC) == 203);
-static_assert(offsetof(CONFIGFILE, RYLOS) == 205);
-static_assert(offsetof(CONFIGFILE, NULL2) == 207);
-static_assert(offsetof(CONFIGFILE, MURVMOVE) == 221);
-static_assert(offsetof(CONFIGFILE, UNNAMED222) == 222);
-static_assert(offsetof(CONFIGFILE, ALIENMOVE) == 239);
-static_assert(offsetof(CONFIGFILE, GFILES) == 240);
-static_assert(offsetof(CONFIGFILE, SECLEVEL) == 301);
-static_assert(offsetof(CONFIGFILE, ALIASES) == 303);
-static_assert(offsetof(CONFIGFILE, LOCALDISP) == 304);
-static_assert(offsetof(CONFIGFILE, DISPSTAR) == 305);
-static_assert(offsetof(CONFIGFILE, FEDLIMIT) == 306);
-static_assert(offsetof(CONFIGFILE, DESQVIEW) == 307);
-static_assert(offsetof(CONFIGFILE, DEATHDELAY) == 308);
-static_assert(offsetof(CONFIGFILE, PHOTIME) == 310);
-static_assert(offsetof(CONFIGFILE, NULL3) == 312);
-static_assert(offsetof(CONFIGFILE, CLOAKFAIL) == 314);
-static_assert(offsetof(CONFIGFILE, NAVCLEAR) == 316);
-static_assert(offsetof(CONFIGFILE, NEWBIEPLANET) == 318);
-static_assert(offsetof(CONFIGFILE, NULL4) == 320);
-static_assert(std::is_trivially_copyable_v<CONFIGFILE>);
-static_assert(std::is_standard_layout_v<CONFIGFILE>);
-
-static_assert(sizeof(MURVDATA) == 76);
-static_assert(offsetof(MURVDATA, MURVNAME) == 0);
-static_assert(offsetof(MURVDATA, SHIPNAME) == 26);
-static_assert(offsetof(MURVDATA, LOCATION) == 52);
-static_assert(offsetof(MURVDATA, FIGHTERS) == 54);
-static_assert(offsetof(MURVDATA, SHIELDS) == 58);
-static_assert(offsetof(MURVDATA, CORBOMITE) == 62);
-static_assert(offsetof(MURVDATA, DESTINATION) == 66);
-static_assert(offsetof(MURVDATA, GRUDGE1) == 68);
-static_assert(offsetof(MURVDATA, GRUDGE2) == 70);
-static_assert(offsetof(MURVDATA, GRUDGE3) == 72);
-static_assert(offsetof(MURVDATA, MISSION) == 74);
-static_assert(std::is_trivially_copyable_v<MURVDATA>);
-static_assert(std::is_standard_layout_v<MURVDATA>);
-
-static_assert(sizeof(MESSDATA) == 182);
-static_assert(offsetof(MESSDATA, MESSAGE) == 0);
-static_assert(offsetof(MESSDATA, TIME) == 161);
-static_assert(offsetof(MESSDATA, DATE) == 173);
-static_assert(std::is_trivially_copyable_v<MESSDATA>);
-static_assert(std::is_standard_layout_v<MESSDATA>);
-
-static_assert(sizeof(PMESSDATA) == 186);
-static_assert(offsetof(PMESSDATA, MESSAGE) == 0);
-static_assert(offsetof(PMESSDATA, NULL1) == 77);
-static_assert(offsetof(PMESSDATA, TTO) == 161);
-static_assert(offsetof(PMESSDATA, TFROM) == 163);
-static_assert(offsetof(PMESSDATA, TIME) == 165);
-static_assert(offsetof(PMESSDATA, DATE) == 177);
-static_assert(std::is_trivially_copyable_v<PMESSDATA>);
-static_assert(std::is_standard_layout_v<PMESSDATA>);
+// Every field where its list puts it, and the record's size.
+#define MURVENDI_FIELD_AT(type, name, offset) static_assert(offsetof(Record, name) == (offset), #name " has moved");
+#define MURVENDI_CHECK_LAYOUT(R, size)            \
+  namespace layout_of_##R {                       \
+  using Record = R;                               \
+  MURVENDI_##R##_FIELDS(MURVENDI_FIELD_AT)        \
+  static_assert(sizeof(Record) == (size), #R " has changed its size"); \
+  }
+MURVENDI_CHECK_LAYOUT(USERDATA, 1426)
+MURVENDI_CHECK_LAYOUT(SHIPDATA, 156)
+MURVENDI_CHECK_LAYOUT(SECTDATA, 128)
+MURVENDI_CHECK_LAYOUT(PLANDATA, 172)
+MURVENDI_CHECK_LAYOUT(CONFIGFILE, 354)
+MURVENDI_CHECK_LAYOUT(MURVDATA, 76)
+MURVENDI_CHECK_LAYOUT(MESSDATA, 182)
+MURVENDI_CHECK_LAYOUT(PMESSDATA, 186)
+#undef MURVENDI_CHECK_LAYOUT
+#undef MURVENDI_FIELD_AT
 
 static_assert(is_record_v<USERDATA> && is_record_v<SHIPDATA> && is_record_v<SECTDATA> &&
               is_record_v<PLANDATA> && is_record_v<CONFIGFILE> && is_record_v<MURVDATA> &&

@@ -1,7 +1,10 @@
 #include "run/command_line.h"
 
+#include <string>
+
 #include "base/context.h"
 #include "base/stop.h"
+#include "hostdata/records.h"
 #include "log/logs.h"
 #include "platform/errors.h"
 #include "platform/path.h"
@@ -40,7 +43,7 @@ std::optional<int> program_info(Run& run, const std::vector<std::string>& args) 
       lines = {std::string("murvendi ") + VERSION + ": the nightly run of the Murvendi race in a QUEXAR game",
                SYNTAX_LINE,
                "  .ext    read the configuration file with the extension ext (default CFG)",
-               "  N       move the race's home world to sector N (1 to 5000)",
+               "  N       move the race's home world to sector N (1 to " + std::to_string(MAX_SECTOR) + ")",
                "  +       post the one-time announcement to the players (and raid)",
                "  !       raid without the daily roll",
                "  --help, --version  this text, or the version alone",
@@ -70,7 +73,7 @@ void GET_PARAMETER(Run& run, const std::vector<std::string>& args) {
       run.CFG_EXT = UPSTRING(arg.substr(1));
     } else {
       std::int32_t sector = 0;
-      if (!parse_longint(arg, &sector) || sector < 1 || sector > 5000) {
+      if (!parse_longint(arg, &sector) || sector < 1 || sector > MAX_SECTOR) {
         console(run, "Parameter-Error: Not a sectornumber - " + arg);
         console(run, SYNTAX_LINE);
         throw Stop{1};

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
+#include <variant>
 
+#include "base/config_keys.h"
 #include "base/context.h"
 #include "base/stop.h"
 #include "hostdata/fields.h"
@@ -15,17 +18,6 @@
 #include "text/format.h"
 
 namespace murvendi {
-
-const char* const PARSESTRINGS[MAXPARSE] = {
-    "QXPATH",          "LOGPATH",         "ACTIVATIONRATE",  "FIGHTERCREDITS",  "LOWERLIMIT",
-    "DOUBLECHANCEFAC", "FIGHTERRATELOW",  "FIGHTERRATEHIGH", "FIGHTERRATERAND", "CREDITRATELOW",
-    "CREDITRATEHIGH",  "CREDITRATERAND",  "MURVREWARDCORB",  "INCRNAVHAZ",      "SHOWSTOLENAMNT",
-    "MURVENDALFIRATE", "MURVENDALCRRATE", "MURVENDALMINFIP", "MURVENDALMINFIS", "MURVENDALMINFUL",
-    "MURVENDALMINFUC", "MURVENDALRANDOM", "MURVENDALFISTYP", "MURVENDALQATMOS", "MURVENDALQSECT",
-    "MURVENDALMILREA", "MURVENDALNAHARA", "MURVENDALCITTYP", "MURVENDALINTERD", "MURVENDALMINSHI",
-    "MURVENDALPLATYP", "MURVENDALPLANAM", "DESERTMINRATE",   "DESERTMINRATFIG", "DESERTMAXRATFIG",
-    "DESERTDOUBCHANC",
-};
 
 std::string ADD_BACKSLASH(const std::string& text) {
   if (!text.empty() && text.back() == '\\') return text;
@@ -95,57 +87,37 @@ double GET_DOUBLE(const std::string& text, double low, double high) {
   return number;
 }
 
-// Stores one value; the key is its index in PARSESTRINGS.
-void store(Config& cfg, int key, const std::string& value, const std::string& line_as_read) {
-  auto u8 = [&](std::int32_t lo, std::int32_t hi) { return static_cast<std::uint8_t>(GET_LONGINT(value, lo, hi)); };
-  auto u16 = [&](std::int32_t lo, std::int32_t hi) { return static_cast<std::uint16_t>(GET_LONGINT(value, lo, hi)); };
-  switch (key + 1) {
-    case 1: cfg.QXPATH = ADD_BACKSLASH(value); break;
-    case 2: cfg.LOGPATH = ADD_BACKSLASH(value); break;
-    case 3: {
+// Stores one value as its key's entry says.
+void store(Config& cfg, const ConfigKey& key, const std::string& value, const std::string& line_as_read) {
+  switch (key.kind) {
+    case ConfigKind::Directory: cfg.*std::get<std::string Config::*>(key.member) = ADD_BACKSLASH(value); break;
+    case ConfigKind::YesNo: cfg.*std::get<bool Config::*>(key.member) = GET_YESNO(value); break;
+    case ConfigKind::Real: cfg.*std::get<double Config::*>(key.member) = GET_DOUBLE(value, key.low, key.high); break;
+    case ConfigKind::Real48: {
       Real48 real;
-      real.set(GET_DOUBLE(value, 1, 100));
-      cfg.ACTIVATIONRATE = real.get();
+      real.set(GET_DOUBLE(value, key.low, key.high));
+      cfg.*std::get<double Config::*>(key.member) = real.get();
       break;
     }
-    case 4: cfg.FIGHTERCREDITS = GET_DOUBLE(value, 1, 10000); break;
-    case 5: cfg.LOWERLIMIT = GET_DOUBLE(value, 1, 10000000000.0); break;
-    case 6: cfg.DOUBLECHANCEFAC = GET_DOUBLE(value, 1.1, 100); break;
-    case 7: cfg.FIGHTERRATELOW = GET_DOUBLE(value, 0.1, 100); break;
-    case 8: cfg.FIGHTERRATEHIGH = GET_DOUBLE(value, 0.1, 100); break;
-    case 9: cfg.FIGHTERRATERAND = GET_DOUBLE(value, 0.1, 100); break;
-    case 10: cfg.CREDITRATELOW = GET_DOUBLE(value, 0.1, 100); break;
-    case 11: cfg.CREDITRATEHIGH = GET_DOUBLE(value, 0.1, 100); break;
-    case 12: cfg.CREDITRATERAND = GET_DOUBLE(value, 0.1, 100); break;
-    case 13: cfg.MURVREWARDCORB = u16(0, 1000); break;
-    case 14: cfg.INCRNAVHAZ = u16(0, 100); break;
-    case 15: cfg.SHOWSTOLENAMNT = GET_YESNO(value); break;
-    case 16: cfg.MURVENDALFIRATE = GET_DOUBLE(value, 0.1, 100); break;
-    case 17: cfg.MURVENDALCRRATE = GET_DOUBLE(value, 0.1, 100); break;
-    case 18: cfg.MURVENDALMINFIP = GET_DOUBLE(value, 1, 1000000); break;
-    case 19: cfg.MURVENDALMINFIS = GET_DOUBLE(value, 1, 100000000); break;
-    case 20: cfg.MURVENDALMINFUL = GET_DOUBLE(value, 0, 1000000); break;
-    case 21: cfg.MURVENDALMINFUC = GET_DOUBLE(value, 0, 100000); break;
-    case 22: cfg.MURVENDALRANDOM = GET_DOUBLE(value, 0.1, 100); break;
-    case 23: cfg.MURVENDALFISTYP = u8(0, 2); break;
-    case 24: cfg.MURVENDALQATMOS = u8(0, 100); break;
-    case 25: cfg.MURVENDALQSECT = u8(0, 100); break;
-    case 26: cfg.MURVENDALMILREA = u8(0, 100); break;
-    case 27: cfg.MURVENDALNAHARA = u16(0, 100); break;
-    case 28: cfg.MURVENDALCITTYP = u16(2, 7); break;
-    case 29: cfg.MURVENDALINTERD = GET_YESNO(value); break;
-    case 30: cfg.MURVENDALMINSHI = GET_DOUBLE(value, 0, 50000); break;
-    case 31: cfg.MURVENDALPLATYP = u8(0, 6); break;
-    case 32: {
+    case ConfigKind::Whole: {
+      // The range fits the setting's width (config_keys.h checks it).
+      std::int32_t number =
+          GET_LONGINT(value, static_cast<std::int32_t>(key.low), static_cast<std::int32_t>(key.high));
+      std::visit(
+          [&](auto member) {
+            using Field = std::remove_reference_t<decltype(cfg.*member)>;
+            if constexpr (std::is_integral_v<Field> && !std::is_same_v<Field, bool>) {
+              cfg.*member = static_cast<Field>(number);
+            }
+          },
+          key.member);
+      break;
+    }
+    case ConfigKind::PlanetName: {
       std::size_t eq = line_as_read.find('=');
-      cfg.MURVENDALPLANAM = STRIP1(line_as_read.substr(eq + 1));
+      cfg.*std::get<std::string Config::*>(key.member) = STRIP1(line_as_read.substr(eq + 1));
       break;
     }
-    case 33: cfg.DESERTMINRATE = GET_DOUBLE(value, 0.1, 100); break;
-    case 34: cfg.DESERTMINRATFIG = GET_LONGINT(value, 1, 100000000); break;
-    case 35: cfg.DESERTMAXRATFIG = GET_LONGINT(value, 1, 100000000); break;
-    case 36: cfg.DESERTDOUBCHANC = GET_DOUBLE(value, 1.7, 10000); break;
-    default: break;
   }
 }
 
@@ -171,11 +143,10 @@ ConfigProblem parse_config_text(const std::string& text, Config& cfg) {
       if (eq == std::string::npos) return {line_no, line, "No '=' found!"};
       std::string key = clean.substr(0, eq);
       std::string value = clean.substr(eq + 1);
-      int key_index = 0;
-      while (key_index < MAXPARSE && key != PARSESTRINGS[key_index]) ++key_index;
-      if (key_index == MAXPARSE) return {line_no, line, "Keyword invalid!"};
+      const ConfigKey* entry = find_config_key(key);
+      if (!entry) return {line_no, line, "Keyword invalid!"};
       try {
-        store(cfg, key_index, value, line);
+        store(cfg, *entry, value, line);
       } catch (const BadValue& bad) {
         return {line_no, line, bad.message};
       }

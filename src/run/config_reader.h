@@ -5,13 +5,11 @@
 #include <string>
 
 #include "base/config.h"
+#include "base/config_keys.h"
 
 namespace murvendi {
 
 struct Run;
-
-constexpr int MAXPARSE = 36;
-extern const char* const PARSESTRINGS[MAXPARSE];
 
 // Reads the configuration file named after the program (or the tools'
 // override) into run.cfg, prints its three console lines and turns LOGPATH

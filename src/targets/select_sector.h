@@ -12,8 +12,6 @@ namespace murvendi {
 
 struct Run;
 
-constexpr std::uint16_t MAX_SECTOR = 5000;
-
 // The six size classes of a sector's value, by its ratio to LOWERLIMIT:
 // below 2, 2-3, 4-7, 8-15, 16-31, 32 and more.
 struct SizeClasses {

@@ -49,9 +49,10 @@ TEST(Executable, VersionAndHelpTellAndExit0WithoutANight) {
   EXPECT_EQ(version.console, std::vector<std::string>{std::string("murvendi ") + MURVENDI_PROJECT_VERSION});
   ProgramRun help = run(dir, exe, "! --help");
   EXPECT_EQ(help.exit_code, 0);
-  ASSERT_GE(help.console.size(), 3u);
+  ASSERT_GE(help.console.size(), 4u);
   EXPECT_EQ(help.console[0].rfind(std::string("murvendi ") + MURVENDI_PROJECT_VERSION + ": ", 0), 0u);
   EXPECT_EQ(help.console[1], "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]");
+  EXPECT_EQ(help.console[3], "  N       move the race's home world to sector N (1 to 5000)");
   EXPECT_FALSE(testing::fs::exists(dir.path() / "MURVENDI.LOG"));
   ProgramRun other = run(dir, exe, "--x");
   EXPECT_EQ(other.exit_code, 1);

@@ -247,7 +247,7 @@ TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
   Game g = open_space(4);
   deploy(g, 2, -20000, 7);
   d.write(g);
-  DESRARR list(LIST_SECTORS + 1);
+  DESRARR list(MAX_SECTOR + 1);
   survey_desertion(d.run, list);
   EXPECT_EQ(list[2].FIGHTERS, -20000);
   EXPECT_EQ(list[2].HIT, 0.0);
@@ -255,11 +255,11 @@ TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
 }
 
 TEST(Desert, SectorsBeyondTheListAreLeftOut) {
-  Game g = open_space(5001);
-  deploy(g, 5001, 600000, 7);  // a record after sector 5000
-  deploy(g, 5000, 20000, 8);
-  set_warps(g.sector(5000), {5001, 6000});
-  g.planet(1) = citadel(5001, 7);  // guards nothing the list knows
+  Game g = open_space(MAX_SECTOR + 1);
+  deploy(g, MAX_SECTOR + 1, 600000, 7);  // a record after the last sector
+  deploy(g, MAX_SECTOR, 20000, 8);
+  set_warps(g.sector(MAX_SECTOR), {MAX_SECTOR + 1, 6000});
+  g.planet(1) = citadel(MAX_SECTOR + 1, 7);  // guards nothing the list knows
   DirectRun d(2);  // the roll, 0.99038, above the rate
   d.write(g);
   DESERT(d.run);

@@ -25,6 +25,7 @@
 #include "platform/journal_file.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
+#include "support/held_sleep.h"
 #include "support/shell_run.h"
 #include "text/format.h"
 
@@ -62,11 +63,14 @@ ProgramRun run(const Board& b, const std::string& args) {
   return r;
 }
 
-// A night started in the background; its console goes to a file.
-pid_t start(const Board& b, const std::vector<std::string>& args, const fs::path& console) {
+// A night started in the background; its console goes to a file. With a
+// gate, its waits (the announcement's) last until the test opens it.
+pid_t start(const Board& b, const std::vector<std::string>& args, const fs::path& console,
+            const SleepGate* gate = nullptr) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (!std::freopen(console.c_str(), "w", stdout)) ::_exit(126);
+    if (gate) held_sleep_in_this_process(gate);
     exec_program(b.exe, args);
     ::_exit(127);
   }
@@ -117,16 +121,19 @@ TEST(OneNightAtATime, ANightStartedWhileTheGameIsHeldLeavesAtOnceAndWritesNothin
   EXPECT_EQ(run(b, "!").exit_code, 0);
 }
 
-// The first night waits six seconds in its announcement while it holds the
-// game; the second, started then, refuses. The game ends as one night.
+// The first night waits in its announcement while it holds the game, until
+// the test lets it go; the second, started then, refuses. The game ends as
+// one night.
 TEST(OneNightAtATime, TwoNightsStartedTogetherEndAsOne) {
   Board b;
   const std::string log_before = read_file(b.log);
   const fs::path first_console = b.dir.path() / "first.txt";
-  pid_t first = start(b, {"+", "!"}, first_console);
+  SleepGate gate(b.dir.path() / "first-may-go");
+  pid_t first = start(b, {"+", "!"}, first_console, &gate);
   ASSERT_GT(first, 0);
   ASSERT_TRUE(held_by_night(b, first_console));
   ProgramRun second = run(b, "!");
+  gate.open();
   EXPECT_EQ(wait_for(first), 0) << read_file(first_console);
   EXPECT_EQ(second.exit_code, 1);
   ASSERT_FALSE(second.console.empty());
@@ -244,9 +251,9 @@ TEST(OneNightAtATime, ABackupWaitsForTheNightAndNeverHoldsHalfOfIt) {
   Board b;
   const fs::path dest = b.dir.path() / "backups";
   const fs::path tool = MURVENDI_TOOL_EXE;
-  auto backup = [&] {
+  auto backup = [&](const std::string& prefix) {
     const fs::path out = b.dir.path() / "backup-out.txt";
-    int code = run_shell(program_command(tool) + " backup " + quoted(b.game.string()) + " " + quoted(dest.string()) +
+    int code = run_shell(prefix + program_command(tool) + " backup " + quoted(b.game.string()) + " " + quoted(dest.string()) +
                          " > " + quoted(out.string()) + " 2>&1");
     return std::pair{code, read_file(out)};
   };
@@ -259,7 +266,7 @@ TEST(OneNightAtATime, ABackupWaitsForTheNightAndNeverHoldsHalfOfIt) {
       write_file(b.game / "QXGAME.LOG", "the night's last change");
       night.reset();
     });
-    auto [code, out] = backup();
+    auto [code, out] = backup("");  // waits for real: the test's thread keeps time
     ends.join();
     EXPECT_EQ(code, 0) << out;
     ASSERT_EQ(count(out, "\n"), 2u) << out;
@@ -268,13 +275,15 @@ TEST(OneNightAtATime, ABackupWaitsForTheNightAndNeverHoldsHalfOfIt) {
     EXPECT_EQ(read_file(made / "QXGAME.LOG"), "the night's last change");
     fs::remove_all(dest);
   }
-  // A real night, which waits six seconds in its announcement: longer than
-  // a tool waits.
+  // A real night, held in its announcement until the tool has given up
+  // (after all its polls, each returning at once).
   const fs::path console = b.dir.path() / "night.txt";
-  pid_t night = start(b, {"+", "!"}, console);
+  SleepGate gate(b.dir.path() / "night-may-go");
+  pid_t night = start(b, {"+", "!"}, console, &gate);
   ASSERT_GT(night, 0);
   ASSERT_TRUE(held_by_night(b, console));
-  auto [code, out] = backup();
+  auto [code, out] = backup(held_sleep_prefix());
+  gate.open();
   EXPECT_EQ(code, 1) << out;
   EXPECT_NE(out.find("Another run holds the game"), std::string::npos) << out;
   EXPECT_TRUE(!fs::exists(dest) || fs::is_empty(dest)) << "nothing left behind";

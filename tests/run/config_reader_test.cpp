@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "base/stop.h"
@@ -109,6 +112,46 @@ TEST(ConfigReader, ErrorsGiveTheLineAndTheMessage) {
     EXPECT_EQ(r.console[1], c.first_line);
     EXPECT_EQ(r.console[2], c.message) << c.first_line;
   }
+}
+
+// Every key with a range takes both its ends, into its own setting, and
+// refuses a value just outside either.
+TEST(ConfigReader, EveryRangedKeyTakesBothEndsAndNothingBeyond) {
+  // Whole numbers take no exponent.
+  auto text = [](double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    char buf[40];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  auto setting = [](const Config& c, const ConfigKey& key) {
+    return std::visit(
+        [&](auto member) {
+          if constexpr (std::is_arithmetic_v<std::remove_reference_t<decltype(c.*member)>>) {
+            return static_cast<double>(c.*member);
+          } else {
+            return std::nan("");
+          }
+        },
+        key.member);
+  };
+  int ranged = 0;
+  for (const ConfigKey& key : PARSESTRINGS) {
+    if (key.kind != ConfigKind::Whole && key.kind != ConfigKind::Real && key.kind != ConfigKind::Real48) continue;
+    ++ranged;
+    const std::string name = key.name;
+    EXPECT_EQ(setting(parse_ok(name + "=" + text(key.high) + "\n"), key), key.high) << name;
+    // DESERTMAXRATFIG at its low end is raised above DESERTMINRATFIG.
+    if (name != "DESERTMAXRATFIG") {
+      EXPECT_EQ(setting(parse_ok(name + "=" + text(key.low) + "\n"), key), key.low) << name;
+    }
+    const double step = key.kind == ConfigKind::Whole ? 1 : key.low / 2 + 0.01;
+    for (double outside : {key.low - step, key.high + step}) {
+      Config cfg;
+      ConfigProblem p = parse_config_text(name + "=" + text(outside) + "\n", cfg);
+      EXPECT_EQ(p.message, "Value out of range!") << name << "=" << text(outside);
+    }
+  }
+  EXPECT_EQ(ranged, 31);
 }
 
 TEST(ConfigReader, FirstErrorWinsAndNothingReadIsUsed) {

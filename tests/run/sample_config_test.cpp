@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
+#include <variant>
 
 #include "run/config_reader.h"
 #include "support/game_builder.h"
@@ -27,7 +29,7 @@ TEST(SampleConfig, ListsEveryKeyOnce) {
     line = UPSTRING(STRIP(line));
     if (!line.empty()) keys.insert(line.substr(0, line.find('=')));
   }
-  for (const char* key : PARSESTRINGS) EXPECT_EQ(keys.count(key), 1u) << key;
+  for (const ConfigKey& key : PARSESTRINGS) EXPECT_EQ(keys.count(key.name), 1u) << key.name;
   EXPECT_EQ(keys.size(), static_cast<std::size_t>(MAXPARSE));
 }
 
@@ -39,44 +41,23 @@ TEST(SampleConfig, ReadsBackAsTheDefaults) {
   ConfigProblem p = parse_config_text(sample_text(), read);
   ASSERT_EQ(p.line, 0) << p.line_as_read << ": " << p.message;
 
-  // The directories come back with their backslash.
+  // Every setting as built in; the directories come back with their
+  // backslash.
+  const Config def;
+  for (const ConfigKey& key : PARSESTRINGS) {
+    std::visit(
+        [&](auto member) {
+          if constexpr (std::is_same_v<decltype(member), std::string Config::*>) {
+            EXPECT_EQ(read.*member, key.kind == ConfigKind::Directory ? ADD_BACKSLASH(def.*member) : def.*member)
+                << key.name;
+          } else {
+            EXPECT_EQ(read.*member, def.*member) << key.name;
+          }
+        },
+        key.member);
+  }
   EXPECT_EQ(read.QXPATH, ".\\");
   EXPECT_EQ(read.LOGPATH, ".\\");
-  const Config def;
-  EXPECT_EQ(read.ACTIVATIONRATE, def.ACTIVATIONRATE);
-  EXPECT_EQ(read.FIGHTERCREDITS, def.FIGHTERCREDITS);
-  EXPECT_EQ(read.LOWERLIMIT, def.LOWERLIMIT);
-  EXPECT_EQ(read.DOUBLECHANCEFAC, def.DOUBLECHANCEFAC);
-  EXPECT_EQ(read.FIGHTERRATELOW, def.FIGHTERRATELOW);
-  EXPECT_EQ(read.FIGHTERRATEHIGH, def.FIGHTERRATEHIGH);
-  EXPECT_EQ(read.FIGHTERRATERAND, def.FIGHTERRATERAND);
-  EXPECT_EQ(read.CREDITRATELOW, def.CREDITRATELOW);
-  EXPECT_EQ(read.CREDITRATEHIGH, def.CREDITRATEHIGH);
-  EXPECT_EQ(read.CREDITRATERAND, def.CREDITRATERAND);
-  EXPECT_EQ(read.MURVREWARDCORB, def.MURVREWARDCORB);
-  EXPECT_EQ(read.INCRNAVHAZ, def.INCRNAVHAZ);
-  EXPECT_EQ(read.SHOWSTOLENAMNT, def.SHOWSTOLENAMNT);
-  EXPECT_EQ(read.MURVENDALFIRATE, def.MURVENDALFIRATE);
-  EXPECT_EQ(read.MURVENDALCRRATE, def.MURVENDALCRRATE);
-  EXPECT_EQ(read.MURVENDALMINFIP, def.MURVENDALMINFIP);
-  EXPECT_EQ(read.MURVENDALMINFIS, def.MURVENDALMINFIS);
-  EXPECT_EQ(read.MURVENDALMINFUL, def.MURVENDALMINFUL);
-  EXPECT_EQ(read.MURVENDALMINFUC, def.MURVENDALMINFUC);
-  EXPECT_EQ(read.MURVENDALRANDOM, def.MURVENDALRANDOM);
-  EXPECT_EQ(read.MURVENDALFISTYP, def.MURVENDALFISTYP);
-  EXPECT_EQ(read.MURVENDALQATMOS, def.MURVENDALQATMOS);
-  EXPECT_EQ(read.MURVENDALQSECT, def.MURVENDALQSECT);
-  EXPECT_EQ(read.MURVENDALMILREA, def.MURVENDALMILREA);
-  EXPECT_EQ(read.MURVENDALNAHARA, def.MURVENDALNAHARA);
-  EXPECT_EQ(read.MURVENDALCITTYP, def.MURVENDALCITTYP);
-  EXPECT_EQ(read.MURVENDALINTERD, def.MURVENDALINTERD);
-  EXPECT_EQ(read.MURVENDALMINSHI, def.MURVENDALMINSHI);
-  EXPECT_EQ(read.MURVENDALPLATYP, def.MURVENDALPLATYP);
-  EXPECT_EQ(read.MURVENDALPLANAM, def.MURVENDALPLANAM);
-  EXPECT_EQ(read.DESERTMINRATE, def.DESERTMINRATE);
-  EXPECT_EQ(read.DESERTMINRATFIG, def.DESERTMINRATFIG);
-  EXPECT_EQ(read.DESERTMAXRATFIG, def.DESERTMAXRATFIG);
-  EXPECT_EQ(read.DESERTDOUBCHANC, def.DESERTDOUBCHANC);
 }
 
 }  // namespace

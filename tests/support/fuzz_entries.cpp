@@ -4,7 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <type_traits>
+#include <variant>
 
+#include "base/config_keys.h"
 #include "base/stop.h"
 #include "hostdata/layouts.h"
 #include "hostdata/real48.h"
@@ -27,30 +30,21 @@ std::string text_of(const std::uint8_t* data, std::size_t size) {
 // ---- Configuration ----
 
 std::string check_ranges(const Config& c) {
-  struct Range {
-    const char* key;
-    double value, lo, hi;
-  };
-  const Range ranges[] = {
-      {"ACTIVATIONRATE", double(c.ACTIVATIONRATE), 1, 100},       {"FIGHTERCREDITS", double(c.FIGHTERCREDITS), 1, 10000},
-      {"LOWERLIMIT", double(c.LOWERLIMIT), 1, 1e10},               {"DOUBLECHANCEFAC", double(c.DOUBLECHANCEFAC), 1.1, 100},
-      {"FIGHTERRATELOW", double(c.FIGHTERRATELOW), 0.1, 100},      {"FIGHTERRATEHIGH", double(c.FIGHTERRATEHIGH), 0.1, 100},
-      {"FIGHTERRATERAND", double(c.FIGHTERRATERAND), 0.1, 100},    {"CREDITRATELOW", double(c.CREDITRATELOW), 0.1, 100},
-      {"CREDITRATEHIGH", double(c.CREDITRATEHIGH), 0.1, 100},      {"CREDITRATERAND", double(c.CREDITRATERAND), 0.1, 100},
-      {"MURVREWARDCORB", double(c.MURVREWARDCORB), 0, 1000},       {"INCRNAVHAZ", double(c.INCRNAVHAZ), 0, 100},
-      {"MURVENDALFIRATE", double(c.MURVENDALFIRATE), 0.1, 100},    {"MURVENDALCRRATE", double(c.MURVENDALCRRATE), 0.1, 100},
-      {"MURVENDALMINFIP", double(c.MURVENDALMINFIP), 1, 1e6},      {"MURVENDALMINFIS", double(c.MURVENDALMINFIS), 1, 1e8},
-      {"MURVENDALMINFUL", double(c.MURVENDALMINFUL), 0, 1e6},      {"MURVENDALMINFUC", double(c.MURVENDALMINFUC), 0, 1e5},
-      {"MURVENDALRANDOM", double(c.MURVENDALRANDOM), 0.1, 100},    {"MURVENDALFISTYP", double(c.MURVENDALFISTYP), 0, 2},
-      {"MURVENDALQATMOS", double(c.MURVENDALQATMOS), 0, 100},      {"MURVENDALQSECT", double(c.MURVENDALQSECT), 0, 100},
-      {"MURVENDALMILREA", double(c.MURVENDALMILREA), 0, 100},      {"MURVENDALNAHARA", double(c.MURVENDALNAHARA), 0, 100},
-      {"MURVENDALCITTYP", double(c.MURVENDALCITTYP), 2, 7},        {"MURVENDALMINSHI", double(c.MURVENDALMINSHI), 0, 50000},
-      {"MURVENDALPLATYP", double(c.MURVENDALPLATYP), 0, 6},        {"DESERTMINRATE", double(c.DESERTMINRATE), 0.1, 100},
-      {"DESERTMINRATFIG", double(c.DESERTMINRATFIG), 1, 1e8},      {"DESERTMAXRATFIG", double(c.DESERTMAXRATFIG), 2, 1e8 + 1},
-      {"DESERTDOUBCHANC", double(c.DESERTDOUBCHANC), 1.7, 10000},
-  };
-  for (const Range& r : ranges) {
-    if (!(r.value >= r.lo && r.value <= r.hi)) return std::string(r.key) + " out of its range";
+  for (const ConfigKey& key : PARSESTRINGS) {
+    if (key.kind != ConfigKind::Whole && key.kind != ConfigKind::Real && key.kind != ConfigKind::Real48) continue;
+    double value = std::visit(
+        [&](auto member) {
+          if constexpr (std::is_arithmetic_v<std::remove_reference_t<decltype(c.*member)>>) {
+            return static_cast<double>(c.*member);
+          } else {
+            return std::nan("");
+          }
+        },
+        key.member);
+    // The reader raises DESERTMAXRATFIG above DESERTMINRATFIG, to one past
+    // the top of its range at most.
+    double high = key.member == ConfigMember(&Config::DESERTMAXRATFIG) ? key.high + 1 : key.high;
+    if (!(value >= key.low && value <= high)) return std::string(key.name) + " out of its range";
   }
   if (c.DESERTMAXRATFIG <= c.DESERTMINRATFIG) return "DESERTMAXRATFIG not above DESERTMINRATFIG";
   if (c.QXPATH.empty() || c.QXPATH.back() != '\\') return "QXPATH without a backslash";
@@ -111,7 +105,7 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
     return "GET_PARAMETER threw";
   }
   if (!env.console.empty()) return "console lines without an error";
-  if (run.MURVSEK > 5000) return "sector beyond 5000";
+  if (run.MURVSEK > MAX_SECTOR) return "sector beyond the universe";
   if (run.CFG_EXT.size() > 3) return "extension longer than 3";
   if (run.INSTMSG && !run.FORCE) return "+ without !";
   return "";

@@ -78,9 +78,10 @@ std::string lf_lines(std::string text) {
   return lf;
 }
 
-Ran run_program(const std::filesystem::path& program, const TempDir& dir, const std::vector<std::string>& args) {
+Ran run_program(const std::filesystem::path& program, const TempDir& dir, const std::vector<std::string>& args,
+                const std::string& prefix) {
   std::filesystem::path out = dir.path() / "tool-out.txt", err = dir.path() / "tool-err.txt";
-  std::string cmd = program_command(program);
+  std::string cmd = prefix + program_command(program);
   for (const std::string& a : args) {
     // In two steps: GCC 12 warns (-Wrestrict) of an overlapping copy, which
     // there is not, when a literal is put in front of a temporary string.

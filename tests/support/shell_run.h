@@ -47,7 +47,9 @@ ProgramRun run_program(const std::filesystem::path& exe, const std::string& args
 std::string lf_lines(std::string text);
 
 // Runs program with the arguments (each quoted) through the shell; its
-// output goes to files in dir.
-Ran run_program(const std::filesystem::path& program, const TempDir& dir, const std::vector<std::string>& args);
+// output goes to files in dir. prefix starts the command line (variables
+// of the program's environment, as held_sleep_prefix gives them).
+Ran run_program(const std::filesystem::path& program, const TempDir& dir, const std::vector<std::string>& args,
+                const std::string& prefix = "");
 
 }  // namespace murvendi::testing

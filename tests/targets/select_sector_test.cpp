@@ -205,16 +205,16 @@ TEST(SelectSector, WeightsFromTwoBillionAreUsedAsTheyAre) {
 TEST(SelectSector, SectorsAfterFiveThousandAreNotRead) {
   DirectRun u(1);
   u.run.cfg.LOWERLIMIT = 1;
-  Game g = raid_game(5002);
-  deploy(g, 5000, 1, 3);
-  deploy(g, 5001, 777, 3);
-  deploy(g, 5002, 888, 3);
+  Game g = raid_game(MAX_SECTOR + 2);
+  deploy(g, MAX_SECTOR, 1, 3);
+  deploy(g, MAX_SECTOR + 1, 777, 3);
+  deploy(g, MAX_SECTOR + 2, 888, 3);
   g.ship(1).SHIPACTIVE = 1;
-  g.ship(1).LOCATION = 5001;
+  g.ship(1).LOCATION = MAX_SECTOR + 1;
   g.ship(1).FIGHTERS = 999;
   u.write(g);
   // The only weight is 200; seed 1's point is 0.87509 x 200 + 1 = 176.0.
-  EXPECT_EQ(SELECT_SECTOR(u.run), 5000);
+  EXPECT_EQ(SELECT_SECTOR(u.run), MAX_SECTOR);
   EXPECT_EQ(u.run.ALLFIGH, 1.0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "mini_json.h"
 #include "support/game_builder.h"
+#include "support/held_sleep.h"
 #include "tool_runner.h"
 #include "platform/path.h"
 #include "support/shell_run.h"
@@ -162,6 +163,10 @@ TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
   auto run_in_bin = [&](const fs::path& program, const std::vector<std::string>& args) {
     return run_program(program, dir, args);
   };
+  // The nights run without the announcement's real wait.
+  auto night_in_bin = [&](const std::vector<std::string>& args) {
+    return run_program(murvendi, dir, args, held_sleep_prefix());
+  };
   Ran no_log = run_in_bin(lone, {"last-night"});
   EXPECT_EQ(no_log.exit_code, 1);
   EXPECT_TRUE(has(no_log.err, "murvendi-tool last-night: no run log: neither ")) << no_log.err;
@@ -174,7 +179,7 @@ TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"+"}, {}, {}, {}}) {
     if (++night == 4) fs::permissions(plan, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                                       fs::perm_options::remove);
-    run_in_bin(murvendi, args);
+    night_in_bin(args);
   }
   fs::permissions(plan, fs::perms::owner_write, fs::perm_options::add);
 

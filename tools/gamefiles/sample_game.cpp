@@ -588,7 +588,7 @@ std::string bytes_of(const std::vector<R>& v) {
 }
 
 constexpr SampleLimit kLimits[] = {
-    {"--sectors", &SampleOptions::sectors, 1, kMaxSectors},
+    {"--sectors", &SampleOptions::sectors, 1, MAX_SECTOR},
     {"--players", &SampleOptions::players, 1, kMaxPlayers},
     {"--planets", &SampleOptions::planets, 1, kMaxRecords},
     {"--ships", &SampleOptions::ships, 1, kMaxRecords},

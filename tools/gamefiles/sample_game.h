@@ -14,10 +14,9 @@
 
 namespace murvendi::tools {
 
-// The game's own limits: sector numbers run to 5,000, record numbers are
-// 16-bit, player numbers stop where the corporation codes begin, and a
+// The game's own limits: sector numbers run to MAX_SECTOR, record numbers
+// are 16-bit, player numbers stop where the corporation codes begin, and a
 // player's corporation is one byte.
-inline constexpr std::uint32_t kMaxSectors = 5000;
 inline constexpr std::uint32_t kMaxPlayers = 65269;
 inline constexpr std::uint32_t kMaxRecords = 65535;
 inline constexpr std::uint32_t kMaxCorporations = 255;

@@ -91,10 +91,10 @@ std::string guard_text(const Guard& guard) {
 
 // The guarding planets by the sector they stand in.
 std::vector<std::vector<Guard>> guards_by_sector(Run& run) {
-  std::vector<std::vector<Guard>> by(LIST_SECTORS + 1);
+  std::vector<std::vector<Guard>> by(MAX_SECTOR + 1);
   RecFile planf(run.env, run.cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
   planf.scan<PLANDATA>([&](std::uint32_t n, const PLANDATA& p) {
-    if (!is_guarding_planet(p) || p.LOCATION < 1 || p.LOCATION > LIST_SECTORS) return;
+    if (!is_guarding_planet(p) || p.LOCATION < 1 || p.LOCATION > MAX_SECTOR) return;
     by[p.LOCATION].push_back(Guard{n, p.PLANNAME.str(), p.CITLEVEL, p.OWNER, p.LOCATION});
   });
   planf.close();
@@ -110,14 +110,14 @@ void add_guards(std::vector<Guard>& to, const std::vector<Guard>& from) {
 }
 
 void desertion_odds(Run& run, Odds& odds) {
-  DESRARR list(LIST_SECTORS + 1);
+  DESRARR list(MAX_SECTOR + 1);
   survey_desertion(run, list);
   odds.TOTAL = desertion_total(list);
   odds.below_minimum = below_desertion_minimum(run.cfg, odds.TOTAL);
   odds.rate = desertion_rate(run.cfg, odds.TOTAL);
 
-  std::vector<double> hits(LIST_SECTORS);
-  for (std::size_t i = 1; i <= LIST_SECTORS; ++i) hits[i - 1] = list[i].HIT;
+  std::vector<double> hits(MAX_SECTOR);
+  for (std::size_t i = 1; i <= MAX_SECTOR; ++i) hits[i - 1] = list[i].HIT;
   WalkChances chances = walk_chances(hits);
   double range = 0.0;
   for (double h : hits) range += h;
@@ -126,15 +126,15 @@ void desertion_odds(Run& run, Odds& odds) {
 
   // The owners and counts of the fighters, for the candidates and for the
   // shielded sectors.
-  std::vector<SECTDATA> sectors(LIST_SECTORS + 1, zeroed<SECTDATA>());
+  std::vector<SECTDATA> sectors(MAX_SECTOR + 1, zeroed<SECTDATA>());
   {
     RecFile sectf(run.env, run.cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
     sectf.scan<SECTDATA>([&](std::uint32_t n, const SECTDATA& s) {
-      if (n <= LIST_SECTORS) sectors[n] = s;
+      if (n <= MAX_SECTOR) sectors[n] = s;
     });
     sectf.close();
   }
-  for (std::uint16_t s = 1; s <= LIST_SECTORS; ++s) {
+  for (std::uint16_t s = 1; s <= MAX_SECTOR; ++s) {
     const DESRREC& entry = list[s];
     if (entry.FIGHTERS == 0) continue;
     DesertionCandidate candidate{s, entry.FIGHTERS, sectors[s].FOWNER, entry.HIT, 0.0, 0.0};
@@ -147,19 +147,19 @@ void desertion_odds(Run& run, Odds& odds) {
   }
 
   std::vector<std::vector<Guard>> guards = guards_by_sector(run);
-  std::vector<ShieldedSector> shielded(LIST_SECTORS + 1);
-  for (std::uint16_t s = 1; s <= LIST_SECTORS; ++s) {
+  std::vector<ShieldedSector> shielded(MAX_SECTOR + 1);
+  for (std::uint16_t s = 1; s <= MAX_SECTOR; ++s) {
     const DESRREC& entry = list[s];
     if (entry.FLAGS & GUARDED) add_guards(shielded[s].in_sector, guards[s]);
     // A guarded sector shields the sectors its warps lead to, and a warp
     // into a guarded sector shields the sector it leaves.
     for (std::uint16_t warp : entry.WARP) {
-      if (warp < 1 || warp > LIST_SECTORS) continue;
+      if (warp < 1 || warp > MAX_SECTOR) continue;
       if (entry.FLAGS & GUARDED) add_guards(shielded[warp].next_door, guards[s]);
       if (list[warp].FLAGS & GUARDED) add_guards(shielded[s].next_door, guards[warp]);
     }
   }
-  for (std::uint16_t s = 1; s <= LIST_SECTORS; ++s) {
+  for (std::uint16_t s = 1; s <= MAX_SECTOR; ++s) {
     if ((list[s].FLAGS & (GUARDED | NEXT_GUARD)) == 0) continue;
     ShieldedSector& sh = shielded[s];
     sh.sector = s;
