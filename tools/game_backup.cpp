@@ -12,7 +12,7 @@
 #include "night_config.h"
 #include "plain_text.h"
 #include "platform/errors.h"
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "scratch_game.h"
 #include "text/format.h"
 #include "tool_files.h"

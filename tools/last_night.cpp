@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "run/config_reader.h"
 #include "scratch_game.h"
 #include "command_line.h"

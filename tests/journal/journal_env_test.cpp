@@ -1,7 +1,7 @@
 // The overlay that holds a night's changes back, the journal that writes
 // them together, and the recovery of a journal that a killed night left.
 
-#include "platform/journal_env.h"
+#include "journal/journal_env.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_file.h"
 #include "platform/errors.h"
-#include "platform/journal_file.h"
 #include "support/fault_env.h"
 #include "support/game_builder.h"
 

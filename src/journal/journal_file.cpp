@@ -1,9 +1,9 @@
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 
 #include <cstring>
 #include <memory>
 
-#include "platform/crc32.h"
+#include "journal/crc32.h"
 #include "platform/errors.h"
 #include "platform/path.h"
 
