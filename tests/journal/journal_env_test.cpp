@@ -405,6 +405,24 @@ TEST(JournalRecovery, ReadsTheJournalAtMostTwiceAndSyncsOnlyWhatItWrote) {
   }
 }
 
+// Why the commit syncs the journal's removal: a finished night's journal
+// that a power cut brought back, met after the game was played, looks like
+// a night killed while its files were written, and the next run would call
+// the game half written.
+TEST(JournalRecovery, AFinishedNightsJournalFoundAgainAfterPlayLooksHalfWritten) {
+  Dir d;
+  Files after;
+  const Files killed = committed_journal(d, &after);
+  ASSERT_EQ(recover(d), Recovery::Completed);
+  write_file(d.game / JOURNAL_NAME, killed.at(JOURNAL_NAME));
+  write_file(d.game / "LOG.TXT", read_file(d.game / "LOG.TXT") + "game line\r\n");
+  Recovery outcome = Recovery::None;
+  RecoveryDetails details;
+  ASSERT_EQ(recover_journal(*Env::Default(), d.name, JournalOptions{}, &outcome, &details).error, 0);
+  EXPECT_EQ(outcome, Recovery::Outdated);
+  EXPECT_EQ(details.holding, (std::vector<std::string>{"A.DAT", "LOG.TXT"}));
+}
+
 // The game was played on the files before the next night came: writing the
 // old night's bytes again would undo the players' moves.
 TEST(JournalRecovery, AJournalOfAGameThatHasChangedSinceIsDropped) {
