@@ -1,5 +1,7 @@
 #include "journal/journal_file.h"
 
+#include <memory>
+
 #include "journal/journal_steps.h"
 #include "platform/errors.h"
 
@@ -79,6 +81,9 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
     drop_unwritten(env, game_dir, options, &v);
     return v;
   }
+  // Applied from the journal as it was just found whole, the way a later
+  // run completes it: the game gets the bytes the check read, never a copy
+  // in memory that could differ from them.
   std::size_t touched = 0;
   JournalStatus a = apply_journal(env, game_dir, options, true, &touched);
   if (a.error == 0) return drop_applied(env, game_dir, options);
