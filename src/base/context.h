@@ -10,8 +10,8 @@
 #include "base/config.h"
 #include "base/rng.h"
 #include "base/version.h"
+#include "journal/journal_env.h"
 #include "platform/env.h"
-#include "platform/journal_env.h"
 
 namespace murvendi {
 

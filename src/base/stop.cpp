@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 
 namespace murvendi {
 

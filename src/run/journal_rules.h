@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 
 namespace murvendi {
 

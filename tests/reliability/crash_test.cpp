@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "log/run_log_texts.h"
 #include "support/fault_env.h"
 #include "support/fault_games.h"

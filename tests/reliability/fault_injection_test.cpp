@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "hostdata/records.h"
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "log/run_log_texts.h"
 #include "support/fault_env.h"
 #include "support/fault_games.h"

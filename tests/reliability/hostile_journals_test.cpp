@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "hostdata/records.h"
-#include "platform/crc32.h"
-#include "platform/journal_file.h"
+#include "journal/crc32.h"
+#include "journal/journal_file.h"
 #include "platform/path.h"
 #include "log/run_log_texts.h"
 #include "support/fault_games.h"

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "journal/journal_file.h"
 #include "platform/env.h"
 #include "platform/errors.h"
-#include "platform/journal_file.h"
 #include "support/fault_games.h"
 #include "support/game_builder.h"
 #include "support/held_sleep.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hostdata/records.h"
+#include "journal/journal_file.h"
 #include "platform/errors.h"
-#include "platform/journal_file.h"
 #include "platform/path.h"
 #include "platform/scratch_env.h"
 #include "log/run_log_texts.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runlog/log_files.h"
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "support/game_builder.h"
 #include "support/games.h"
 #include "support/shell_run.h"

@@ -12,7 +12,7 @@
 #include "rehearsal/night_config.h"
 #include "command/plain_text.h"
 #include "platform/errors.h"
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "rehearsal/scratch_game.h"
 #include "text/format.h"
 #include "command/tool_files.h"

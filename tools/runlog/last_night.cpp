@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "log/run_log_texts.h"
-#include "platform/journal_file.h"
+#include "journal/journal_file.h"
 #include "run/config_reader.h"
 #include "rehearsal/scratch_game.h"
 #include "command/tool_command_line.h"

@@ -5,7 +5,7 @@
 // would without this layer; reads, sizes and position-independent writes
 // then go to an overlay of the file, shared by every open of it during the
 // night: reads see the night's own earlier writes, and nothing reaches the
-// game's files until commit() writes the journal (platform/journal_file.h)
+// game's files until commit() writes the journal (journal/journal_file.h)
 // and applies it. A stopped night drops the overlay, and the game's files
 // are as they were.
 //
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_file.h"
 #include "platform/env.h"
-#include "platform/journal_file.h"
 
 namespace murvendi {
 

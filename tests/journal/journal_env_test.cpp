@@ -1,7 +1,7 @@
 // The overlay that holds a night's changes back, the journal that writes
 // them together, and the recovery of a journal that a killed night left.
 
-#include "platform/journal_env.h"
+#include "journal/journal_env.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_file.h"
 #include "platform/errors.h"
-#include "platform/journal_file.h"
 #include "support/fault_env.h"
 #include "support/game_builder.h"
 
@@ -283,9 +283,10 @@ Files committed_journal(Dir& d, Files* after) {
   put(*log, 6, "next\r\n");
   log->close();
   // The commit opens the journal to write it, the two files for their old
-  // bytes, the journal to check it, then the first file for update: fail
-  // that, and the removal of the journal after (nothing to undo).
-  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 5, E_ACCESS_DENIED);
+  // bytes, the journal to check it and again to apply it, then the first
+  // file for update: fail that, and the removal of the journal after
+  // (nothing to undo).
+  faults.fail(FileOp::Open, faults.count(FileOp::Open) + 6, E_ACCESS_DENIED);
   faults.also_fail(FileOp::Remove, faults.count(FileOp::Remove) + 1, E_ACCESS_DENIED);
   JournalStatus s = env.commit();
   EXPECT_EQ(s.error, E_ACCESS_DENIED);
@@ -362,6 +363,64 @@ TEST(JournalRecovery, AJournalCutShortOrDamagedIsDroppedAndTheGameLeftAlone) {
   }
   write_file(d.game / JOURNAL_NAME, journal + "x");
   EXPECT_EQ(recover(d), Recovery::Incomplete) << "a byte behind the commit record";
+}
+
+// Recovery reads the journal once to decide (is it whole, does the game
+// fit it) and once more only to apply it; only what it wrote into the game
+// is synced before the journal goes. A journal it drops changed nothing
+// of the game, so its removal is left to the night's own commit to make
+// durable.
+TEST(JournalRecovery, ReadsTheJournalAtMostTwiceAndSyncsOnlyWhatItWrote) {
+  struct Case {
+    const char* what;
+    std::function<void(Dir&)> after_commit;
+    Recovery outcome;
+    std::uint64_t journal_opens, syncs;
+  };
+  const std::vector<Case> cases = {
+      {"committed", [](Dir&) {}, Recovery::Completed, 2, 2 + 1},
+      {"cut short",
+       [](Dir& d) { write_file(d.game / JOURNAL_NAME, read_file(d.game / JOURNAL_NAME).substr(0, 40)); },
+       Recovery::Incomplete, 1, 0},
+      {"game played since",
+       [](Dir& d) { write_file(d.game / "LOG.TXT", read_file(d.game / "LOG.TXT") + "game line\r\n"); },
+       Recovery::Outdated, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Dir d;
+    Files after;
+    committed_journal(d, &after);
+    c.after_commit(d);
+    FaultEnv faults(Env::Default());
+    faults.keep_journal = true;
+    Recovery outcome = Recovery::None;
+    RecoveryDetails details;
+    ASSERT_EQ(recover_journal(faults, d.name, JournalOptions{}, &outcome, &details).error, 0) << c.what;
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+    std::uint64_t opens = 0;
+    for (const OpRecord& r : faults.journal()) opens += r.op == FileOp::Open && r.name == d.name + JOURNAL_NAME;
+    EXPECT_EQ(opens, c.journal_opens) << c.what;
+    EXPECT_EQ(faults.count(FileOp::Sync), c.syncs) << c.what;
+    EXPECT_EQ(d.files().count(JOURNAL_NAME), 0u) << c.what;
+  }
+}
+
+// Why the commit syncs the journal's removal: a finished night's journal
+// that a power cut brought back, met after the game was played, looks like
+// a night killed while its files were written, and the next run would call
+// the game half written.
+TEST(JournalRecovery, AFinishedNightsJournalFoundAgainAfterPlayLooksHalfWritten) {
+  Dir d;
+  Files after;
+  const Files killed = committed_journal(d, &after);
+  ASSERT_EQ(recover(d), Recovery::Completed);
+  write_file(d.game / JOURNAL_NAME, killed.at(JOURNAL_NAME));
+  write_file(d.game / "LOG.TXT", read_file(d.game / "LOG.TXT") + "game line\r\n");
+  Recovery outcome = Recovery::None;
+  RecoveryDetails details;
+  ASSERT_EQ(recover_journal(*Env::Default(), d.name, JournalOptions{}, &outcome, &details).error, 0);
+  EXPECT_EQ(outcome, Recovery::Outdated);
+  EXPECT_EQ(details.holding, (std::vector<std::string>{"A.DAT", "LOG.TXT"}));
 }
 
 // The game was played on the files before the next night came: writing the
@@ -482,14 +541,14 @@ TEST(JournalRecovery, EveryOperationOfARecoveryFailedInTurn) {
       }
       ++failed[op];
       const std::string what = std::string(file_op_name(op)) + " #" + std::to_string(k);
-      // Applying begins with the journal's third open (after the check
-      // that it is whole and the check that the game fits it); the game
+      // Applying begins with the journal's second open (after the one
+      // pass that checks it is whole and that the game fits it); the game
       // can change from its first open of a game file for update.
       bool applying = false, touched = false;
       int journal_opens = 0;
       for (const OpRecord& r : faults.journal()) {
         const bool failing = r.op == op && r.nth == k;
-        if (r.op == FileOp::Open && r.name == d.name + JOURNAL_NAME) applying = ++journal_opens >= 3;
+        if (r.op == FileOp::Open && r.name == d.name + JOURNAL_NAME) applying = ++journal_opens >= 2;
         if (failing) break;
         touched = touched || (r.op == FileOp::Open && r.mode == OpenMode::Update);
       }

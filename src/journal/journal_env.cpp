@@ -1,4 +1,4 @@
-#include "platform/journal_env.h"
+#include "journal/journal_env.h"
 
 #include <algorithm>
 #include <bit>
