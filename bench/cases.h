@@ -38,9 +38,7 @@ struct Prepared {
   std::uint32_t after_select = 0;  // the generator when ROB_SELECT starts
   std::uint32_t after_steal = 0;   // ... when CHECK_MURVENDAL starts
   std::uint32_t after_home = 0;    // ... when DESERT starts
-  double STEAL_AMOUNT = 0.0;
-  std::uint8_t STEAL_TYPE = T_NONE;
-  std::string STEAL_MURVENDI;
+  Loot loot;                       // what the raid hands to CHECK_MURVENDAL
   std::uint16_t relocation_to = 0;
 };
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/context.h"
+#include "run/night.h"
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/scratch_env.h"
@@ -80,7 +80,7 @@ struct Session {
   Session(const Universe& u, Env& base);
   DirectoryCacheScope names;  // as the night holds one
   ScratchEnv env;
-  Run run;
+  Night run;
 };
 
 // What a forced night's raid goes for with a given seed, without touching

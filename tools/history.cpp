@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/context.h"
 #include "command_line.h"
 #include "night_command.h"
 #include "output_file.h"

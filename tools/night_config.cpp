@@ -4,7 +4,6 @@
 #include <ostream>
 #include <system_error>
 
-#include "base/context.h"
 #include "command_line.h"
 #include "night_command.h"
 #include "night_setup.h"

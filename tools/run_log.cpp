@@ -4,7 +4,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "base/context.h"
+#include "targets/target_kinds.h"
 #include "night_setup.h"
 #include "plain_text.h"
 #include "platform/env.h"

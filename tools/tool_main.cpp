@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/version.h"
 #include "command_line.h"
-#include "base/context.h"
 #include "history.h"
 #include "game_backup.h"
 #include "last_night.h"

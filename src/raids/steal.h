@@ -1,11 +1,23 @@
 #pragma once
 
+#include <cstdint>
+
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
+#include "targets/target_kinds.h"
+
 namespace murvendi {
 
-struct Run;
+// What a raid did: the sector drawn (0: none) and the loot it hands to the
+// home-world upkeep (T_NONE where it took nothing).
+struct Raid {
+  std::uint16_t sector = 0;
+  Loot loot;
+};
 
-// The raid: picks a sector, a target and a thief, steals, and leaves the loot
-// in STEAL_MURVENDI, STEAL_TYPE and STEAL_AMOUNT.
-void STEAL(Run& run);
+// The raid: picks a sector, a target and a thief, and steals.
+Raid STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng);
 
 }  // namespace murvendi

@@ -1,7 +1,7 @@
 #include "run/command_line.h"
 
-#include "base/context.h"
 #include "base/stop.h"
+#include "base/version.h"
 #include "log/logs.h"
 #include "platform/errors.h"
 #include "platform/path.h"
@@ -31,7 +31,7 @@ bool parse_longint(const std::string& text, std::int32_t* out) {
   return true;
 }
 
-std::optional<int> program_info(Run& run, const std::vector<std::string>& args) {
+std::optional<int> program_info(Env& env, const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     std::vector<std::string> lines;
     if (arg == "--version") {
@@ -44,41 +44,39 @@ std::optional<int> program_info(Run& run, const std::vector<std::string>& args) 
                "  +       post the one-time announcement to the players (and raid)",
                "  !       raid without the daily roll",
                "  --help, --version  this text, or the version alone",
-               "Configuration: " + name_beside_program(run.env.program_path(), "CFG") + ". See murvendi(1)."};
+               "Configuration: " + name_beside_program(env.program_path(), "CFG") + ". See murvendi(1)."};
     } else {
       continue;
     }
     for (const std::string& line : lines) {
-      if (!run.env.console_line(line)) return E_WRITE_FAILED;
+      if (!env.console_line(line)) return E_WRITE_FAILED;
     }
     return 0;
   }
   return std::nullopt;
 }
 
-void GET_PARAMETER(Run& run, const std::vector<std::string>& args) {
-  run.INSTMSG = false;
-  run.FORCE = false;
-  run.MURVSEK = 0;
-  run.CFG_EXT = "CFG";
+NightOptions GET_PARAMETER(Env& env, const std::vector<std::string>& args) {
+  NightOptions options;
   for (const std::string& arg : args) {
     if (arg == "+") {
-      run.INSTMSG = true;
+      options.INSTMSG = true;
     } else if (arg == "!") {
-      run.FORCE = true;
+      options.FORCE = true;
     } else if (!arg.empty() && arg[0] == '.' && arg.size() <= 4) {
-      run.CFG_EXT = UPSTRING(arg.substr(1));
+      options.CFG_EXT = UPSTRING(arg.substr(1));
     } else {
       std::int32_t sector = 0;
       if (!parse_longint(arg, &sector) || sector < 1 || sector > 5000) {
-        console(run, "Parameter-Error: Not a sectornumber - " + arg);
-        console(run, SYNTAX_LINE);
+        console(env, "Parameter-Error: Not a sectornumber - " + arg);
+        console(env, SYNTAX_LINE);
         throw Stop{1};
       }
-      run.MURVSEK = static_cast<std::uint16_t>(sector);
+      options.MURVSEK = static_cast<std::uint16_t>(sector);
     }
   }
-  if (run.INSTMSG) run.FORCE = true;
+  if (options.INSTMSG) options.FORCE = true;
+  return options;
 }
 
 }  // namespace murvendi

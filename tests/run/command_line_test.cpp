@@ -1,6 +1,6 @@
 // The argument rules in their order, and every argument that fits none.
 
-#include "base/context.h"
+#include "run/night.h"
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,13 @@ struct Parsed {
 
 Parsed parse(const std::vector<std::string>& args) {
   ScratchEnv env;
-  murvendi::Run run(env);
-  run.CFG_EXT = "OLD";  // GET_PARAMETER starts from its own defaults
-  run.MURVSEK = 99;
-  run.FORCE = run.INSTMSG = true;
-  GET_PARAMETER(run, args);
+  murvendi::Night run(env);
+  run.options.CFG_EXT = "OLD";  // GET_PARAMETER starts from its own defaults
+  run.options.MURVSEK = 99;
+  run.options.FORCE = run.options.INSTMSG = true;
+  run.options = GET_PARAMETER(run.env, args);
   EXPECT_TRUE(env.console.empty());
-  return {run.INSTMSG, run.FORCE, run.MURVSEK, run.CFG_EXT};
+  return {run.options.INSTMSG, run.options.FORCE, run.options.MURVSEK, run.options.CFG_EXT};
 }
 
 TEST(CommandLine, AcceptedArguments) {
@@ -74,10 +74,10 @@ TEST(CommandLine, BadArgumentStopsWithTheTwoLines) {
   };
   for (const auto& [args, bad] : cases) {
     ScratchEnv env;
-    murvendi::Run run(env);
+    murvendi::Night run(env);
     int code = -1;
     try {
-      GET_PARAMETER(run, args);
+      run.options = GET_PARAMETER(run.env, args);
     } catch (const Stop& s) {
       code = s.code;
     }

@@ -54,9 +54,9 @@ TEST(RunSequence, Seed) {
   for (const auto& c : cases) {
     ScratchEnv env;
     env.clock = c.clock;
-    murvendi::Run run(env);
+    murvendi::Night run(env);
     run.rng.state = 77;
-    EXT_RANDOMIZE(run);
+    run.rng = EXT_RANDOMIZE(run.env);
     EXPECT_EQ(run.rng.state, c.seed) << c.clock.month << "/" << c.clock.day;
   }
 }
@@ -64,7 +64,7 @@ TEST(RunSequence, Seed) {
 TEST(RunSequence, BannerAndSeedComeBeforeTheArguments) {
   ScratchEnv env;
   env.clock = {2026, 1, 1, 0, 0, 0, 0};
-  murvendi::Run run(env);
+  murvendi::Night run(env);
   EXPECT_EQ(run_night(run, {"0"}), 1);
   EXPECT_EQ(env.console, (std::vector<std::string>{BANNER, "Parameter-Error: Not a sectornumber - 0",
                                                    "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]"}));
@@ -82,24 +82,24 @@ TEST(RunSequence, ActivationThreshold) {
   };
   for (const auto& c : cases) {
     ScratchEnv env;
-    murvendi::Run run(env);
+    murvendi::Night run(env);
     run.cfg.ACTIVATIONRATE = c.rate;
     run.rng.state = seed_with_first_draw(c.lo, c.hi);
     Rng after = run.rng;
     after.next_u32();
-    EXPECT_EQ(raid_today(run), c.raids) << c.rate << " " << c.lo;
+    EXPECT_EQ(raid_today(run.options.FORCE, run.cfg, run.rng), c.raids) << c.rate << " " << c.lo;
     EXPECT_EQ(run.rng.state, after.state) << "one draw";
   }
 }
 
 TEST(RunSequence, ForcedRaidLeavesTheFirstDrawToTheRaid) {
   ScratchEnv env;
-  murvendi::Run run(env);
+  murvendi::Night run(env);
   run.cfg.ACTIVATIONRATE = 1;
-  run.FORCE = true;
+  run.options.FORCE = true;
   run.rng.state = seed_with_first_draw(0.0, 0.5);  // would not raid by the roll
   std::uint32_t before = run.rng.state;
-  EXPECT_TRUE(raid_today(run));
+  EXPECT_TRUE(raid_today(run.options.FORCE, run.cfg, run.rng));
   EXPECT_EQ(run.rng.state, before);
 }
 

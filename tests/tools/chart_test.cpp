@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/context.h"
+#include "targets/target_kinds.h"
 #include "history.h"
 #include "night_setup.h"
 #include "night_tools_fixture.h"

@@ -12,6 +12,7 @@
 #include "night_tools_fixture.h"
 #include "plain_text.h"
 #include "support/raid_night.h"
+#include "targets/target_kinds.h"
 #include "run_log.h"
 #include "xml_check.h"
 #include "support/text_search.h"
