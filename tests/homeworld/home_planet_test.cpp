@@ -199,7 +199,9 @@ TEST(HomePlanet, RebuiltWithTodaysThiefAsCreatorAndNoCaptainDrawn) {
   g.planet(2) = zeroed<PLANDATA>();
   d.write(g);
 
-  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_DEPFI, 1000.0}, d.run.options.MURVSEK);
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_DEPFI, 1000.0},
+
+                  d.run.options.MURVSEK);
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...Murvendal destroyed, creating new one (planet 2)...",
                                                 "...resetting Murvendal-defense...",
                                                 "...storing some of the stolen fighters/credits on Murvendal..."}));
@@ -337,7 +339,8 @@ TEST(DefenceReset, DateAndTimeWordsFollowTheClock) {
     g.planet(1).DATE = 1;
     g.planet(1).TIME = 2;
     d.write(g);
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     PLANDATA p = d.read().planets[1];
     EXPECT_EQ(std::uint16_t{p.DATE}, c.date) << c.clock.year << "-" << c.clock.month << "-" << c.clock.day;
     EXPECT_EQ(std::uint16_t{p.TIME}, c.time) << c.clock.hour << ":" << c.clock.minute;
@@ -379,7 +382,8 @@ TEST(Loot, StoresItsShareWithinTheCaps) {
     p.CREDITS = c.credits_before;
     p.FIGHTERS = c.fighters_before;
     d.write(g);
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", c.type, c.amount}, d.run.options.MURVSEK);
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", c.type, c.amount},
+                    d.run.options.MURVSEK);
     std::vector<std::string> expected = stamped(1);
     if (c.fighters_before != c.fighters_after) {
       expected.push_back(change(PLAN, 1, "FIGHTERS", c.fighters_before, c.fighters_after));
@@ -415,7 +419,8 @@ TEST(HomePlanet, LongNameIsComparedAndStoredByItsFirst41Characters) {
     guarded_home_sector(g, 1);
     g.planet(1) = settled_home(kept.c_str(), 1);
     d.write(g);
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     EXPECT_EQ(d.log().front(), "...planet 1 identified as " + name + "...");
     EXPECT_EQ(changed_fields(g, d.read()), stamped(1));
   }
@@ -426,7 +431,8 @@ TEST(HomePlanet, LongNameIsComparedAndStoredByItsFirst41Characters) {
     guarded_home_sector(g, 1);
     g.planet(1) = zeroed<PLANDATA>();
     d.write(g);
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     PLANDATA p = d.read().planets[1];
     EXPECT_EQ(p.PLANNAME.str(), kept);
     EXPECT_EQ(d.log().front(), "..." + name + " destroyed, creating new one (planet 1)...");

@@ -45,7 +45,8 @@ TEST(HomeSector, HazardGrowsTowardsItsSettlingValueAndStaysWithin100) {
     g.sector(1).NAVHAZ = c.stored;
     g.planet(1) = settled_home("Murvendal", 1);
     d.write(g);
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     std::vector<std::string> expected;
     if (c.stored != c.grown) expected.push_back(change(SECT, 1, "NAVHAZ", c.stored, c.grown));
     EXPECT_EQ(changed_fields(g, d.read()), join(expected, stamped(1)));
@@ -87,7 +88,8 @@ TEST(HomeSector, PlayersFightersAreConfiscatedAndEveryGroupBecomesTheRacesAndIsT
     // After the planet's four stocks, seed 31337 draws 0.79624 for the
     // sector (support/seeds.h): 807,500 + 85,000 x 0.79624 fighters.
     const std::int32_t target = 875180;
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
 
     Game after = d.read();
     std::int32_t fighters = c.fighters > target ? c.fighters : target;

@@ -97,7 +97,9 @@ TEST(PersMsg, RecordByteForByte) {
 TEST(PersMsg, SenderCodesAreLoggedUnsigned) {
   Messages m;
   m.write();
-  for (std::uint16_t from : std::initializer_list<std::uint16_t>{65535, 65534, 65533, 65532, 7}) PERS_MSG(m.run.game, m.run.log, from, 65525, "t", TDOLD);
+  for (std::uint16_t from : std::initializer_list<std::uint16_t>{65535, 65534, 65533, 65532, 7}) {
+    PERS_MSG(m.run.game, m.run.log, from, 65525, "t", TDOLD);
+  }
   EXPECT_EQ(m.log(), (std::vector<std::string>{
                          "...PersMsg (from 65535 to 65525): \"t\"...", "...PersMsg (from 65534 to 65525): \"t\"...",
                          "...PersMsg (from 65533 to 65525): \"t\"...", "...PersMsg (from 65532 to 65525): \"t\"...",

@@ -109,7 +109,8 @@ TEST(SelectSector, EveryDrawPointFindsItsSector) {
     Game g = raid_game();
     player(g, 1, 4, 3000);
     u.write(g);
-    EXPECT_EQ(SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng).sector, c.sector) << "seed " << c.seed << ", u " << c.u;
+    EXPECT_EQ(SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng).sector, c.sector)
+        << "seed " << c.seed << ", u " << c.u;
   }
 }
 
