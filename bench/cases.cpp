@@ -27,7 +27,8 @@ Prepared prepare_size(const Universe& u) {
     // The night's own order, on one set of files: the raid, then the home world.
     Session s(u, base);
     s.run.rng.state = p.seed;
-    p.loot = STEAL(s.run.game, s.run.cfg, s.run.log, s.run.rng).loot;
+    std::uint16_t sector = 0;
+    p.loot = STEAL(s.run.game, s.run.cfg, s.run.log, s.run.rng, sector);
     p.after_steal = s.run.rng.state;
     CHECK_MURVENDAL(s.run.game, s.run.cfg, s.run.log, s.run.rng, p.loot, s.run.options.MURVSEK);
     p.after_home = s.run.rng.state;

@@ -28,13 +28,13 @@ double take_loot(Raiding& raid, std::uint8_t kind, std::uint16_t sector, std::ui
 
 }  // namespace
 
-Raid STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng) {
+Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& sector_drawn) {
   const SelectedSector selected = SELECT_SECTOR(game, cfg, log, rng);
   const std::uint16_t sector = selected.sector;
-  Raid raid{sector, {}};
+  sector_drawn = sector;
   if (sector == 0) {
     WRITE_FLOG(log, "...no target-sector selected...", ECHO);
-    return raid;
+    return {};
   }
   WRITE_FLOG(log, "...target-sector: " + STRNUM(sector) + "...", ECHO);
 
@@ -51,15 +51,14 @@ Raid STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng) {
   }
   if (kind == T_NONE) {
     WRITE_FLOG(log, "...no target selected...", ECHO);
-    return raid;
+    return {};
   }
 
   std::string thief = SELECT_MURVENDI(game, cfg, log, rng, true);
   NAV_HAZARDS(game, cfg, log, sector);
   Raiding raiding{game, cfg, selected.figures, rng, log};
   double amount = take_loot(raiding, kind, sector, target_id, thief);
-  raid.loot = Loot{thief, kind, amount};
-  return raid;
+  return Loot{thief, kind, amount};
 }
 
 }  // namespace murvendi

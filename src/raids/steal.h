@@ -10,14 +10,10 @@
 
 namespace murvendi {
 
-// What a raid did: the sector drawn (0: none) and the loot it hands to the
-// home-world upkeep (T_NONE where it took nothing).
-struct Raid {
-  std::uint16_t sector = 0;
-  Loot loot;
-};
-
-// The raid: picks a sector, a target and a thief, and steals.
-Raid STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng);
+// The raid: picks a sector, a target and a thief, steals, and returns the
+// loot that it hands to the home-world upkeep (T_NONE where it took
+// nothing). sector_drawn is set as soon as the sector is drawn (0: none),
+// so that it is known even of a raid that stops later.
+Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& sector_drawn);
 
 }  // namespace murvendi

@@ -63,15 +63,14 @@ static void night(Night& n, const std::vector<std::string>& args) {
   if (n.options.INSTMSG) INSTMESSAGE(n.game, n.log);
 
   n.report.raid_set_out = raid_today(n.options.FORCE, n.cfg, n.rng);
-  Raid raid;
+  Loot loot;
   if (n.report.raid_set_out) {
-    raid = STEAL(n.game, n.cfg, n.log, n.rng);
+    loot = STEAL(n.game, n.cfg, n.log, n.rng, n.report.raid_sector);
   } else {
     WRITE_FLOG(n.log, "...nothing to steal today...", ECHO);
   }
-  n.report.raid_sector = raid.sector;
-  n.report.loot = raid.loot;
-  CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, raid.loot, n.options.MURVSEK);
+  n.report.loot = loot;
+  CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, loot, n.options.MURVSEK);
   Desertion deserted = DESERT(n.game, n.cfg, n.log, n.rng);
   n.report.desertion_sector = deserted.sector;
   n.report.deserted_fighters = deserted.fighters;
