@@ -43,6 +43,7 @@ void read_night_config(Night& n) {
 }
 
 static void night(Night& n, const std::vector<std::string>& args) {
+  n.report = {};
   console(n.env, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
   n.rng = EXT_RANDOMIZE(n.env);
   if (n.overrides.seed) n.rng.state = *n.overrides.seed;
