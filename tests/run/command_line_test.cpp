@@ -1,6 +1,5 @@
 // The argument rules in their order, and every argument that fits none.
 
-#include "run/night.h"
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +21,9 @@ struct Parsed {
 
 Parsed parse(const std::vector<std::string>& args) {
   ScratchEnv env;
-  murvendi::Night run(env);
-  run.options.CFG_EXT = "OLD";  // GET_PARAMETER starts from its own defaults
-  run.options.MURVSEK = 99;
-  run.options.FORCE = run.options.INSTMSG = true;
-  run.options = GET_PARAMETER(run.env, args);
+  NightOptions options = GET_PARAMETER(env, args);
   EXPECT_TRUE(env.console.empty());
-  return {run.options.INSTMSG, run.options.FORCE, run.options.MURVSEK, run.options.CFG_EXT};
+  return {options.INSTMSG, options.FORCE, options.MURVSEK, options.CFG_EXT};
 }
 
 TEST(CommandLine, AcceptedArguments) {
@@ -74,10 +69,9 @@ TEST(CommandLine, BadArgumentStopsWithTheTwoLines) {
   };
   for (const auto& [args, bad] : cases) {
     ScratchEnv env;
-    murvendi::Night run(env);
     int code = -1;
     try {
-      run.options = GET_PARAMETER(run.env, args);
+      GET_PARAMETER(env, args);
     } catch (const Stop& s) {
       code = s.code;
     }

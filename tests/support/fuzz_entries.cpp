@@ -98,9 +98,9 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
   }
   if (!arg.empty() || args.empty()) args.push_back(arg);
   ScratchEnv env;
-  Night run(env);
+  NightOptions options;
   try {
-    run.options = GET_PARAMETER(run.env, args);
+    options = GET_PARAMETER(env, args);
   } catch (const Stop& s) {
     if (s.code != 1) return "stopped with " + std::to_string(s.code);
     if (env.console.size() != 2) return "a stop without its two lines";
@@ -111,9 +111,9 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
     return "GET_PARAMETER threw";
   }
   if (!env.console.empty()) return "console lines without an error";
-  if (run.options.MURVSEK > 5000) return "sector beyond 5000";
-  if (run.options.CFG_EXT.size() > 3) return "extension longer than 3";
-  if (run.options.INSTMSG && !run.options.FORCE) return "+ without !";
+  if (options.MURVSEK > 5000) return "sector beyond 5000";
+  if (options.CFG_EXT.size() > 3) return "extension longer than 3";
+  if (options.INSTMSG && !options.FORCE) return "+ without !";
   return "";
 }
 
