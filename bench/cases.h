@@ -54,7 +54,7 @@ struct SizeData {
 // Built on first use and kept until the process ends.
 SizeData& size_data(const Size& size);
 
-// The run context a procedure benchmark starts from (none for the nights).
+// The night's state a procedure benchmark starts from (none for the nights).
 std::unique_ptr<Session> prepare(Kind k, SizeData& d, Env& base);
 // One measured run; the files must be as restore() leaves them. Returns
 // an error text, or "" when the run went as the night does.

@@ -73,7 +73,7 @@ class Universe {
 int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
                  ClockReading clock = bench_clock(), bool durable = false, int* syncs = nullptr);
 
-// A run context as the night has it after reading its configuration, for
+// The night's state as the night has it after reading its configuration, for
 // benchmarks of one procedure: the bench clock and the universe's program
 // path on top of base.
 struct Session {
