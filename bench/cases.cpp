@@ -19,7 +19,7 @@ Prepared prepare_size(const Universe& u) {
   {
     Session s(u, base);
     s.run.rng.state = p.seed;
-    SELECT_SECTOR(s.run);
+    SELECT_SECTOR(s.run.game, s.run.cfg, s.run.log, s.run.rng);
     p.after_select = s.run.rng.state;
   }
   u.restore();
@@ -27,12 +27,10 @@ Prepared prepare_size(const Universe& u) {
     // The night's own order, on one set of files: the raid, then the home world.
     Session s(u, base);
     s.run.rng.state = p.seed;
-    STEAL(s.run);
+    std::uint16_t sector = 0;
+    p.loot = STEAL(s.run.game, s.run.cfg, s.run.log, s.run.rng, sector);
     p.after_steal = s.run.rng.state;
-    p.STEAL_AMOUNT = s.run.STEAL_AMOUNT;
-    p.STEAL_TYPE = s.run.STEAL_TYPE;
-    p.STEAL_MURVENDI = s.run.STEAL_MURVENDI;
-    CHECK_MURVENDAL(s.run, p.STEAL_AMOUNT, p.STEAL_TYPE, p.STEAL_MURVENDI);
+    CHECK_MURVENDAL(s.run.game, s.run.cfg, s.run.log, s.run.rng, p.loot, s.run.options.MURVSEK);
     p.after_home = s.run.rng.state;
   }
   u.restore();
@@ -104,17 +102,19 @@ std::string execute(Kind k, SizeData& d, Session* s, Env& base) {
       return exit_problem(
           run_night_on(d.universe, base, {std::to_string(p.relocation_to), "!"}, 1, bench_clock(), false, &d.syncs[k]));
     case Kind::SelectSector:
-      return SELECT_SECTOR(s->run) == p.raid.sector ? "" : "SELECT_SECTOR drew another sector than the night";
+      return SELECT_SECTOR(s->run.game, s->run.cfg, s->run.log, s->run.rng).sector == p.raid.sector
+                 ? ""
+                 : "SELECT_SECTOR drew another sector than the night";
     case Kind::RobSelect: {
       std::vector<TARGENTR> list;
-      std::uint16_t x = ROB_SELECT(s->run, p.raid.sector, list);
+      std::uint16_t x = ROB_SELECT(s->run.game, s->run.cfg, s->run.log, s->run.rng, p.raid.sector, list);
       return x != 0 && list[x - 1u].TYP == p.raid.kind ? "" : "ROB_SELECT chose another target than the night";
     }
     case Kind::CheckMurvendal:
-      CHECK_MURVENDAL(s->run, p.STEAL_AMOUNT, p.STEAL_TYPE, p.STEAL_MURVENDI);
+      CHECK_MURVENDAL(s->run.game, s->run.cfg, s->run.log, s->run.rng, p.loot, s->run.options.MURVSEK);
       return "";
     case Kind::Desert:
-      DESERT(s->run);
+      DESERT(s->run.game, s->run.cfg, s->run.log, s->run.rng);
       return "";
   }
   return "unknown benchmark";

@@ -38,9 +38,7 @@ struct Prepared {
   std::uint32_t after_select = 0;  // the generator when ROB_SELECT starts
   std::uint32_t after_steal = 0;   // ... when CHECK_MURVENDAL starts
   std::uint32_t after_home = 0;    // ... when DESERT starts
-  double STEAL_AMOUNT = 0.0;
-  std::uint8_t STEAL_TYPE = T_NONE;
-  std::string STEAL_MURVENDI;
+  Loot loot;                       // what the raid hands to CHECK_MURVENDAL
   std::uint16_t relocation_to = 0;
 };
 
@@ -56,7 +54,7 @@ struct SizeData {
 // Built on first use and kept until the process ends.
 SizeData& size_data(const Size& size);
 
-// The run context a procedure benchmark starts from (none for the nights).
+// The night's state a procedure benchmark starts from (none for the nights).
 std::unique_ptr<Session> prepare(Kind k, SizeData& d, Env& base);
 // One measured run; the files must be as restore() leaves them. Returns
 // an error text, or "" when the run went as the night does.

@@ -126,43 +126,42 @@ int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& ar
   ScratchEnv scratch(&env);
   scratch.clock = clock;
   scratch.program = (u.root() / "MURVENDI.EXE").string();
-  Run run(scratch);
-  run.seed_override = seed;
-  run.journal.durable = durable;
-  int code = run_night(run, args);
-  if (syncs) *syncs = run.journal.syncs;
+  Night night(scratch);
+  night.overrides.seed = seed;
+  night.journal.durable = durable;
+  int code = run_night(night, args);
+  if (syncs) *syncs = night.journal.syncs;
   return code;
 }
 
 Session::Session(const Universe& u, Env& base) : env(&base), run(env) {
   env.clock = bench_clock();
   env.program = (u.root() / "MURVENDI.EXE").string();
-  READ_CONFIG(run);
+  read_night_config(run);
 }
 
 RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
   Session s(u, env);
-  Run& run = s.run;
+  Night& run = s.run;
   run.rng.state = seed;
   RaidChoice c;
-  c.sector = SELECT_SECTOR(run);
+  c.sector = SELECT_SECTOR(run.game, run.cfg, run.log, run.rng).sector;
   if (c.sector == 0) return c;
   std::vector<TARGENTR> list;
-  std::uint16_t x = ROB_SELECT(run, c.sector, list);
+  std::uint16_t x = ROB_SELECT(run.game, run.cfg, run.log, run.rng, c.sector, list);
   if (x == 0) return c;
   c.kind = list[x - 1u].TYP;
   std::uint16_t id = list[x - 1u].ID;
-  const std::string& dir = run.cfg.QXPATH;
   switch (c.kind) {
     case T_DEPFI: {
-      RecFile f(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+      RecFile f = open_records<SECTDATA>(run.game, OpenMode::ReadOnly);
       c.owner = f.get<SECTDATA>(c.sector).FOWNER;
       c.corporation = is_corporation_code(c.owner);
       f.close();
       break;
     }
     case T_SHPFI: {
-      RecFile f(run.env, dir + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::ReadOnly);
+      RecFile f = open_records<SHIPDATA>(run.game, OpenMode::ReadOnly);
       f.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& d) {
         if (d.SHIPACTIVE == 0 || d.LOCATION != c.sector || d.FIGHTERS <= 0) return;
         if (is_corporation_code(d.OWNER)) {
@@ -175,7 +174,7 @@ RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
     }
     case T_PLNFI:
     case T_PLNCR: {
-      RecFile f(run.env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+      RecFile f = open_records<PLANDATA>(run.game, OpenMode::ReadOnly);
       c.owner = f.get<PLANDATA>(id).OWNER;
       c.corporation = is_corporation_code(c.owner);
       f.close();

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/context.h"
+#include "run/night.h"
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/scratch_env.h"
@@ -77,14 +77,14 @@ class Universe {
 int run_night_on(const Universe& u, Env& env, const std::vector<std::string>& args, std::optional<std::uint32_t> seed,
                  ClockReading clock = bench_clock(), bool durable = false, int* syncs = nullptr);
 
-// A run context as the night has it after reading its configuration, for
+// The night's state as the night has it after reading its configuration, for
 // benchmarks of one procedure: the bench clock and the universe's program
 // path on top of base.
 struct Session {
   Session(const Universe& u, Env& base);
   DirectoryCacheScope names;  // as the night holds one
   ScratchEnv env;
-  Run run;
+  Night run;
 };
 
 // What a forced night's raid goes for with a given seed, without touching

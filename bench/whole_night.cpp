@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/context.h"
+#include "run/night.h"
 #include "child_night.h"
 #include "hostdata/records.h"
 #include "run/run_main.h"
@@ -46,12 +46,12 @@ Probe probe(const Universe& u, const std::vector<std::string>& args, const Clock
   ScratchEnv scratch(Env::Default());
   scratch.clock = clock;
   scratch.program = (u.root() / "MURVENDI.EXE").string();
-  Run run(scratch);
-  run.journal.durable = false;
+  Night night(scratch);
+  night.journal.durable = false;
   Probe p;
-  p.code = run_night(run, args);
-  p.raid = run.report.raid_set_out;
-  p.desertion_sector = run.report.desertion_sector;
+  p.code = run_night(night, args);
+  p.raid = night.report.raid_set_out;
+  p.desertion_sector = night.report.desertion_sector;
   std::error_code ec;
   std::uintmax_t smf = fs::file_size(u.game() / QXSMF_DAT, ec);
   p.messages = ec ? 0 : smf / sizeof(PMESSDATA);

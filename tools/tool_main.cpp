@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/version.h"
 #include "command/tool_command_line.h"
-#include "base/context.h"
 #include "runlog/history.h"
 #include "backup/game_backup.h"
 #include "runlog/last_night.h"

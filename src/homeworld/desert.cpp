@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/context.h"
-#include "hostdata/recfile.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/messages.h"
@@ -36,9 +35,8 @@ double desertion_weight(const DoubleChance& chance, std::int32_t fighters) {
 
 // The fighters deployed by players and corporations, away from any guarding
 // planet, weighed for the draw. Sectors outside the list are passed over.
-void survey_desertion(Run& run, DESRARR& list) {
-  const Config& cfg = run.cfg;
-  RecFile planf(run.env, cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+void survey_desertion(const Game& game, const Config& cfg, DESRARR& list) {
+  RecFile planf = open_records<PLANDATA>(game, OpenMode::ReadOnly);
   planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) {
     if (is_guarding_planet(PLAND) && in_list(PLAND.LOCATION)) list[PLAND.LOCATION].FLAGS = GUARDED;
   });
@@ -46,7 +44,7 @@ void survey_desertion(Run& run, DESRARR& list) {
 
   // One pass over the sectors: what the weighing needs of a sector is
   // kept with its warps until the shielding is known.
-  RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+  RecFile sectf = open_records<SECTDATA>(game, OpenMode::ReadOnly);
   sectf.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
     if (!in_list(sector)) return;
     DESRREC& entry = list[sector];
@@ -106,24 +104,24 @@ namespace {
 
 // The sector drawn, or 0 when the draw was not reached or found none; total
 // is the count of target fighters.
-std::uint16_t draw_sector(Run& run, std::int64_t& total) {
+std::uint16_t draw_sector(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::int64_t& total) {
   DESRARR list(MAX_SECTOR + 1);
-  survey_desertion(run, list);
+  survey_desertion(game, cfg, list);
 
   total = desertion_total(list);
-  WRITE_FLOG(run, desertion_survey_line(whole_number(static_cast<double>(total))), ECHO);
-  if (below_desertion_minimum(run.cfg, total)) {
-    WRITE_FLOG(run, TOO_FEW_TO_DESERT_LINE, ECHO);
+  WRITE_FLOG(log, desertion_survey_line(whole_number(static_cast<double>(total))), ECHO);
+  if (below_desertion_minimum(cfg, total)) {
+    WRITE_FLOG(log, TOO_FEW_TO_DESERT_LINE, ECHO);
     return 0;
   }
 
   double range = 0.0;
   for (std::uint32_t i = 1; i <= MAX_SECTOR; ++i) range += list[i].HIT;
-  double point = draw_point(run.rng, &range);
-  WRITE_FLOG(run, random_range_line(whole_number(range), whole_number(point)), ECHO);
+  double point = draw_point(rng, &range);
+  WRITE_FLOG(log, random_range_line(whole_number(range), whole_number(point)), ECHO);
   std::size_t sector = weighted_walk(MAX_SECTOR, [&](std::size_t i) { return list[i].HIT; }, point);
   if (sector == 0) {
-    WRITE_FLOG(run, NO_TARGET_SECTOR_LINE, ECHO);
+    WRITE_FLOG(log, NO_TARGET_SECTOR_LINE, ECHO);
     return 0;
   }
   return static_cast<std::uint16_t>(sector);
@@ -131,31 +129,29 @@ std::uint16_t draw_sector(Run& run, std::int64_t& total) {
 
 }  // namespace
 
-void DESERT(Run& run) {
-  const Config& cfg = run.cfg;
+Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng) {
   std::int64_t total = 0;
-  std::uint16_t sector = draw_sector(run, total);
-  if (sector == 0) return;
-  WRITE_FLOG(run, target_sector_line(STRNUM(sector)), ECHO);
+  std::uint16_t sector = draw_sector(game, cfg, log, rng, total);
+  if (sector == 0) return {};
+  WRITE_FLOG(log, target_sector_line(STRNUM(sector)), ECHO);
 
   double RATE = desertion_rate(cfg, total);
-  WRITE_FLOG(run, desertion_rate_line(STRNUM(trunc_i32(RATE * 100.0 + 0.5))), ECHO);
+  WRITE_FLOG(log, desertion_rate_line(STRNUM(trunc_i32(RATE * 100.0 + 0.5))), ECHO);
 
-  if (run.rng.uniform() > RATE) {
-    WRITE_FLOG(run, NOT_DESERTED_LINE, ECHO);
-    return;
+  if (rng.uniform() > RATE) {
+    WRITE_FLOG(log, NOT_DESERTED_LINE, ECHO);
+    return {};
   }
-  WRITE_FLOG(run, DESERTED_LINE, ECHO);
-  RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
+  WRITE_FLOG(log, DESERTED_LINE, ECHO);
+  RecFile sectf = open_records<SECTDATA>(game, OpenMode::Update);
   SECTDATA SECTD = sectf.get<SECTDATA>(sector);
-  CORP_MSG(run, M_FEDERATION, SECTD.FOWNER,
+  CORP_MSG(game, log, M_FEDERATION, SECTD.FOWNER,
            "~5Your deployed fighters in ~2" + STRNUM(sector) + "~5 deserted to the Murvendi!", TDNEW);
   SECTD.FOWNER = M_MURVENDI;
   SECTD.FTYPE = cfg.MURVENDALFISTYP;
   sectf.put(sector, SECTD);
   sectf.close();
-  run.report.desertion_sector = sector;
-  run.report.deserted_fighters = SECTD.FIGHTERS;
+  return Desertion{sector, SECTD.FIGHTERS};
 }
 
 }  // namespace murvendi

@@ -4,15 +4,22 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
+#include "log/logs.h"
 #include "targets/weights.h"
 
 namespace murvendi {
 
-struct Run;
+// What deserted: the sector (0: none) and its fighters.
+struct Desertion {
+  std::uint16_t sector = 0;
+  std::int32_t fighters = 0;
+};
 
 // One group of players' deployed fighters may desert to the race.
-void DESERT(Run& run);
+Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng);
 
 // The steps of DESERT's survey, also used by the operator's odds tool.
 
@@ -47,7 +54,7 @@ double desertion_weight(const DoubleChance& chance, std::int32_t fighters);
 
 // Fills list (MAX_SECTOR + 1 entries, zeroed) from the planet and sector
 // files, read only: flags, warps, target fighters and weights.
-void survey_desertion(Run& run, DESRARR& list);
+void survey_desertion(const Game& game, const Config& cfg, DESRARR& list);
 
 // TOTAL: the target fighters of the whole list, summed wide.
 std::int64_t desertion_total(const DESRARR& list);

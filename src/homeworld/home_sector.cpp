@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "base/context.h"
-#include "hostdata/recfile.h"
+#include "hostdata/game.h"
 #include "log/logs.h"
 #include "log/messages.h"
 #include "log/run_log_texts.h"
@@ -33,12 +32,12 @@ std::uint8_t grown_hazard(std::uint8_t stored, std::uint16_t growth) {
 
 // Whatever stands in the home sector belongs to the race, and is raised to a
 // drawn target whenever it is below it.
-void guard_home_sector(Run& run, SECTDATA& home, std::uint16_t home_sector, const PLANDATA& PLAND) {
-  const Config& cfg = run.cfg;
+void guard_home_sector(Game& game, const Config& cfg, RunLog& log, Rng& rng, SECTDATA& home, std::uint16_t home_sector,
+                       const PLANDATA& PLAND) {
   home.NAVHAZ = grown_hazard(home.NAVHAZ, cfg.MURVENDALNAHARA);
   if (home.FIGHTERS != 0 && home.FOWNER != M_MURVENDI && home.FOWNER != M_MERCENARY) {
-    WRITE_FLOG(run, confiscated_line(cfg.MURVENDALPLANAM), ECHO);
-    CORP_MSG(run, M_MURVENDI, home.FOWNER,
+    WRITE_FLOG(log, confiscated_line(cfg.MURVENDALPLANAM), ECHO);
+    CORP_MSG(game, log, M_MURVENDI, home.FOWNER,
              "~5We confiscated your deployed fighters in ~2" + STRNUM(home_sector) + "~5 at ~2" + PLAND.PLANNAME.str() +
                  "~5!",
              TDNEW);
@@ -46,7 +45,7 @@ void guard_home_sector(Run& run, SECTDATA& home, std::uint16_t home_sector, cons
   home.FOWNER = M_MURVENDI;
   home.FTYPE = cfg.MURVENDALFISTYP;
   double spread = cfg.MURVENDALRANDOM;
-  double draw = run.rng.uniform();
+  double draw = rng.uniform();
   double target =
       std::trunc(cfg.MURVENDALMINFIS * (1.0 - spread / 200.0) + cfg.MURVENDALMINFIS * draw * spread / 100.0);
   if (target > home.FIGHTERS) home.FIGHTERS = trunc_i32(target);
@@ -100,18 +99,18 @@ void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t old_sector, SE
 
 // Visitors of the home planet are set down in the sector where the game
 // records them: players with a message, ships without.
-void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sector, const PLANDATA& PLAND) {
-  const Config& cfg = run.cfg;
-  RecFile userf(run.env, cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::Update);
+void evict_visitors(Game& game, const Config& cfg, RunLog& log, std::uint32_t home_planet, std::uint16_t home_sector,
+                    const PLANDATA& PLAND) {
+  RecFile userf = open_records<USERDATA>(game, OpenMode::Update);
   // The records are looked at where they lie, and copied only to be
   // rewritten. The look stays small enough to be done in the scan itself;
   // the eviction, which few records need, is a call of its own.
   auto evict_player = [&](std::uint32_t player, const USERDATA& seen) {
     USERDATA USERD = seen;
-    WRITE_FLOG(run, player_evicted_line(USERD.GAMENAME.str(), cfg.MURVENDALPLANAM), ECHO);
+    WRITE_FLOG(log, player_evicted_line(USERD.GAMENAME.str(), cfg.MURVENDALPLANAM), ECHO);
     USERD.ONPLANET = 0;
     userf.put(player, USERD);
-    CORP_MSG(run, M_MURVENDI, static_cast<std::uint16_t>(player),
+    CORP_MSG(game, log, M_MURVENDI, static_cast<std::uint16_t>(player),
              "~5We evict you from our planet ~2" + PLAND.PLANNAME.str() + "~5!", TDNEW);
   };
   userf.scan<USERDATA>([&](std::uint32_t player, const USERDATA& seen) {
@@ -119,10 +118,10 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
   });
   userf.close();
 
-  RecFile shipf(run.env, cfg.QXPATH + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::Update);
+  RecFile shipf = open_records<SHIPDATA>(game, OpenMode::Update);
   auto evict_ship = [&](std::uint32_t ship, const SHIPDATA& seen) {
     SHIPDATA SHIPD = seen;
-    WRITE_FLOG(run, ship_evicted_line(STRNUM(static_cast<std::int32_t>(ship)), cfg.MURVENDALPLANAM), ECHO);
+    WRITE_FLOG(log, ship_evicted_line(STRNUM(static_cast<std::int32_t>(ship)), cfg.MURVENDALPLANAM), ECHO);
     SHIPD.ONPLANET = 0;
     shipf.put(ship, SHIPD);
   };
@@ -133,10 +132,10 @@ void evict_visitors(Run& run, std::uint32_t home_planet, std::uint16_t home_sect
 }
 
 // The race's ships and the game configuration follow the move.
-void follow_move(Run& run, std::uint16_t old_sector, std::uint16_t new_sector, CONFIGFILE& CONFD) {
-  const Config& cfg = run.cfg;
-  WRITE_FLOG(run, murvendi_moving_line(cfg.MURVENDALPLANAM), ECHO);
-  RecFile murvf(run.env, cfg.QXPATH + MURVENDI_DAT, sizeof(MURVDATA), OpenMode::Update);
+void follow_move(Game& game, const Config& cfg, RunLog& log, std::uint16_t old_sector, std::uint16_t new_sector,
+                 CONFIGFILE& CONFD) {
+  WRITE_FLOG(log, murvendi_moving_line(cfg.MURVENDALPLANAM), ECHO);
+  RecFile murvf = open_records<MURVDATA>(game, OpenMode::Update);
   murvf.scan<MURVDATA>([&](std::uint32_t ship, MURVDATA& MURVD) {
     if (MURVD.LOCATION != old_sector && MURVD.DESTINATION != old_sector) return;
     if (MURVD.LOCATION == old_sector) MURVD.LOCATION = new_sector;
@@ -146,23 +145,22 @@ void follow_move(Run& run, std::uint16_t old_sector, std::uint16_t new_sector, C
   murvf.close();
 
   CONFD.MURVENDAL = new_sector;
-  RecFile conff(run.env, cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::Update);
+  RecFile conff = open_records<CONFIGFILE>(game, OpenMode::Update);
   conff.put(0, CONFD);
   conff.close();
 }
 
 }  // namespace
 
-void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t home_planet, std::uint16_t home_sector,
-                        CONFIGFILE CONFD) {
-  const Config& cfg = run.cfg;
+void home_sector_upkeep(Game& game, const Config& cfg, RunLog& log, Rng& rng, const PLANDATA& PLAND,
+                        std::uint32_t home_planet, std::uint16_t home_sector, CONFIGFILE CONFD) {
   std::uint16_t new_home_sector = PLAND.LOCATION;
 
-  RecFile sectf(run.env, cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
+  RecFile sectf = open_records<SECTDATA>(game, OpenMode::Update);
   SECTDATA SECTD = sectf.get<SECTDATA>(home_sector);
-  guard_home_sector(run, SECTD, home_sector, PLAND);
+  guard_home_sector(game, cfg, log, rng, SECTD, home_sector, PLAND);
   if (new_home_sector != home_sector) {
-    WRITE_FLOG(run, others_moving_line(cfg.MURVENDALPLANAM), ECHO);
+    WRITE_FLOG(log, others_moving_line(cfg.MURVENDALPLANAM), ECHO);
     SECTDATA SECTD2 = sectf.get<SECTDATA>(new_home_sector);
     carry_over(sectf, SECTD, home_sector, SECTD2, new_home_sector);
     sectf.put(new_home_sector, SECTD2);
@@ -171,9 +169,9 @@ void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t home_plan
   }
   sectf.close();
 
-  evict_visitors(run, home_planet, home_sector, PLAND);
+  evict_visitors(game, cfg, log, home_planet, home_sector, PLAND);
 
-  if (new_home_sector != home_sector) follow_move(run, home_sector, new_home_sector, CONFD);
+  if (new_home_sector != home_sector) follow_move(game, cfg, log, home_sector, new_home_sector, CONFD);
 }
 
 }  // namespace murvendi

@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
+#include "log/logs.h"
 
 namespace murvendi {
-
-struct Run;
 
 // PLAND is the home planet as just written as record home_planet; its
 // LOCATION is the home sector from now on. home_sector is the one named in
 // CONFD, the game configuration record as read at the start; the two differ
 // only after a move, which is then recorded in the configuration.
-void home_sector_upkeep(Run& run, const PLANDATA& PLAND, std::uint32_t home_planet, std::uint16_t home_sector,
-                        CONFIGFILE CONFD);
+void home_sector_upkeep(Game& game, const Config& cfg, RunLog& log, Rng& rng, const PLANDATA& PLAND,
+                        std::uint32_t home_planet, std::uint16_t home_sector, CONFIGFILE CONFD);
 
 }  // namespace murvendi

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "base/context.h"
 #include "homeworld/home_sector.h"
-#include "hostdata/recfile.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/messages.h"
@@ -26,9 +25,9 @@ constexpr double MAX_PLANET_FIGHTERS = 1000000.0;
 
 // One stock level by the top-up rule. Every level draws its value, whether
 // it changes or not, so the draws after it stay where they are.
-double top_up(Run& run, double level, double minimum, double ceiling) {
-  double spread = run.cfg.MURVENDALRANDOM;
-  double draw = run.rng.uniform();
+double top_up(const Config& cfg, Rng& rng, double level, double minimum, double ceiling) {
+  double spread = cfg.MURVENDALRANDOM;
+  double draw = rng.uniform();
   double target = minimum * (1.0 - spread / 200.0) + minimum * draw * spread / 100.0;
   double floor = std::trunc(minimum * (1.0 - spread / 100.0));
   if (level >= floor) return level;
@@ -36,9 +35,8 @@ double top_up(Run& run, double level, double minimum, double ceiling) {
   return target > ceiling ? ceiling : target;
 }
 
-void reset_defense(Run& run, PLANDATA& PLAND) {
-  const Config& cfg = run.cfg;
-  WRITE_FLOG(run, defense_reset_line(cfg.MURVENDALPLANAM), ECHO);
+void reset_defense(Game& game, const Config& cfg, RunLog& log, Rng& rng, PLANDATA& PLAND) {
+  WRITE_FLOG(log, defense_reset_line(cfg.MURVENDALPLANAM), ECHO);
   if (cfg.MURVENDALINTERD) PLAND.INTERDICTOR = 1;
   PLAND.PLANETTYPE = cfg.MURVENDALPLATYP;
   PLAND.CITLEVEL = static_cast<std::uint8_t>(cfg.MURVENDALCITTYP);
@@ -46,19 +44,18 @@ void reset_defense(Run& run, PLANDATA& PLAND) {
   PLAND.QATMOS = cfg.MURVENDALQATMOS;
   PLAND.QSECT = cfg.MURVENDALQSECT;
   PLAND.MILREAC = cfg.MURVENDALMILREA;
-  PLAND.DATE = CUR_DATE(run);
-  PLAND.TIME = CUR_TIME(run);
+  PLAND.DATE = CUR_DATE(game.env);
+  PLAND.TIME = CUR_TIME(game.env);
   // The shield word is 16 bits: a target beyond it is held at its top.
-  PLAND.SHIELDS = static_cast<std::uint16_t>(top_up(run, PLAND.SHIELDS, cfg.MURVENDALMINSHI, 65535.0));
-  PLAND.FIGHTERS = trunc_i32(top_up(run, PLAND.FIGHTERS, cfg.MURVENDALMINFIP, 2147483647.0));
-  PLAND.ORE = trunc_i32(top_up(run, PLAND.ORE, cfg.MURVENDALMINFUL, 2147483647.0));
-  PLAND.OREPOP = trunc_i32(top_up(run, PLAND.OREPOP, cfg.MURVENDALMINFUC, 2147483647.0));
+  PLAND.SHIELDS = static_cast<std::uint16_t>(top_up(cfg, rng, PLAND.SHIELDS, cfg.MURVENDALMINSHI, 65535.0));
+  PLAND.FIGHTERS = trunc_i32(top_up(cfg, rng, PLAND.FIGHTERS, cfg.MURVENDALMINFIP, 2147483647.0));
+  PLAND.ORE = trunc_i32(top_up(cfg, rng, PLAND.ORE, cfg.MURVENDALMINFUL, 2147483647.0));
+  PLAND.OREPOP = trunc_i32(top_up(cfg, rng, PLAND.OREPOP, cfg.MURVENDALMINFUC, 2147483647.0));
 }
 
-void store_loot(Run& run, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE) {
-  const Config& cfg = run.cfg;
+void store_loot(const Config& cfg, RunLog& log, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE) {
   if (STEAL_TYPE == T_NONE) return;
-  WRITE_FLOG(run, loot_stored_line(cfg.MURVENDALPLANAM), ECHO);
+  WRITE_FLOG(log, loot_stored_line(cfg.MURVENDALPLANAM), ECHO);
   double fighters = PLAND.FIGHTERS;
   if (STEAL_TYPE == T_USRCR || STEAL_TYPE == T_PLNCR) {
     // Credits that are not a number or infinite would stay so for good:
@@ -83,14 +80,14 @@ void store_loot(Run& run, PLANDATA& PLAND, double STEAL_AMOUNT, std::uint8_t STE
 
 }  // namespace
 
-void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, const std::string& STEAL_MURVENDI) {
-  const Config& cfg = run.cfg;
+void CHECK_MURVENDAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, const Loot& loot, std::uint16_t MURVSEK) {
+  const std::string& STEAL_MURVENDI = loot.STEAL_MURVENDI;
   const std::string& title = cfg.MURVENDALPLANAM;
   const std::string name = cut(title, PLANNAME_CAPACITY);
 
-  std::string creator = STEAL_MURVENDI.empty() ? SELECT_MURVENDI(run, false) : STEAL_MURVENDI;
+  std::string creator = STEAL_MURVENDI.empty() ? SELECT_MURVENDI(game, cfg, log, rng, false) : STEAL_MURVENDI;
 
-  RecFile conff(run.env, cfg.QXPATH + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::ReadOnly);
+  RecFile conff = open_records<CONFIGFILE>(game, OpenMode::ReadOnly);
   CONFIGFILE CONFD = conff.get<CONFIGFILE>(0);
   conff.close();
   std::uint16_t home_sector = CONFD.MURVENDAL;
@@ -98,13 +95,13 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   // Home sector 0 is no sector: its record would be written as one. The
   // home world is left alone tonight.
   if (home_sector == 0) {
-    WRITE_FLOG(run, home_not_kept_line(STRNUM(home_sector), title), ECHO);
+    WRITE_FLOG(log, home_not_kept_line(STRNUM(home_sector), title), ECHO);
     return;
   }
 
   // The search stops on the home planet in the home sector; on the way it
   // notes the last planet of that name elsewhere and the first free record.
-  RecFile planf(run.env, cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::Update);
+  RecFile planf = open_records<PLANDATA>(game, OpenMode::Update);
   PLANDATA PLAND{};
   std::uint32_t found = 0, named = 0, free_record = 0;
   std::uint32_t total = planf.count();
@@ -125,22 +122,22 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   std::uint32_t home_planet = 0;
   if (found != 0) {
     home_planet = found;
-    WRITE_FLOG(run, planet_found_line(STRNUM(static_cast<std::int32_t>(home_planet)), title), ECHO);
+    WRITE_FLOG(log, planet_found_line(STRNUM(static_cast<std::int32_t>(home_planet)), title), ECHO);
   } else if (named != 0) {
     home_planet = named;
     PLAND = planf.get<PLANDATA>(home_planet);
-    WRITE_FLOG(run,
+    WRITE_FLOG(log,
                planet_returned_line(title, STRNUM(static_cast<std::int32_t>(home_planet)), STRNUM(PLAND.LOCATION),
                                     STRNUM(home_sector)),
                ECHO);
     PLAND.LOCATION = home_sector;
   } else if (free_record == 0) {
     planf.close();
-    WRITE_FLOG(run, no_room_line(title), ECHO);
+    WRITE_FLOG(log, no_room_line(title), ECHO);
     return;
   } else {
     home_planet = free_record;
-    WRITE_FLOG(run, rebuilt_line(title, STRNUM(static_cast<std::int32_t>(home_planet))), ECHO);
+    WRITE_FLOG(log, rebuilt_line(title, STRNUM(static_cast<std::int32_t>(home_planet))), ECHO);
     PLAND = zeroed<PLANDATA>();
     PLAND.PLANNAME.set(name);
     PLAND.CREATORNAME.set(creator);
@@ -151,16 +148,16 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
 
   if (PLAND.OWNER != M_MURVENDI) {
     PLAND.OWNER = M_MURVENDI;
-    WRITE_FLOG(run, reinvaded_line(title), ECHO);
-    MESSAGE(run, "~1The Murvendi~6 reinvaded~2 " + PLAND.PLANNAME.str(), TDNEW);
+    WRITE_FLOG(log, reinvaded_line(title), ECHO);
+    MESSAGE(game, log, "~1The Murvendi~6 reinvaded~2 " + PLAND.PLANNAME.str(), TDNEW);
   }
 
-  reset_defense(run, PLAND);
-  store_loot(run, PLAND, STEAL_AMOUNT, STEAL_TYPE);
+  reset_defense(game, cfg, log, rng, PLAND);
+  store_loot(cfg, log, PLAND, loot.STEAL_AMOUNT, loot.STEAL_TYPE);
 
-  if (run.MURVSEK != 0 && run.MURVSEK != PLAND.LOCATION) {
-    WRITE_FLOG(run, planet_moving_line(title, STRNUM(PLAND.LOCATION), STRNUM(run.MURVSEK)), ECHO);
-    PLAND.LOCATION = run.MURVSEK;
+  if (MURVSEK != 0 && MURVSEK != PLAND.LOCATION) {
+    WRITE_FLOG(log, planet_moving_line(title, STRNUM(PLAND.LOCATION), STRNUM(MURVSEK)), ECHO);
+    PLAND.LOCATION = MURVSEK;
   }
   planf.put(home_planet, PLAND);
 
@@ -176,7 +173,7 @@ void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, con
   }
   planf.close();
 
-  home_sector_upkeep(run, PLAND, home_planet, home_sector, CONFD);
+  home_sector_upkeep(game, cfg, log, rng, PLAND, home_planet, home_sector, CONFD);
 }
 
 }  // namespace murvendi

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
+#include "targets/target_kinds.h"
+
 namespace murvendi {
 
-struct Run;
-
 // Keeps the race's home world in order every night: the home planet, its
-// defences and loot, the home sector, visitors, and a requested move.
-void CHECK_MURVENDAL(Run& run, double STEAL_AMOUNT, std::uint8_t STEAL_TYPE, const std::string& STEAL_MURVENDI);
+// defences and the raid's loot, the home sector, visitors, and a move to
+// MURVSEK where the command line asked for one (0: none).
+void CHECK_MURVENDAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, const Loot& loot, std::uint16_t MURVSEK);
 
 }  // namespace murvendi

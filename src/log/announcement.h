@@ -1,10 +1,11 @@
 #pragma once
 
+#include "hostdata/game.h"
+#include "log/logs.h"
+
 namespace murvendi {
 
-struct Run;
-
 // The one-time announcement in the daily news, for a run started with "+".
-void INSTMESSAGE(Run& run);
+void INSTMESSAGE(Game& game, RunLog& log);
 
 }  // namespace murvendi

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/context.h"
 #include "base/stop.h"
 #include "hostdata/records.h"
 #include "platform/path.h"
@@ -52,24 +51,24 @@ int append_text_line(Env& env, const std::string& name, const std::string& text,
   return err;
 }
 
-void console(Run& run, const std::string& text) {
-  if (!run.env.console_line(text)) throw_runtime_error(E_WRITE_FAILED, "cannot write to the console");
+void console(Env& env, const std::string& text) {
+  if (!env.console_line(text)) throw_runtime_error(E_WRITE_FAILED, "cannot write to the console");
 }
 
-void WRITE_FLOG(Run& run, const std::string& text, Echo echo) {
+void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
   std::string line = cut(text);
   // The run log is the night's diary, not part of its changes: a line that
   // cannot be written is lost, and the night goes on.
-  static_cast<void>(append_text_line(run.env, run.cfg.LOGPATH, line));
-  if (echo) console(run, line);
+  static_cast<void>(append_text_line(log.env, log.LOGPATH, line));
+  if (echo) console(log.env, line);
 }
 
-void WRITE_LOG(Run& run, const std::string& text) {
+void WRITE_LOG(Game& game, const std::string& text) {
   // The game's log is the game's file, written with the night's other
   // changes; a board without one gets none.
-  const std::string name = run.cfg.QXPATH + QXGAME_LOG;
+  const std::string name = game_file(game, QXGAME_LOG);
   std::string failure;
-  int err = append_text_line(run.env, name, cut(text), &failure);
+  int err = append_text_line(game.env, name, cut(text), &failure);
   if (err != 0 && err != E_FILE_NOT_FOUND) throw_runtime_error(err, failure);
 }
 

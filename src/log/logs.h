@@ -7,22 +7,43 @@
 
 #include <string>
 
+#include "hostdata/game.h"
 #include "platform/env.h"
+#include "text/clock.h"
 
 namespace murvendi {
 
-struct Run;
+// The night's run log: where its lines go, whether it is secured, and the
+// clock texts of the last reading, which its lines and the messages reuse.
+struct RunLog {
+  explicit RunLog(Env& e) : env(e) {}
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+
+  Env& env;  // the log's file and the console
+  // The full name of the run log (the configured one, or the fallback
+  // beside the program).
+  std::string LOGPATH;
+  // The run log is secured (the start-up checks made sure of it): a stop
+  // from here on says why in it.
+  bool log_ready = false;
+  ClockTexts clock;
+};
+
+// The clock texts through the run log's clock.
+inline std::string DATE_STRING(RunLog& log, Refresh refresh) { return DATE_STRING(log.clock, log.env, refresh); }
+inline std::string TIME_STRING(RunLog& log, Refresh refresh) { return TIME_STRING(log.clock, log.env, refresh); }
 
 // Is a run-log line also shown on the console? A type of its own, so that a
 // clock-text flag cannot be passed for it.
 enum Echo : bool { NOECHO = false, ECHO = true };
 
-void WRITE_FLOG(Run& run, const std::string& text, Echo echo);
-void WRITE_LOG(Run& run, const std::string& text);
+void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo);
+void WRITE_LOG(Game& game, const std::string& text);
 
 // One console line. A console that cannot be written ends the run as a
 // failed write (Runtime error 101).
-void console(Run& run, const std::string& text);
+void console(Env& env, const std::string& text);
 
 // Appends text and CR LF to an existing text file, first cutting the file
 // at an end-of-file mark (character 26) found in its last 128 bytes. Never

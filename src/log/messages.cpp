@@ -1,7 +1,6 @@
 #include "log/messages.h"
 
-#include "base/context.h"
-#include "hostdata/recfile.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/run_log_texts.h"
@@ -10,27 +9,28 @@
 
 namespace murvendi {
 
-void MESSAGE(Run& run, const std::string& text, Refresh refresh) {
+void MESSAGE(Game& game, RunLog& log, const std::string& text, Refresh refresh) {
   MESSDATA MESSD = zeroed<MESSDATA>();
   MESSD.MESSAGE.set(text);
-  MESSD.TIME.set(TIME_STRING(run, refresh));
-  MESSD.DATE.set(DATE_STRING(run, refresh));
-  append_record(run.env, run.cfg.QXPATH + QXOPENG_DAT, &MESSD, sizeof MESSD);
-  WRITE_FLOG(run, news_line(text), NOECHO);
+  MESSD.TIME.set(TIME_STRING(log, refresh));
+  MESSD.DATE.set(DATE_STRING(log, refresh));
+  append_game_record(game, MESSD);
+  WRITE_FLOG(log, news_line(text), NOECHO);
 }
 
-void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
+void PERS_MSG(Game& game, RunLog& log, std::uint16_t sender, std::uint16_t recipient, const std::string& text,
+              Refresh refresh) {
   PMESSDATA PMESSD = zeroed<PMESSDATA>();
   PMESSD.MESSAGE.set(text);
   PMESSD.TTO = recipient;
   PMESSD.TFROM = sender;
-  PMESSD.TIME.set(TIME_STRING(run, refresh));
-  PMESSD.DATE.set(DATE_STRING(run, refresh));
-  append_record(run.env, run.cfg.QXPATH + QXSMF_DAT, &PMESSD, sizeof PMESSD);
-  WRITE_FLOG(run, message_line(STRNUM(sender), STRNUM(recipient), text), NOECHO);
+  PMESSD.TIME.set(TIME_STRING(log, refresh));
+  PMESSD.DATE.set(DATE_STRING(log, refresh));
+  append_game_record(game, PMESSD);
+  WRITE_FLOG(log, message_line(STRNUM(sender), STRNUM(recipient), text), NOECHO);
 }
 
-Recipients corp_recipients(Run& run, std::uint16_t code) {
+Recipients corp_recipients(const Game& game, std::uint16_t code) {
   Recipients to;
   if (!is_corporation_code(code)) {
     to.players.push_back(code);
@@ -38,7 +38,7 @@ Recipients corp_recipients(Run& run, std::uint16_t code) {
   }
   to.corporation = true;
   int corp = corporation_of(code);
-  RecFile users(run.env, run.cfg.QXPATH + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
+  RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
   users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
     if (USERD.ACTIVE != 0 && USERD.CORP == corp) to.players.push_back(static_cast<std::uint16_t>(player));
   });
@@ -46,16 +46,18 @@ Recipients corp_recipients(Run& run, std::uint16_t code) {
   return to;
 }
 
-void CORP_MSG(Run& run, std::uint16_t sender, const Recipients& to, const std::string& text, Refresh refresh) {
+void CORP_MSG(Game& game, RunLog& log, std::uint16_t sender, const Recipients& to, const std::string& text,
+              Refresh refresh) {
   // Of a corporation, only player 1's copy takes the caller's stamp; the
   // others reuse the last one.
   for (std::uint16_t player : to.players) {
-    PERS_MSG(run, sender, player, text, !to.corporation || player == 1 ? refresh : TDOLD);
+    PERS_MSG(game, log, sender, player, text, !to.corporation || player == 1 ? refresh : TDOLD);
   }
 }
 
-void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh) {
-  CORP_MSG(run, sender, corp_recipients(run, recipient), text, refresh);
+void CORP_MSG(Game& game, RunLog& log, std::uint16_t sender, std::uint16_t recipient, const std::string& text,
+              Refresh refresh) {
+  CORP_MSG(game, log, sender, corp_recipients(game, recipient), text, refresh);
 }
 
 }  // namespace murvendi

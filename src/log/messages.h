@@ -9,16 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "hostdata/game.h"
+#include "log/logs.h"
 #include "text/clock.h"
 
 namespace murvendi {
 
-struct Run;
-
-void MESSAGE(Run& run, const std::string& text, Refresh refresh);
-void PERS_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh);
+// Each writes the record to the game's file and its copy to the run log,
+// stamped with the run log's clock texts.
+void MESSAGE(Game& game, RunLog& log, const std::string& text, Refresh refresh);
+void PERS_MSG(Game& game, RunLog& log, std::uint16_t sender, std::uint16_t recipient, const std::string& text,
+              Refresh refresh);
 // To a player, or to every active member of a corporation (owner code).
-void CORP_MSG(Run& run, std::uint16_t sender, std::uint16_t recipient, const std::string& text, Refresh refresh);
+void CORP_MSG(Game& game, RunLog& log, std::uint16_t sender, std::uint16_t recipient, const std::string& text,
+              Refresh refresh);
 
 // Whom a message to an owner code reaches: the player it names, or the
 // corporation's active members in record order, which takes a scan of the
@@ -27,8 +31,9 @@ struct Recipients {
   std::vector<std::uint16_t> players;
   bool corporation = false;
 };
-Recipients corp_recipients(Run& run, std::uint16_t code);
+Recipients corp_recipients(const Game& game, std::uint16_t code);
 // CORP_MSG to recipients resolved before.
-void CORP_MSG(Run& run, std::uint16_t sender, const Recipients& to, const std::string& text, Refresh refresh);
+void CORP_MSG(Game& game, RunLog& log, std::uint16_t sender, const Recipients& to, const std::string& text,
+              Refresh refresh);
 
 }  // namespace murvendi

@@ -82,7 +82,14 @@ class File {
   virtual int close() = 0;
 };
 
-class Env {
+// Local date and time of day: all that the clock texts need of the system.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual ClockReading now() = 0;
+};
+
+class Env : public Clock {
  public:
   Env() = default;
   Env(const Env&) = delete;
@@ -126,8 +133,7 @@ class Env {
   virtual int lock_shared(const std::string& name, std::unique_ptr<FileLock>* out) = 0;
   // The executable's full path, in the platform's own form.
   virtual std::string program_path() = 0;
-  // Local date and time of day.
-  virtual ClockReading now() = 0;
+  // Local date and time of day (Clock::now).
   virtual void sleep_ms(unsigned ms) = 0;
   // One console line; the platform adds its own line end. false on failure.
   virtual bool console_line(const std::string& text) = 0;

@@ -6,14 +6,28 @@
 #include <cstdint>
 #include <string>
 
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
+#include "targets/survey.h"
+
 namespace murvendi {
 
-struct Run;
+// What every theft works with: the game it rewrites, the settings, the
+// survey's figures that its modifier scales by, the generator, the run log.
+struct Raiding {
+  Game& game;
+  const Config& cfg;
+  const Survey& survey;
+  Rng& rng;
+  RunLog& log;
+};
 
-double steal_deployed_fighters(Run& run, std::uint16_t sector, const std::string& thief);
-double steal_ship_fighters(Run& run, std::uint16_t sector, const std::string& thief);
-double steal_planet_fighters(Run& run, std::uint16_t sector, std::uint16_t planet, const std::string& thief);
-double steal_player_credits(Run& run, std::uint16_t sector, std::uint16_t player, const std::string& thief);
-double steal_planet_credits(Run& run, std::uint16_t sector, std::uint16_t planet, const std::string& thief);
+double steal_deployed_fighters(Raiding& raid, std::uint16_t sector, const std::string& thief);
+double steal_ship_fighters(Raiding& raid, std::uint16_t sector, const std::string& thief);
+double steal_planet_fighters(Raiding& raid, std::uint16_t sector, std::uint16_t planet, const std::string& thief);
+double steal_player_credits(Raiding& raid, std::uint16_t sector, std::uint16_t player, const std::string& thief);
+double steal_planet_credits(Raiding& raid, std::uint16_t sector, std::uint16_t planet, const std::string& thief);
 
 }  // namespace murvendi

@@ -1,11 +1,10 @@
-#include "base/context.h"
-#include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/run_log_texts.h"
 #include "raids/amounts.h"
 #include "raids/loot.h"
 #include "raids/raid_messages.h"
+#include "raids/theft.h"
 #include "targets/modifiers.h"
 #include "text/format.h"
 
@@ -13,70 +12,60 @@ namespace murvendi {
 
 namespace {
 
-// A whole amount of at most the count held, so the difference fits.
-std::int32_t fighters_left(std::int32_t fighters, double amount) {
-  return fighters - static_cast<std::int32_t>(amount);
+// The share by FIGHTER_MODIFIER of the record's fighters (scaled by their
+// count, or by the survey's biggest one), bounded by the count held and
+// taken from it: a whole amount of at most the count, so the difference fits.
+template <class R>
+double take_fighters(Raiding& raid, R& record, bool by_survey) {
+  std::int32_t held = record.FIGHTERS;
+  double scale = by_survey ? raid.survey.MAXFIGH : held;
+  double amount = fighter_amount(FIGHTER_MODIFIER(raid.cfg, raid.survey, raid.rng, scale), held);
+  record.FIGHTERS = held - static_cast<std::int32_t>(amount);
+  return amount;
+}
+
+bool carries_fighters_in(const SHIPDATA& SHIPD, std::uint16_t sector) {
+  return SHIPD.SHIPACTIVE != 0 && SHIPD.LOCATION == sector && SHIPD.FIGHTERS > 0;
 }
 
 }  // namespace
 
-double steal_deployed_fighters(Run& run, std::uint16_t sector, const std::string& thief) {
-  RecFile sects(run.env, run.cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::Update);
-  SECTDATA SECTD = sects.get<SECTDATA>(sector);
-  std::int32_t held = SECTD.FIGHTERS;
-  double amount = fighter_amount(FIGHTER_MODIFIER(run, held), held);
-  SECTD.FIGHTERS = fighters_left(held, amount);
-  sects.put(sector, SECTD);
-  sects.close();
-  std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-  WRITE_FLOG(run, deployed_fighters_theft_line(thief, amount_text, STRNUM(sector)), ECHO);
-  warn_owner(run, SECTD.FOWNER, sector,
-             {M_DEPL_FIGHT,
-              "~1" + thief + "~5 stole ~2" + amount_text + "~5 deployed fighters in sector ~2" + STRNUM(sector) + "~5"},
-             {ESCAPE});
-  post_news(run, thief, amount, " abandoned fighters in a sector...");
-  return amount;
+double steal_deployed_fighters(Raiding& raid, std::uint16_t sector, const std::string& thief) {
+  auto take = [&](SECTDATA& SECTD) { return take_fighters(raid, SECTD, false); };
+  auto notice = [&](std::uint32_t, const SECTDATA& SECTD, const std::string& amount) {
+    return TheftNotice{deployed_fighters_theft_line(thief, amount, STRNUM(sector)),
+                       SECTD.FOWNER,
+                       {M_DEPL_FIGHT,
+                        "~1" + thief + "~5 stole ~2" + amount + "~5 deployed fighters in sector ~2" + STRNUM(sector) +
+                            "~5"},
+                       {ESCAPE}};
+  };
+  return steal(raid, sector, thief, TheftTargets<SECTDATA>{sector}, take, notice, " abandoned fighters in a sector...");
 }
 
-double steal_ship_fighters(Run& run, std::uint16_t sector, const std::string& thief) {
-  RecFile ships(run.env, run.cfg.QXPATH + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::Update);
-  double total = 0.0;
-  ships.scan<SHIPDATA>([&](std::uint32_t ship, SHIPDATA& SHIPD) {
-    if (SHIPD.SHIPACTIVE == 0 || SHIPD.LOCATION != sector || SHIPD.FIGHTERS <= 0) return;
-    std::int32_t held = SHIPD.FIGHTERS;
-    // Every ship is scaled by the biggest fighter count of the survey.
-    double amount = fighter_amount(FIGHTER_MODIFIER(run, run.MAXFIGH), held);
-    SHIPD.FIGHTERS = fighters_left(held, amount);
-    total += amount;
-    ships.put(ship, SHIPD);
-    std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-    WRITE_FLOG(run,
-               ship_fighters_theft_line(thief, amount_text, STRNUM(static_cast<std::int32_t>(ship)), STRNUM(sector)),
-               ECHO);
-    warn_owner(run, SHIPD.OWNER, sector,
-               {M_SHIPB_COMP, "~1" + thief + "~5 stole ~2" + amount_text + "~5 fighters from your Ship"},
-               {"~1" + SHIPD.SHIPNAME.str() + "~5 and escaped engaging his Cloaking Device!"});
-  });
-  ships.close();
-  post_news(run, thief, total, " abandoned fighters on some ships...");
-  return total;
+double steal_ship_fighters(Raiding& raid, std::uint16_t sector, const std::string& thief) {
+  // Every ship is scaled by the biggest fighter count of the survey.
+  auto take = [&](SHIPDATA& SHIPD) { return take_fighters(raid, SHIPD, true); };
+  auto notice = [&](std::uint32_t ship, const SHIPDATA& SHIPD, const std::string& amount) {
+    return TheftNotice{
+        ship_fighters_theft_line(thief, amount, STRNUM(static_cast<std::int32_t>(ship)), STRNUM(sector)),
+        SHIPD.OWNER,
+        {M_SHIPB_COMP, "~1" + thief + "~5 stole ~2" + amount + "~5 fighters from your Ship"},
+        {"~1" + SHIPD.SHIPNAME.str() + "~5 and escaped engaging his Cloaking Device!"}};
+  };
+  return steal(raid, sector, thief, TheftTargets<SHIPDATA>{0, carries_fighters_in}, take, notice,
+               " abandoned fighters on some ships...");
 }
 
-double steal_planet_fighters(Run& run, std::uint16_t sector, std::uint16_t planet, const std::string& thief) {
-  RecFile plans(run.env, run.cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::Update);
-  PLANDATA PLAND = plans.get<PLANDATA>(planet);
-  std::int32_t held = PLAND.FIGHTERS;
-  double amount = fighter_amount(FIGHTER_MODIFIER(run, held), held);
-  PLAND.FIGHTERS = fighters_left(held, amount);
-  plans.put(planet, PLAND);
-  plans.close();
-  std::string amount_text = STRNUM(static_cast<std::int32_t>(amount));
-  WRITE_FLOG(run, planet_fighters_theft_line(thief, amount_text, STRNUM(planet), STRNUM(sector)), ECHO);
-  warn_owner(run, PLAND.OWNER, sector,
-             {M_FEDERATION, "~5We detected ~1" + thief + "~5 stealing ~2" + amount_text + "~5 fighters"},
-             {"~5from your Planet ~2" + PLAND.PLANNAME.str() + "~5 !", PLANET_ESCAPE});
-  post_news(run, thief, amount, " abandoned fighters on a planet...");
-  return amount;
+double steal_planet_fighters(Raiding& raid, std::uint16_t sector, std::uint16_t planet, const std::string& thief) {
+  auto take = [&](PLANDATA& PLAND) { return take_fighters(raid, PLAND, false); };
+  auto notice = [&](std::uint32_t, const PLANDATA& PLAND, const std::string& amount) {
+    return TheftNotice{planet_fighters_theft_line(thief, amount, STRNUM(planet), STRNUM(sector)),
+                       PLAND.OWNER,
+                       {M_FEDERATION, "~5We detected ~1" + thief + "~5 stealing ~2" + amount + "~5 fighters"},
+                       {"~5from your Planet ~2" + PLAND.PLANNAME.str() + "~5 !", PLANET_ESCAPE}};
+  };
+  return steal(raid, sector, thief, TheftTargets<PLANDATA>{planet}, take, notice, " abandoned fighters on a planet...");
 }
 
 }  // namespace murvendi

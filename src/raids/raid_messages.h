@@ -3,12 +3,13 @@
 // target, and the race's claim in the daily news.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "hostdata/game.h"
+#include "log/logs.h"
 
 namespace murvendi {
-
-struct Run;
 
 // The escape lines that end most warnings; the ship's own names the ship.
 inline constexpr const char* ESCAPE = "~5and escaped engaging his Cloaking Device!";
@@ -22,10 +23,11 @@ struct ReportLine {
 
 // The probe warning (lines 1 and 2), the report line and its continuation
 // lines, each through CORP_MSG to the owner code's recipients, found once.
-void warn_owner(Run& run, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
-                std::initializer_list<std::string> continuation);
+void warn_owner(Game& game, RunLog& log, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
+                const std::vector<std::string>& continuation);
 
-// The two news lines: "I found <amount or some><ending>".
-void post_news(Run& run, const std::string& thief, double amount, const char* ending);
+// The two news lines: "I found <amount, or some where SHOWSTOLENAMNT is off><ending>".
+void post_news(Game& game, RunLog& log, bool SHOWSTOLENAMNT, const std::string& thief, double amount,
+               const char* ending);
 
 }  // namespace murvendi

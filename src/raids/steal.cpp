@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/context.h"
 #include "log/logs.h"
 #include "log/run_log_texts.h"
 #include "raids/loot.h"
@@ -16,50 +15,51 @@ namespace murvendi {
 
 namespace {
 
-double take_loot(Run& run, std::uint8_t kind, std::uint16_t sector, std::uint16_t target_id, const std::string& thief) {
+double take_loot(Raiding& raid, std::uint8_t kind, std::uint16_t sector, std::uint16_t target_id,
+                 const std::string& thief) {
   switch (kind) {
-    case T_DEPFI: return steal_deployed_fighters(run, sector, thief);
-    case T_SHPFI: return steal_ship_fighters(run, sector, thief);
-    case T_PLNFI: return steal_planet_fighters(run, sector, target_id, thief);
-    case T_USRCR: return steal_player_credits(run, sector, target_id, thief);
-    case T_PLNCR: return steal_planet_credits(run, sector, target_id, thief);
+    case T_DEPFI: return steal_deployed_fighters(raid, sector, thief);
+    case T_SHPFI: return steal_ship_fighters(raid, sector, thief);
+    case T_PLNFI: return steal_planet_fighters(raid, sector, target_id, thief);
+    case T_USRCR: return steal_player_credits(raid, sector, target_id, thief);
+    case T_PLNCR: return steal_planet_credits(raid, sector, target_id, thief);
     default: return 0.0;  // the target list holds no other kind
   }
 }
 
 }  // namespace
 
-void STEAL(Run& run) {
-  std::uint16_t sector = SELECT_SECTOR(run);
-  run.report.raid_sector = sector;
+Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& sector_drawn) {
+  const SelectedSector selected = SELECT_SECTOR(game, cfg, log, rng);
+  const std::uint16_t sector = selected.sector;
+  sector_drawn = sector;
   if (sector == 0) {
-    WRITE_FLOG(run, NO_TARGET_SECTOR_LINE, ECHO);
-    return;
+    WRITE_FLOG(log, NO_TARGET_SECTOR_LINE, ECHO);
+    return {};
   }
-  WRITE_FLOG(run, target_sector_line(STRNUM(sector)), ECHO);
+  WRITE_FLOG(log, target_sector_line(STRNUM(sector)), ECHO);
 
   std::uint8_t kind = T_NONE;
   std::uint16_t target_id = 0;
   {
     // The list lives only until the chosen entry has been read.
     std::vector<TARGENTR> TRGLST;
-    std::uint16_t drawn = ROB_SELECT(run, sector, TRGLST);
+    std::uint16_t drawn = ROB_SELECT(game, cfg, log, rng, sector, TRGLST);
     if (drawn != 0) {
       kind = TRGLST[drawn - 1u].TYP;
       target_id = TRGLST[drawn - 1u].ID;
     }
   }
   if (kind == T_NONE) {
-    WRITE_FLOG(run, NO_TARGET_LINE, ECHO);
-    return;
+    WRITE_FLOG(log, NO_TARGET_LINE, ECHO);
+    return {};
   }
 
-  std::string thief = SELECT_MURVENDI(run, true);
-  NAV_HAZARDS(run, sector);
-  double amount = take_loot(run, kind, sector, target_id, thief);
-  run.STEAL_MURVENDI = thief;
-  run.STEAL_TYPE = kind;
-  run.STEAL_AMOUNT = amount;
+  std::string thief = SELECT_MURVENDI(game, cfg, log, rng, true);
+  NAV_HAZARDS(game, cfg, log, sector);
+  Raiding raiding{game, cfg, selected.figures, rng, log};
+  double amount = take_loot(raiding, kind, sector, target_id, thief);
+  return Loot{thief, kind, amount};
 }
 
 }  // namespace murvendi

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
+#include "targets/target_kinds.h"
+
 namespace murvendi {
 
-struct Run;
-
-// The raid: picks a sector, a target and a thief, steals, and leaves the loot
-// in STEAL_MURVENDI, STEAL_TYPE and STEAL_AMOUNT.
-void STEAL(Run& run);
+// The raid: picks a sector, a target and a thief, steals, and returns the
+// loot that it hands to the home-world upkeep (T_NONE where it took
+// nothing). sector_drawn is set as soon as the sector is drawn (0: none),
+// so that it is known even of a raid that stops later.
+Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& sector_drawn);
 
 }  // namespace murvendi

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/context.h"
 #include "base/stop.h"
+#include "base/version.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "platform/errors.h"
@@ -34,7 +34,7 @@ bool parse_longint(const std::string& text, std::int32_t* out) {
   return true;
 }
 
-std::optional<int> program_info(Run& run, const std::vector<std::string>& args) {
+std::optional<int> program_info(Env& env, const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     std::vector<std::string> lines;
     if (arg == "--version") {
@@ -47,41 +47,39 @@ std::optional<int> program_info(Run& run, const std::vector<std::string>& args) 
                "  +       post the one-time announcement to the players (and raid)",
                "  !       raid without the daily roll",
                "  --help, --version  this text, or the version alone",
-               "Configuration: " + name_beside_program(run.env.program_path(), "CFG") + ". See murvendi(1)."};
+               "Configuration: " + name_beside_program(env.program_path(), "CFG") + ". See murvendi(1)."};
     } else {
       continue;
     }
     for (const std::string& line : lines) {
-      if (!run.env.console_line(line)) return E_WRITE_FAILED;
+      if (!env.console_line(line)) return E_WRITE_FAILED;
     }
     return 0;
   }
   return std::nullopt;
 }
 
-void GET_PARAMETER(Run& run, const std::vector<std::string>& args) {
-  run.INSTMSG = false;
-  run.FORCE = false;
-  run.MURVSEK = 0;
-  run.CFG_EXT = "CFG";
+NightOptions GET_PARAMETER(Env& env, const std::vector<std::string>& args) {
+  NightOptions options;
   for (const std::string& arg : args) {
     if (arg == "+") {
-      run.INSTMSG = true;
+      options.INSTMSG = true;
     } else if (arg == "!") {
-      run.FORCE = true;
+      options.FORCE = true;
     } else if (!arg.empty() && arg[0] == '.' && arg.size() <= 4) {
-      run.CFG_EXT = UPSTRING(arg.substr(1));
+      options.CFG_EXT = UPSTRING(arg.substr(1));
     } else {
       std::int32_t sector = 0;
       if (!parse_longint(arg, &sector) || sector < 1 || sector > MAX_SECTOR) {
-        console(run, "Parameter-Error: Not a sectornumber - " + arg);
-        console(run, SYNTAX_LINE);
+        console(env, "Parameter-Error: Not a sectornumber - " + arg);
+        console(env, SYNTAX_LINE);
         throw Stop{1};
       }
-      run.MURVSEK = static_cast<std::uint16_t>(sector);
+      options.MURVSEK = static_cast<std::uint16_t>(sector);
     }
   }
-  if (run.INSTMSG) run.FORCE = true;
+  if (options.INSTMSG) options.FORCE = true;
+  return options;
 }
 
 }  // namespace murvendi

@@ -5,21 +5,23 @@
 #include <string>
 #include <vector>
 
-namespace murvendi {
+#include "platform/env.h"
+#include "run/night_options.h"
 
-struct Run;
+namespace murvendi {
 
 constexpr const char* SYNTAX_LINE = "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]";
 
-// Sets INSTMSG, FORCE, MURVSEK and CFG_EXT from the arguments (without the
-// program name), or prints the error and the syntax line and stops with 1.
-void GET_PARAMETER(Run& run, const std::vector<std::string>& args);
+// INSTMSG, FORCE, MURVSEK and CFG_EXT from the arguments (without the
+// program name), or the error and the syntax line on the console and a stop
+// with 1.
+NightOptions GET_PARAMETER(Env& env, const std::vector<std::string>& args);
 
 // "--version" or "--help" among the arguments (the first of them counts):
 // the version, or a short usage, on the console, and the exit code (0, or
 // 101 when the console cannot be written); no night runs. nullopt for every
 // other command line, which GET_PARAMETER reads as ever.
-std::optional<int> program_info(Run& run, const std::vector<std::string>& args);
+std::optional<int> program_info(Env& env, const std::vector<std::string>& args);
 
 // A whole number as the program's readers take it: leading blanks and a
 // sign allowed, nothing after the digits, within 32 bits.

@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "base/config_keys.h"
-#include "base/context.h"
 #include "base/stop.h"
 #include "hostdata/fields.h"
 #include "log/logs.h"
@@ -159,14 +158,13 @@ ConfigProblem parse_config_text(const std::string& text, Config& cfg) {
   return {};
 }
 
-std::string config_file_name(Run& run) {
-  if (run.config_name_override) return *run.config_name_override;
-  return name_beside_program(run.env.program_path(), run.CFG_EXT);
+std::string config_file_name(Env& env, const std::string& CFG_EXT) {
+  return name_beside_program(env.program_path(), CFG_EXT);
 }
 
 // The whole file, through checked operations.
-static std::string read_config_file(Run& run, const std::string& name, std::unique_ptr<File>& file) {
-  int err = run.env.open(name, OpenMode::ReadOnly, &file);
+static std::string read_config_file(Env& env, const std::string& name, std::unique_ptr<File>& file) {
+  int err = env.open(name, OpenMode::ReadOnly, &file);
   if (err != 0) throw_runtime_error(err, "cannot open " + name_as_found(name) + " for reading");
   std::string text;
   err = read_to_end(*file, 0, 4096, text);
@@ -174,25 +172,24 @@ static std::string read_config_file(Run& run, const std::string& name, std::uniq
   return text;
 }
 
-void READ_CONFIG(Run& run) {
-  std::string name = config_file_name(run);
-  console(run, "Reading MURVENDI-Configuration: " + name);
+Config READ_CONFIG(Env& env, const std::string& name) {
+  console(env, "Reading MURVENDI-Configuration: " + name);
   std::unique_ptr<File> file;
-  std::string text = read_config_file(run, name, file);
+  std::string text = read_config_file(env, name, file);
   Config cfg;
   ConfigProblem problem = parse_config_text(text, cfg);
   if (problem.line != 0) {
-    console(run, "Error Line " + STRNUM(problem.line) + ": " + problem.line_as_read);
-    console(run, problem.message);
+    console(env, "Error Line " + STRNUM(problem.line) + ": " + problem.line_as_read);
+    console(env, problem.message);
     file->close();
     throw Stop{1};
   }
   int err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(name));
-  run.cfg = cfg;
-  console(run, "QxPath:  " + run.cfg.QXPATH);
-  console(run, "LogPath: " + run.cfg.LOGPATH);
-  run.cfg.LOGPATH += "MURVENDI.LOG";
+  console(env, "QxPath:  " + cfg.QXPATH);
+  console(env, "LogPath: " + cfg.LOGPATH);
+  cfg.LOGPATH += "MURVENDI.LOG";
+  return cfg;
 }
 
 }  // namespace murvendi

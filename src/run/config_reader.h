@@ -6,19 +6,19 @@
 
 #include "base/config.h"
 #include "base/config_keys.h"
+#include "platform/env.h"
 
 namespace murvendi {
 
-struct Run;
+// Reads the configuration file of this name, prints its three console lines
+// and returns the settings with LOGPATH turned into the full name of the
+// run log. A bad line stops the run with 1; a file that cannot be opened or
+// read is a runtime error.
+Config READ_CONFIG(Env& env, const std::string& name);
 
-// Reads the configuration file named after the program (or the tools'
-// override) into run.cfg, prints its three console lines and turns LOGPATH
-// into the full name of the run log. A bad line stops the run with 1; a
-// file that cannot be opened or read is a runtime error.
-void READ_CONFIG(Run& run);
-
-// The configuration file's name for this run.
-std::string config_file_name(Run& run);
+// The configuration file named after the program, with the extension from
+// the command line.
+std::string config_file_name(Env& env, const std::string& CFG_EXT);
 
 // Reads the settings of one text into cfg, as READ_CONFIG does for the
 // file. Returns 0, or the number of the offending line with its message.

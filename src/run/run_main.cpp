@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "base/context.h"
 #include "base/stop.h"
+#include "base/version.h"
 #include "homeworld/desert.h"
 #include "homeworld/murvendal.h"
 #include "log/announcement.h"
@@ -18,54 +18,68 @@
 
 namespace murvendi {
 
-void EXT_RANDOMIZE(Run& run) {
+Rng EXT_RANDOMIZE(Clock& clock) {
   // The time of day and the date are two readings of the clock.
-  ClockReading time_of_day = run.env.now();
+  ClockReading time_of_day = clock.now();
   std::uint32_t seed = static_cast<std::uint32_t>(time_of_day.hour * 256 + time_of_day.minute) |
                        (static_cast<std::uint32_t>(time_of_day.second * 256 + time_of_day.hundredths) << 16);
-  ClockReading date = run.env.now();
+  ClockReading date = clock.now();
   seed += static_cast<std::uint32_t>(date.month) * 131268143u + static_cast<std::uint32_t>(date.day) * 173u;
-  run.rng.state = seed;
+  return Rng{seed};
 }
 
 double activation_threshold(const Config& cfg) { return 1.0 - cfg.ACTIVATIONRATE / 100.0; }
 
-bool raid_today(Run& run) {
-  if (run.FORCE) return true;
-  double draw = run.rng.uniform();
-  double threshold = activation_threshold(run.cfg);
+bool raid_today(bool FORCE, const Config& cfg, Rng& rng) {
+  if (FORCE) return true;
+  double draw = rng.uniform();
+  double threshold = activation_threshold(cfg);
   return draw >= threshold;
 }
 
-static void night(Run& run, const std::vector<std::string>& args) {
-  console(run, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
-  EXT_RANDOMIZE(run);
-  if (run.seed_override) run.rng.state = *run.seed_override;
-  GET_PARAMETER(run, args);
-  READ_CONFIG(run);
+void read_night_config(Night& n) {
+  const NightOverrides& o = n.overrides;
+  use_config(n, READ_CONFIG(n.env, o.config_name ? *o.config_name : config_file_name(n.env, n.options.CFG_EXT)));
+}
+
+static void night(Night& n, const std::vector<std::string>& args) {
+  n.report = {};
+  console(n.env, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
+  n.rng = EXT_RANDOMIZE(n.env);
+  if (n.overrides.seed) n.rng.state = *n.overrides.seed;
+
+  n.options = GET_PARAMETER(n.env, args);
+  read_night_config(n);
   // From here the night's changes to the game are held back until they can
   // be written together; the run log, wherever it ends up, is written as
   // the night goes.
-  run.journal.begin(run.cfg.QXPATH, &run.cfg.LOGPATH);
-  run.journal.files = journal_rules();
-  run.STEAL_MURVENDI.clear();
-  run.STEAL_TYPE = T_NONE;
-  run.STEAL_AMOUNT = 0.0;
-  CHECK_PATHES(run);
-  if (run.MURVSEK != 0) CHECK_MURVSEK(run);
-  if (run.INSTMSG) INSTMESSAGE(run);
-  run.report.raid_set_out = raid_today(run);
-  if (run.report.raid_set_out) {
-    STEAL(run);
+  n.journal.begin(n.game.QXPATH, &n.log.LOGPATH);
+  n.journal.files = journal_rules();
+
+  n.game_lock = lock_game(n.game);
+  n.journal.night = CHECK_PATHES(n.log, n.game, n.options.CFG_EXT);
+  recover_interrupted_night(n.journal, n.game, n.log);
+  sign_game_log(n.game, n.log);
+  if (n.options.MURVSEK != 0) n.options.MURVSEK = CHECK_MURVSEK(n.game, n.log, n.options.MURVSEK);
+  if (n.options.INSTMSG) INSTMESSAGE(n.game, n.log);
+
+  n.report.raid_set_out = raid_today(n.options.FORCE, n.cfg, n.rng);
+  Loot loot;
+  if (n.report.raid_set_out) {
+    loot = STEAL(n.game, n.cfg, n.log, n.rng, n.report.raid_sector);
   } else {
-    WRITE_FLOG(run, NOTHING_TO_STEAL_LINE, ECHO);
+    WRITE_FLOG(n.log, NOTHING_TO_STEAL_LINE, ECHO);
   }
-  CHECK_MURVENDAL(run, run.STEAL_AMOUNT, run.STEAL_TYPE, run.STEAL_MURVENDI);
-  DESERT(run);
-  JournalStatus written = run.journal.commit();
+  n.report.loot = loot;
+  CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, loot, n.options.MURVSEK);
+  Desertion deserted = DESERT(n.game, n.cfg, n.log, n.rng);
+  n.report.desertion_sector = deserted.sector;
+  n.report.deserted_fighters = deserted.fighters;
+
+  JournalStatus written = n.journal.commit();
   if (written.error != 0) throw_journal_failure(written);
-  WRITE_FLOG(run, DONE_LINE, ECHO);
-  WRITE_FLOG(run, "", NOECHO);
+  WRITE_FLOG(n.log, DONE_LINE, ECHO);
+  WRITE_FLOG(n.log, "", NOECHO);
 }
 
 // After a stop the run log says why (the console's line) and what became
@@ -80,17 +94,17 @@ struct StopNote {
   std::string undo_failure;
 };
 
-static void note_stop(Run& run, const StopNote& stop) {
-  run.journal.end();
-  if (!run.log_ready || stop.reason.empty()) return;
+static void note_stop(Night& n, const StopNote& stop) {
+  n.journal.end();
+  if (!n.log.log_ready || stop.reason.empty()) return;
   try {
     if (stop.half_written) {
-      WRITE_FLOG(run, stopped_half_written_line(stop.reason, stop.undo_failure), ECHO);
-      WRITE_FLOG(run, HALF_WRITTEN_ADVICE_LINE, ECHO);
+      WRITE_FLOG(n.log, stopped_half_written_line(stop.reason, stop.undo_failure), ECHO);
+      WRITE_FLOG(n.log, HALF_WRITTEN_ADVICE_LINE, ECHO);
     } else if (stop.committed) {
-      WRITE_FLOG(run, stopped_committed_line(stop.reason), NOECHO);
+      WRITE_FLOG(n.log, stopped_committed_line(stop.reason), NOECHO);
     } else {
-      WRITE_FLOG(run, stopped_unwritten_line(stop.reason), NOECHO);
+      WRITE_FLOG(n.log, stopped_unwritten_line(stop.reason), NOECHO);
     }
   } catch (const std::bad_alloc&) {
     // Out of memory again: the console line is all there is.
@@ -99,41 +113,41 @@ static void note_stop(Run& run, const StopNote& stop) {
   }
 }
 
-int run_night(Run& run, const std::vector<std::string>& args) {
-  if (std::optional<int> told = program_info(run, args)) return *told;
+int run_night(Night& n, const std::vector<std::string>& args) {
+  if (std::optional<int> told = program_info(n.env, args)) return *told;
   // The night's directories are found once, not again for every line of
   // its logs and messages.
   DirectoryCacheScope directories;
   int code = 0;
   StopNote note;
   try {
-    night(run, args);
+    night(n, args);
   } catch (const Stop& stop) {
     code = stop.code;
   } catch (const RuntimeError& error) {
     note.reason = runtime_error_line(error);
-    run.env.console_line(note.reason);
+    n.env.console_line(note.reason);
     code = error.number;
     note.committed = error.committed;
     note.half_written = error.half_written;
     note.undo_failure = error.undo_failure;
   } catch (const std::bad_alloc&) {
     note.reason = runtime_error_line(RuntimeError{E_OUT_OF_MEMORY, "out of memory", false, false, {}});
-    run.env.console_line(note.reason);
+    n.env.console_line(note.reason);
     code = E_OUT_OF_MEMORY;
   }
-  if (code != 0) note_stop(run, note);
-  run.journal.end();
+  if (code != 0) note_stop(n, note);
+  n.journal.end();
   // Held until the changes are durable and the journal is gone.
-  run.game_lock.reset();
+  n.game_lock.reset();
   return code;
 }
 
 int run_main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  Run run(*Env::Default());
-  return run_night(run, args);
+  Night night(*Env::Default());
+  return run_night(night, args);
 }
 
 }  // namespace murvendi

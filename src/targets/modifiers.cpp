@@ -1,7 +1,5 @@
 #include "targets/modifiers.h"
 
-#include "base/context.h"
-
 namespace murvendi {
 
 namespace {
@@ -14,14 +12,14 @@ double share(double low, double high, double spread, double u, double x, double 
 
 }  // namespace
 
-double FIGHTER_MODIFIER(Run& run, double x) {
-  double u = run.rng.uniform();
-  return share(run.cfg.FIGHTERRATELOW, run.cfg.FIGHTERRATEHIGH, run.cfg.FIGHTERRATERAND, u, x, run.MAXFIGH);
+double FIGHTER_MODIFIER(const Config& cfg, const Survey& survey, Rng& rng, double x) {
+  double u = rng.uniform();
+  return share(cfg.FIGHTERRATELOW, cfg.FIGHTERRATEHIGH, cfg.FIGHTERRATERAND, u, x, survey.MAXFIGH);
 }
 
-double CREDIT_MODIFIER(Run& run, double x) {
-  double u = run.rng.uniform();
-  return share(run.cfg.CREDITRATELOW, run.cfg.CREDITRATEHIGH, run.cfg.CREDITRATERAND, u, x, run.MAXCRED);
+double CREDIT_MODIFIER(const Config& cfg, const Survey& survey, Rng& rng, double x) {
+  double u = rng.uniform();
+  return share(cfg.CREDITRATELOW, cfg.CREDITRATEHIGH, cfg.CREDITRATERAND, u, x, survey.MAXCRED);
 }
 
 }  // namespace murvendi

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "base/context.h"
-#include "hostdata/recfile.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/run_log_texts.h"
@@ -18,12 +17,11 @@ bool is_fighter_entry(std::uint8_t typ) { return typ == T_DEPFI || typ == T_SHPF
 
 }  // namespace
 
-void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST) {
-  const std::string& dir = run.cfg.QXPATH;
+void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENTR>& TRGLST) {
   TRGLST.clear();
   TRGLST.reserve(TARGET_CAPACITY);
   {
-    RecFile sects(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+    RecFile sects = open_records<SECTDATA>(game, OpenMode::ReadOnly);
     SECTDATA SECTD = sects.get<SECTDATA>(sector);
     if (SECTD.FIGHTERS > 0 && owner_qualifies(SECTD.FOWNER)) {
       TRGLST.push_back({T_DEPFI, 0, static_cast<double>(SECTD.FIGHTERS)});
@@ -31,7 +29,7 @@ void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGL
     sects.close();
   }
   {
-    RecFile ships(run.env, dir + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::ReadOnly);
+    RecFile ships = open_records<SHIPDATA>(game, OpenMode::ReadOnly);
     std::size_t pool = 0;  // 1-based index of the pooled entry, 0 until the first ship
     ships.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& SHIPD) {
       if (SHIPD.SHIPACTIVE == 0 || SHIPD.LOCATION != sector || SHIPD.FIGHTERS <= 0) return;
@@ -44,7 +42,7 @@ void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGL
     ships.close();
   }
   {
-    RecFile plans(run.env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+    RecFile plans = open_records<PLANDATA>(game, OpenMode::ReadOnly);
     plans.scan<PLANDATA>([&](std::uint32_t planet, const PLANDATA& PLAND) {
       // Only while both entries of a planet would fit.
       if (TRGLST.size() >= TARGET_CAPACITY - 1) return;
@@ -58,7 +56,7 @@ void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGL
     plans.close();
   }
   {
-    RecFile users(run.env, dir + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
+    RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
     users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
       if (TRGLST.size() >= TARGET_CAPACITY) return;
       if (USERD.ACTIVE == 0 || USERD.LOCATION != sector) return;
@@ -69,20 +67,21 @@ void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGL
   }
 }
 
-std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST) {
-  collect_targets(run, sector, TRGLST);
+std::uint16_t ROB_SELECT(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t sector,
+                         std::vector<TARGENTR>& TRGLST) {
+  collect_targets(game, sector, TRGLST);
   const std::size_t TRGFIL = TRGLST.size();
-  WRITE_FLOG(run, target_list_line(STRNUM(static_cast<std::int32_t>(TRGFIL))), ECHO);
+  WRITE_FLOG(log, target_list_line(STRNUM(static_cast<std::int32_t>(TRGFIL))), ECHO);
 
   double smallest = -1.0, largest = 0.0, sum = 0.0;
   for (TARGENTR& entry : TRGLST) {
-    if (is_fighter_entry(entry.TYP)) entry.NUMBER *= run.cfg.FIGHTERCREDITS;
+    if (is_fighter_entry(entry.TYP)) entry.NUMBER *= cfg.FIGHTERCREDITS;
     if (smallest == -1.0 || entry.NUMBER < smallest) smallest = entry.NUMBER;
     if (entry.NUMBER > largest) largest = entry.NUMBER;
     sum += entry.NUMBER;
   }
   double average = TRGFIL == 0 ? 0.0 : sum / static_cast<double>(TRGFIL);
-  WRITE_FLOG(run, target_values_line(CREDNUM(smallest), CREDNUM(largest), CREDNUM(sum), CREDNUM(average)), ECHO);
+  WRITE_FLOG(log, target_values_line(CREDNUM(smallest), CREDNUM(largest), CREDNUM(sum), CREDNUM(average)), ECHO);
 
   double total = 0.0;
   for (TARGENTR& entry : TRGLST) {
@@ -91,8 +90,8 @@ std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& 
     entry.NUMBER = std::trunc(entry.NUMBER / 1000.0);
     total += entry.NUMBER;
   }
-  double point = draw_point(run.rng, &total);
-  WRITE_FLOG(run, random_range_line(whole_number(total), whole_number(point)), ECHO);
+  double point = draw_point(rng, &total);
+  WRITE_FLOG(log, random_range_line(whole_number(total), whole_number(point)), ECHO);
 
   std::size_t drawn = weighted_walk(TRGFIL, [&](std::size_t entry) { return TRGLST[entry - 1].NUMBER; }, point);
   return static_cast<std::uint16_t>(drawn);  // 0..2000

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace murvendi {
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
+#include "targets/target_kinds.h"
 
-struct Run;
+namespace murvendi {
 
 // One target. NUMBER holds the amount (fighters or credits) while the list
 // is filled, then the value in credits, and at the end the weight.
@@ -23,10 +27,11 @@ constexpr std::size_t TARGET_CAPACITY = 2000;
 // Fills TRGLST (entries 1..TRGFIL are TRGLST[0..size-1]) from the four game
 // files, logs three lines and returns the 1-based index of the drawn entry,
 // or 0. The list stays with the caller, who releases it.
-std::uint16_t ROB_SELECT(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST);
+std::uint16_t ROB_SELECT(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t sector,
+                         std::vector<TARGENTR>& TRGLST);
 
 // The collecting step alone: the list as it stands before valuing, each
 // NUMBER still the amount.
-void collect_targets(Run& run, std::uint16_t sector, std::vector<TARGENTR>& TRGLST);
+void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENTR>& TRGLST);
 
 }  // namespace murvendi

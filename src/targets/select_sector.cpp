@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/context.h"
-#include "hostdata/recfile.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/run_log_texts.h"
@@ -27,10 +26,10 @@ void COUNT_TSIZE(SizeClasses& classes, double value) {
 namespace {
 
 // What the survey adds up: the value array (element s - 1 is sector s) and
-// the four figures it leaves in the run. Kept here, not in the run, while the
-// files are read: sums in the run's memory would be written back at every
-// record, and the additions each wait for the one before.
-struct Survey {
+// the four figures. Kept in this value while the files are read: sums
+// behind a pointer would be written back at every record, and the
+// additions each wait for the one before.
+struct SurveySums {
   double* SECTINF;
   double FIGHTERCREDITS;
   double ALLCRED = 0.0;
@@ -56,10 +55,9 @@ struct Survey {
 
 bool in_universe(std::uint16_t location) { return location >= 1 && location <= MAX_SECTOR; }
 
-Survey survey(Run& run, Survey sv) {
-  const std::string& dir = run.cfg.QXPATH;
+SurveySums survey(const Game& game, SurveySums sv) {
   {
-    RecFile sects(run.env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+    RecFile sects = open_records<SECTDATA>(game, OpenMode::ReadOnly);
     std::uint32_t total = sects.count();
     std::uint32_t sector = 1;
     do {  // at least one record, and none beyond sector 5000
@@ -70,14 +68,14 @@ Survey survey(Run& run, Survey sv) {
     sects.close();
   }
   {
-    RecFile ships(run.env, dir + QXSHIP_DAT, sizeof(SHIPDATA), OpenMode::ReadOnly);
+    RecFile ships = open_records<SHIPDATA>(game, OpenMode::ReadOnly);
     ships.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& SHIPD) {
       if (SHIPD.SHIPACTIVE != 0 && in_universe(SHIPD.LOCATION)) sv.count_fighters(SHIPD.LOCATION, SHIPD.FIGHTERS);
     });
     ships.close();
   }
   {
-    RecFile plans(run.env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+    RecFile plans = open_records<PLANDATA>(game, OpenMode::ReadOnly);
     plans.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) {
       if (PLAND.ACTIVE == 0 || !owner_qualifies(PLAND.OWNER) || !in_universe(PLAND.LOCATION)) return;
       sv.count_fighters(PLAND.LOCATION, PLAND.FIGHTERS);
@@ -86,7 +84,7 @@ Survey survey(Run& run, Survey sv) {
     plans.close();
   }
   {
-    RecFile users(run.env, dir + QXUSER_DAT, sizeof(USERDATA), OpenMode::ReadOnly);
+    RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
     users.scan<USERDATA>([&](std::uint32_t, const USERDATA& USERD) {
       if (USERD.ACTIVE != 0 && in_universe(USERD.LOCATION)) sv.count_credits(USERD.LOCATION, USERD.CREDITS.get());
     });
@@ -97,14 +95,11 @@ Survey survey(Run& run, Survey sv) {
 
 }  // namespace
 
-std::vector<double> survey_sector_values(Run& run) {
-  std::vector<double> SECTINF(MAX_SECTOR, 0.0);
-  Survey sv = survey(run, Survey{SECTINF.data(), run.cfg.FIGHTERCREDITS});
-  run.ALLCRED = sv.ALLCRED;
-  run.ALLFIGH = sv.ALLFIGH;
-  run.MAXCRED = sv.MAXCRED;
-  run.MAXFIGH = sv.MAXFIGH;
-  return SECTINF;
+SectorValues survey_sector_values(const Game& game, const Config& cfg) {
+  SectorValues values{std::vector<double>(MAX_SECTOR, 0.0), {}};
+  SurveySums sv = survey(game, SurveySums{values.SECTINF.data(), cfg.FIGHTERCREDITS});
+  values.figures = Survey{sv.ALLCRED, sv.ALLFIGH, sv.MAXCRED, sv.MAXFIGH};
+  return values;
 }
 
 SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF) {
@@ -123,24 +118,26 @@ SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF) {
   return weighing;
 }
 
-std::uint16_t SELECT_SECTOR(Run& run) {
-  std::vector<double> SECTINF = survey_sector_values(run);
-  SectorWeighing weighing = weigh_sectors(run.cfg, SECTINF);
+SelectedSector SELECT_SECTOR(const Game& game, const Config& cfg, RunLog& log, Rng& rng) {
+  SectorValues values = survey_sector_values(game, cfg);
+  std::vector<double>& SECTINF = values.SECTINF;
+  const Survey& figures = values.figures;
+  SectorWeighing weighing = weigh_sectors(cfg, SECTINF);
   double total = weighing.total;
 
   const auto& counters = weighing.classes.counters;
-  WRITE_FLOG(run, survey_line(), ECHO);
-  WRITE_FLOG(run,
+  WRITE_FLOG(log, survey_line(), ECHO);
+  WRITE_FLOG(log,
              sector_sizes_line({STRNUM(counters[0]), STRNUM(counters[1]), STRNUM(counters[2]), STRNUM(counters[3]),
                                 STRNUM(counters[4]), STRNUM(counters[5])}),
              ECHO);
-  WRITE_FLOG(run, largest_targets_line(whole_number(run.MAXFIGH), CREDNUM(run.MAXCRED)), ECHO);
-  WRITE_FLOG(run, overall_targets_line(whole_number(run.ALLFIGH), CREDNUM(run.ALLCRED)), ECHO);
-  double point = draw_point(run.rng, &total);
-  WRITE_FLOG(run, random_range_line(whole_number(total), whole_number(point)), ECHO);
+  WRITE_FLOG(log, largest_targets_line(whole_number(figures.MAXFIGH), CREDNUM(figures.MAXCRED)), ECHO);
+  WRITE_FLOG(log, overall_targets_line(whole_number(figures.ALLFIGH), CREDNUM(figures.ALLCRED)), ECHO);
+  double point = draw_point(rng, &total);
+  WRITE_FLOG(log, random_range_line(whole_number(total), whole_number(point)), ECHO);
 
   std::size_t sector = weighted_walk(SECTINF, point);
-  return static_cast<std::uint16_t>(sector);  // 0..5000
+  return SelectedSector{static_cast<std::uint16_t>(sector), figures};  // 0..5000
 }
 
 }  // namespace murvendi

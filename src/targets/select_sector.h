@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
+#include "targets/survey.h"
 
 namespace murvendi {
-
-struct Run;
 
 // The six size classes of a sector's value, by its ratio to LOWERLIMIT:
 // below 2, 2-3, 4-7, 8-15, 16-31, 32 and more.
@@ -24,9 +26,13 @@ struct SizeClasses {
 void COUNT_TSIZE(SizeClasses& classes, double value);
 
 // The survey alone: the value in credits of every sector (element s - 1 is
-// sector s) from the sector, ship, planet and player files, read only.
-// Sets ALLCRED, ALLFIGH, MAXCRED and MAXFIGH.
-std::vector<double> survey_sector_values(Run& run);
+// sector s) from the sector, ship, planet and player files, read only,
+// and the survey's figures.
+struct SectorValues {
+  std::vector<double> SECTINF;
+  Survey figures;
+};
+SectorValues survey_sector_values(const Game& game, const Config& cfg);
 
 // The weighting alone: every value below LOWERLIMIT becomes 0.0, every
 // other one is counted in its size class and becomes its weight.
@@ -38,7 +44,11 @@ SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF);
 
 // Surveys the sector, ship, planet and player files, logs the analysis,
 // draws a sector by weight and returns it (1..5000), or 0 when the draw
-// finds none. Sets ALLCRED, ALLFIGH, MAXCRED and MAXFIGH.
-std::uint16_t SELECT_SECTOR(Run& run);
+// finds none, with the survey's figures for the amount modifiers.
+struct SelectedSector {
+  std::uint16_t sector = 0;
+  Survey figures;
+};
+SelectedSector SELECT_SECTOR(const Game& game, const Config& cfg, RunLog& log, Rng& rng);
 
 }  // namespace murvendi

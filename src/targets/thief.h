@@ -2,14 +2,17 @@
 
 #include <string>
 
-namespace murvendi {
+#include "base/config.h"
+#include "base/rng.h"
+#include "hostdata/game.h"
+#include "log/logs.h"
 
-struct Run;
+namespace murvendi {
 
 constexpr const char* FALLBACK_THIEF = "Zeckach Shaudchuath";
 
 // Picks an active race captain at random (the fallback name when none is
 // found) and, with reward, raises his ship's corbomite.
-std::string SELECT_MURVENDI(Run& run, bool reward);
+std::string SELECT_MURVENDI(Game& game, const Config& cfg, RunLog& log, Rng& rng, bool reward);
 
 }  // namespace murvendi

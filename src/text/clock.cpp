@@ -1,6 +1,5 @@
 #include "text/clock.h"
 
-#include "base/context.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -25,14 +24,14 @@ std::string time_text(const ClockReading& reading) {
   return cut(STRNUMN(hour, 2) + ":" + STRNUMN(reading.minute, 2) + ":" + STRNUMN(reading.second, 2) + suffix, 11);
 }
 
-std::string DATE_STRING(Run& run, Refresh refresh) {
-  if (refresh) run.LDATE = date_text(run.env.now());
-  return run.LDATE;
+std::string DATE_STRING(ClockTexts& texts, Clock& clock, Refresh refresh) {
+  if (refresh) texts.LDATE = date_text(clock.now());
+  return texts.LDATE;
 }
 
-std::string TIME_STRING(Run& run, Refresh refresh) {
-  if (refresh) run.LTIME = time_text(run.env.now());
-  return run.LTIME;
+std::string TIME_STRING(ClockTexts& texts, Clock& clock, Refresh refresh) {
+  if (refresh) texts.LTIME = time_text(clock.now());
+  return texts.LTIME;
 }
 
 std::uint16_t TRANS_DATE(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
@@ -53,14 +52,14 @@ std::uint16_t TRANS_TIME(std::uint16_t hour, std::uint16_t minute) {
   return static_cast<std::uint16_t>(hour * 60u + minute);
 }
 
-std::uint16_t CUR_DATE(Run& run) {
-  ClockReading reading = run.env.now();
+std::uint16_t CUR_DATE(Clock& clock) {
+  ClockReading reading = clock.now();
   return TRANS_DATE(static_cast<std::uint16_t>(reading.day), static_cast<std::uint16_t>(reading.month),
                     static_cast<std::uint16_t>(reading.year));
 }
 
-std::uint16_t CUR_TIME(Run& run) {
-  ClockReading reading = run.env.now();
+std::uint16_t CUR_TIME(Clock& clock) {
+  ClockReading reading = clock.now();
   return TRANS_TIME(static_cast<std::uint16_t>(reading.hour), static_cast<std::uint16_t>(reading.minute));
 }
 

@@ -69,7 +69,7 @@ TEST(Desert, GuardingPlanetsShieldTheirSectorAndItsNeighboursBothWays) {
   DirectRun d(2);
   d.run.cfg.MURVENDALFISTYP = F_OFFENS;
   d.write(g);
-  DESERT(d.run);
+  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
 
   EXPECT_EQ(d.log(), (std::vector<std::string>{
                          "...-deployed-fighters-analyse (targets, 601000 fighters):...",
@@ -105,7 +105,7 @@ TEST(Desert, ACorporationsGroupTellsEveryActiveMember) {
   }
   DirectRun d(2);  // the one group drawn, the rate certain
   d.write(g);
-  DESERT(d.run);
+  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
 
   Game after = d.read();
   EXPECT_EQ(changed_fields(g, after),
@@ -143,7 +143,7 @@ TEST(Desert, TheRateRisesFromTheMinimumToCertainty) {
     deploy(g, 2, c.fighters, 7);
     DirectRun d(c.seed);
     d.write(g);
-    DESERT(d.run);
+    DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
 
     std::vector<std::string> log = {
         "...-deployed-fighters-analyse (targets, " + std::to_string(c.fighters) + " fighters):...",
@@ -170,7 +170,7 @@ TEST(Desert, BelowTheMinimumNothingIsDrawn) {
   deploy(g, 3, 999, corporation_code(2));
   DirectRun d(5);
   d.write(g);
-  DESERT(d.run);
+  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...-deployed-fighters-analyse (targets, 9999 fighters):...",
                                                 "...no deployed fighters desert, less than min. ..."}));
   EXPECT_EQ(d.run.rng.state, 5u);  // no draw taken
@@ -184,7 +184,7 @@ TEST(Desert, ADrawPastTheLastWeightSelectsNoSector) {
   // weight, as seed 601's 0.99939 x 16 + 1 = 16.99 does.
   DirectRun d(601);
   d.write(g);
-  DESERT(d.run);
+  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...-deployed-fighters-analyse (targets, 10000 fighters):...",
                                                 range_line("16", "16"), "...no target-sector selected..."}));
   Rng after_one{601};
@@ -200,7 +200,7 @@ TEST(Desert, FightersBeyond32BitsAreCountedWhole) {
   deploy(g, 3, 2000000000, 8);
   DirectRun d(2);  // 0.19884 x 1260 + 1: the first group
   d.write(g);
-  DESERT(d.run);
+  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
   EXPECT_EQ(d.log(), (std::vector<std::string>{
                          "...-deployed-fighters-analyse (targets, 4000000000 fighters):...",
                          range_line("1260", "251"),
@@ -236,7 +236,7 @@ TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
     DirectRun d(2);  // the roll, 0.99038, above the rate
     d.run.cfg.DESERTMINRATFIG = c.minimum;
     d.write(g);
-    DESERT(d.run);
+    DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
     std::vector<std::string> log = {"...-deployed-fighters-analyse (targets, 5000 fighters):..."};
     log.insert(log.end(), c.after_analysis.begin(), c.after_analysis.end());
     EXPECT_EQ(d.log(), log);
@@ -248,7 +248,7 @@ TEST(Desert, ANegativeCountIsInTheTotalWithNoWeight) {
   deploy(g, 2, -20000, 7);
   d.write(g);
   DESRARR list(MAX_SECTOR + 1);
-  survey_desertion(d.run, list);
+  survey_desertion(d.run.game, d.run.cfg, list);
   EXPECT_EQ(list[2].FIGHTERS, -20000);
   EXPECT_EQ(list[2].HIT, 0.0);
   EXPECT_EQ(desertion_total(list), -20000);
@@ -262,7 +262,7 @@ TEST(Desert, SectorsBeyondTheListAreLeftOut) {
   g.planet(1) = citadel(MAX_SECTOR + 1, 7);  // guards nothing the list knows
   DirectRun d(2);  // the roll, 0.99038, above the rate
   d.write(g);
-  DESERT(d.run);
+  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
   std::vector<std::string> log = d.log();
   ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0], "...-deployed-fighters-analyse (targets, 20000 fighters):...");
@@ -289,11 +289,11 @@ TEST(Desert, AFailedRewriteEndsTheRunWithItsErrorNumber) {
   DirectRun d(2);  // the one group drawn, the rate certain
   d.write(g);
   NoSectorUpdate env(&d.env);
-  murvendi::Run run(env);
-  run.cfg = d.run.cfg;
+  murvendi::Night run(env);
+  use_config(run, d.run.cfg);
   run.rng = d.run.rng;
   try {
-    DESERT(run);
+    DESERT(run.game, run.cfg, run.log, run.rng);
     ADD_FAILURE() << "the failed open was taken for success";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, E_ACCESS_DENIED);

@@ -199,7 +199,9 @@ TEST(HomePlanet, RebuiltWithTodaysThiefAsCreatorAndNoCaptainDrawn) {
   g.planet(2) = zeroed<PLANDATA>();
   d.write(g);
 
-  CHECK_MURVENDAL(d.run, 1000.0, T_DEPFI, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_DEPFI, 1000.0},
+
+                  d.run.options.MURVSEK);
   EXPECT_EQ(d.log(), (std::vector<std::string>{"...Murvendal destroyed, creating new one (planet 2)...",
                                                 "...resetting Murvendal-defense...",
                                                 "...storing some of the stolen fighters/credits on Murvendal..."}));
@@ -256,7 +258,7 @@ TEST(DefenceReset, SetsTheFixedFieldsAndTopsUpOnlyStocksBelowTheirFloors) {
   p.OREPOP = -5;         // signed: below the floor
   d.write(g);
 
-  CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
 
   // Seed 4242 draws 0.50840 for the shields, 0.97199 for the colonists
   // and, after the four stock draws whether they change a stock or not,
@@ -293,7 +295,7 @@ TEST(DefenceReset, InterdictorLeftAloneWhenNotConfiguredAndShieldsAreUnsigned) {
   p.INTERDICTOR = 0;
   p.SHIELDS = 40000;  // above the floor as a 16-bit unsigned value
   d.write(g);
-  CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
   EXPECT_EQ(changed_fields(g, d.read()), stamped(1));
 }
 
@@ -312,7 +314,7 @@ TEST(DefenceReset, ShieldTargetBeyondTheWordIsCapped) {
   p.OREPOP = 100000;
   g.sector(1).FIGHTERS = 2000000;  // above the home sector's widened target too
   d.write(g);
-  CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
   EXPECT_EQ(changed_fields(g, d.read()), join(stamped(1), {change(PLAN, 1, "SHIELDS", 100, 65535)}));
 }
 
@@ -337,7 +339,8 @@ TEST(DefenceReset, DateAndTimeWordsFollowTheClock) {
     g.planet(1).DATE = 1;
     g.planet(1).TIME = 2;
     d.write(g);
-    CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     PLANDATA p = d.read().planets[1];
     EXPECT_EQ(std::uint16_t{p.DATE}, c.date) << c.clock.year << "-" << c.clock.month << "-" << c.clock.day;
     EXPECT_EQ(std::uint16_t{p.TIME}, c.time) << c.clock.hour << ":" << c.clock.minute;
@@ -379,7 +382,8 @@ TEST(Loot, StoresItsShareWithinTheCaps) {
     p.CREDITS = c.credits_before;
     p.FIGHTERS = c.fighters_before;
     d.write(g);
-    CHECK_MURVENDAL(d.run, c.amount, c.type, "Vrask Thul");
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", c.type, c.amount},
+                    d.run.options.MURVSEK);
     std::vector<std::string> expected = stamped(1);
     if (c.fighters_before != c.fighters_after) {
       expected.push_back(change(PLAN, 1, "FIGHTERS", c.fighters_before, c.fighters_after));
@@ -398,7 +402,7 @@ TEST(Loot, NothingStolenStoresNothing) {
   guarded_home_sector(g, 1);
   g.planet(1) = settled_home("Murvendal", 1);
   d.write(g);
-  CHECK_MURVENDAL(d.run, 5000, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 5000}, d.run.options.MURVSEK);
   EXPECT_EQ(changed_fields(g, d.read()), stamped(1));
   EXPECT_EQ(d.log().back(), "...resetting Murvendal-defense...");
 }
@@ -415,7 +419,8 @@ TEST(HomePlanet, LongNameIsComparedAndStoredByItsFirst41Characters) {
     guarded_home_sector(g, 1);
     g.planet(1) = settled_home(kept.c_str(), 1);
     d.write(g);
-    CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     EXPECT_EQ(d.log().front(), "...planet 1 identified as " + name + "...");
     EXPECT_EQ(changed_fields(g, d.read()), stamped(1));
   }
@@ -426,7 +431,8 @@ TEST(HomePlanet, LongNameIsComparedAndStoredByItsFirst41Characters) {
     guarded_home_sector(g, 1);
     g.planet(1) = zeroed<PLANDATA>();
     d.write(g);
-    CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     PLANDATA p = d.read().planets[1];
     EXPECT_EQ(p.PLANNAME.str(), kept);
     EXPECT_EQ(d.log().front(), "..." + name + " destroyed, creating new one (planet 1)...");

@@ -45,7 +45,8 @@ TEST(HomeSector, HazardGrowsTowardsItsSettlingValueAndStaysWithin100) {
     g.sector(1).NAVHAZ = c.stored;
     g.planet(1) = settled_home("Murvendal", 1);
     d.write(g);
-    CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
     std::vector<std::string> expected;
     if (c.stored != c.grown) expected.push_back(change(SECT, 1, "NAVHAZ", c.stored, c.grown));
     EXPECT_EQ(changed_fields(g, d.read()), join(expected, stamped(1)));
@@ -87,7 +88,8 @@ TEST(HomeSector, PlayersFightersAreConfiscatedAndEveryGroupBecomesTheRacesAndIsT
     // After the planet's four stocks, seed 31337 draws 0.79624 for the
     // sector (support/seeds.h): 807,500 + 85,000 x 0.79624 fighters.
     const std::int32_t target = 875180;
-    CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK);
 
     Game after = d.read();
     std::int32_t fighters = c.fighters > target ? c.fighters : target;
@@ -154,7 +156,7 @@ TEST(HomeSector, VisitorsOnTheHomePlanetAreSetDownPlayersWithAMessage) {
     s.ONPLANET = v.onplanet;
   }
   d.write(g);
-  CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
 
   Game after = d.read();
   EXPECT_EQ(changed_fields(g, after),
@@ -325,7 +327,7 @@ TEST(HomeSector, MoveCarriesTheHomeWorldOverToTheNewSector) {
 
 TEST(HomeSector, MoveLeavesAnotherOwnersMinesAndTheNewSectorKeepsItsOwn) {
   DirectRun d;
-  d.run.MURVSEK = 6;
+  d.run.options.MURVSEK = 6;
   Game g = home_game(10);  // a ring: 5 and 7 are the new home's neighbours both ways
   SECTDATA& old_home = g.sector(1);
   old_home.NAVHAZ = 20;
@@ -340,7 +342,7 @@ TEST(HomeSector, MoveLeavesAnotherOwnersMinesAndTheNewSectorKeepsItsOwn) {
   new_home.MOWNER = 4;
   g.planet(1) = settled_home("Murvendal", 1);
   d.write(g);
-  CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
 
   EXPECT_EQ(changed_fields(g, d.read()),
             (std::vector<std::string>{
@@ -370,7 +372,7 @@ TEST(HomeSector, NoMoveWithoutARequest) {
   g.planet(2) = settled_home("Outpost", 1);
   g.murv(1).DESTINATION = 1;
   d.write(g);
-  CHECK_MURVENDAL(d.run, 0.0, T_NONE, "Vrask Thul");
+  CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0}, d.run.options.MURVSEK);
   EXPECT_EQ(changed_fields(g, d.read()), stamped(1));
 }
 

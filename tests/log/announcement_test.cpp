@@ -24,8 +24,8 @@ struct Announced {
 Announced announce(bool twice = false) {
   testing::DirectRun d(1, {1995, 12, 21, 21, 15, 3, 0});
   d.write(testing::basic_game());
-  INSTMESSAGE(d.run);
-  if (twice) INSTMESSAGE(d.run);
+  INSTMESSAGE(d.run.game, d.run.log);
+  if (twice) INSTMESSAGE(d.run.game, d.run.log);
   return {d.read().news, d.log(), d.env.console, d.env.sleeps};
 }
 

@@ -47,10 +47,11 @@ class ClosingConsoleEnv : public ScratchEnv {
 struct Logs {
   TempDir dir;
   ClosingConsoleEnv env;
-  Run run{env};
+  Night run{env};
   Logs() {
     run.cfg.LOGPATH = (dir.path() / "MURVENDI.LOG").string();
     run.cfg.QXPATH = dir.path().string() + "\\";
+    use_config(run, run.cfg);
   }
   testing::fs::path log() const { return dir.path() / "MURVENDI.LOG"; }
   testing::fs::path game_log() const { return dir.path() / QXGAME_LOG; }
@@ -59,9 +60,9 @@ struct Logs {
 TEST(WriteFlog, LinesEndWithCrLf) {
   Logs l;
   write_file(l.log(), "");
-  WRITE_FLOG(l.run, "first", NOECHO);
-  WRITE_FLOG(l.run, "", NOECHO);
-  WRITE_FLOG(l.run, "...done.", NOECHO);
+  WRITE_FLOG(l.run.log, "first", NOECHO);
+  WRITE_FLOG(l.run.log, "", NOECHO);
+  WRITE_FLOG(l.run.log, "...done.", NOECHO);
   EXPECT_EQ(read_file(l.log()), "first\r\n\r\n...done.\r\n");
   EXPECT_TRUE(l.env.console.empty());
 }
@@ -70,9 +71,9 @@ TEST(WriteFlog, EchoShowsTheSameText) {
   Logs l;
   write_file(l.log(), "");
   const std::string long_text(300, 'e');
-  WRITE_FLOG(l.run, "...-Sector 5: 100 credits", ECHO);
-  WRITE_FLOG(l.run, long_text, ECHO);
-  WRITE_FLOG(l.run, "quiet", NOECHO);
+  WRITE_FLOG(l.run.log, "...-Sector 5: 100 credits", ECHO);
+  WRITE_FLOG(l.run.log, long_text, ECHO);
+  WRITE_FLOG(l.run.log, "quiet", NOECHO);
   EXPECT_EQ(testing::read_lines(l.log()),
             (std::vector<std::string>{"...-Sector 5: 100 credits", std::string(255, 'e'), "quiet"}));
   EXPECT_EQ(l.env.console, (std::vector<std::string>{"...-Sector 5: 100 credits", std::string(255, 'e')}));
@@ -80,7 +81,7 @@ TEST(WriteFlog, EchoShowsTheSameText) {
 
 TEST(WriteFlog, MissingLogGetsNothingButTheEchoStays) {
   Logs l;
-  WRITE_FLOG(l.run, "lost", ECHO);
+  WRITE_FLOG(l.run.log, "lost", ECHO);
   EXPECT_FALSE(testing::fs::exists(l.log()));
   EXPECT_EQ(l.env.console, std::vector<std::string>{"lost"});
 }
@@ -89,7 +90,7 @@ TEST(WriteFlog, ReadOnlyLogIsLeftAlone) {
   Logs l;
   write_file(l.log(), "kept\r\n");
   testing::fs::permissions(l.log(), testing::fs::perms::owner_read);
-  WRITE_FLOG(l.run, "lost", NOECHO);
+  WRITE_FLOG(l.run.log, "lost", NOECHO);
   EXPECT_EQ(read_file(l.log()), "kept\r\n");
 }
 
@@ -98,13 +99,13 @@ TEST(WriteFlog, FailedEchoIsRuntimeError101) {
   write_file(l.log(), "");
   l.env.console_closed = true;
   try {
-    WRITE_FLOG(l.run, "text", ECHO);
+    WRITE_FLOG(l.run.log, "text", ECHO);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 101);
   }
   EXPECT_EQ(read_file(l.log()), "text\r\n");  // the log line is written before the echo
-  WRITE_FLOG(l.run, "quiet", NOECHO);        // no console, no error
+  WRITE_FLOG(l.run.log, "quiet", NOECHO);        // no console, no error
 }
 
 TEST(WriteFlog, EndOfFileMarkInTheLast128BytesCutsTheFile) {
@@ -128,7 +129,7 @@ TEST(WriteFlog, EndOfFileMarkInTheLast128BytesCutsTheFile) {
     std::string old(c.size, 'a');
     for (std::size_t m : c.marks) old[m] = '\x1a';
     write_file(l.log(), old);
-    WRITE_FLOG(l.run, "new", NOECHO);
+    WRITE_FLOG(l.run.log, "new", NOECHO);
     EXPECT_EQ(read_file(l.log()), old.substr(0, c.kept) + "new\r\n") << c.size << " " << c.marks.size();
   }
 }
@@ -212,8 +213,8 @@ TEST(WriteLog, AppendsToTheGameLogOnly) {
   Logs l;
   write_file(l.log(), "");
   write_file(l.game_log(), std::string(50, 'g') + "\x1a" + "junk");
-  WRITE_LOG(l.run, "\x1b[0;32m");
-  WRITE_LOG(l.run, std::string(300, 'x'));
+  WRITE_LOG(l.run.game, "\x1b[0;32m");
+  WRITE_LOG(l.run.game, std::string(300, 'x'));
   EXPECT_EQ(read_file(l.game_log()), std::string(50, 'g') + "\x1b[0;32m\r\n" + std::string(255, 'x') + "\r\n");
   EXPECT_EQ(read_file(l.log()), "");
   EXPECT_TRUE(l.env.console.empty());
@@ -221,7 +222,7 @@ TEST(WriteLog, AppendsToTheGameLogOnly) {
 
 TEST(WriteLog, NeverCreatesTheGameLog) {
   Logs l;
-  WRITE_LOG(l.run, "line");
+  WRITE_LOG(l.run.game, "line");
   EXPECT_FALSE(testing::fs::exists(l.game_log()));
 }
 
@@ -245,9 +246,9 @@ TEST(WriteFlog, LogDeletedDuringTheRunGetsNothingAndTheRunEnds0) {
   LogDeletingEnv env;
   env.log = root.path() / "MURVENDI.LOG";
   env.program = (root.path() / "MURVENDI.EXE").string();
-  murvendi::Run run(env);
+  murvendi::Night run(env);
   // A seed whose first draw says "no raid" at a rate of 1.
-  run.seed_override = testing::seed_where([](Rng& r) { return r.uniform() < 0.5; });
+  run.overrides.seed = testing::seed_where([](Rng& r) { return r.uniform() < 0.5; });
   EXPECT_EQ(run_night(run, {}), 0);
   EXPECT_FALSE(testing::fs::exists(env.log));
   EXPECT_EQ(env.console.back(), "...done.");

@@ -49,8 +49,8 @@ std::string u16le(unsigned v) { return std::string{static_cast<char>(v & 0xFF), 
 TEST(Message, RecordByteForByte) {
   Messages m;
   m.write();
-  MESSAGE(m.run, "~2Hello", TDNEW);
-  MESSAGE(m.run, "", TDOLD);
+  MESSAGE(m.run.game, m.run.log, "~2Hello", TDNEW);
+  MESSAGE(m.run.game, m.run.log, "", TDOLD);
   const std::string stamp = pstr("09:15:03 PM", 11) + pstr("12/21/07", 8);
   EXPECT_EQ(m.file(QXOPENG_DAT), pstr("~2Hello", 160) + stamp + pstr("", 160) + stamp);
   EXPECT_EQ(m.log(), (std::vector<std::string>{"...Daily-Log: \"~2Hello\"...", "...Daily-Log: \"\"..."}));
@@ -61,7 +61,7 @@ TEST(Message, TimeIsTakenBeforeTheDate) {
   Messages m;
   m.write();
   m.env.clock = {1995, 12, 31, 23, 59, 59, 0};  // the second reading is in the new year
-  MESSAGE(m.run, "x", TDNEW);
+  MESSAGE(m.run.game, m.run.log, "x", TDNEW);
   EXPECT_EQ(m.file(QXOPENG_DAT), pstr("x", 160) + pstr("11:59:59 PM", 11) + pstr("01/01/08", 8));
 }
 
@@ -70,8 +70,8 @@ TEST(Message, LongTextsAreCutInTheRecordsOnly) {
   m.write();
   std::string text;
   for (int i = 0; i < 200; ++i) text += static_cast<char>('a' + i % 26);
-  MESSAGE(m.run, text, TDNEW);
-  PERS_MSG(m.run, 65535, 12, text, TDOLD);
+  MESSAGE(m.run.game, m.run.log, text, TDNEW);
+  PERS_MSG(m.run.game, m.run.log, 65535, 12, text, TDOLD);
   testing::Game g = m.read();
   ASSERT_EQ(g.news.size(), 1u);
   ASSERT_EQ(g.messages.size(), 1u);
@@ -84,8 +84,8 @@ TEST(Message, LongTextsAreCutInTheRecordsOnly) {
 TEST(PersMsg, RecordByteForByte) {
   Messages m;
   m.write();
-  PERS_MSG(m.run, 65535, 12, "~1The Murvendi~5 were here.", TDNEW);
-  PERS_MSG(m.run, 0, 12, "", TDOLD);
+  PERS_MSG(m.run.game, m.run.log, 65535, 12, "~1The Murvendi~5 were here.", TDNEW);
+  PERS_MSG(m.run.game, m.run.log, 0, 12, "", TDOLD);
   const std::string stamp = pstr("09:15:03 PM", 11) + pstr("12/21/07", 8);
   EXPECT_EQ(m.file(QXSMF_DAT), pstr("~1The Murvendi~5 were here.", 76) + std::string(84, '\0') + u16le(12) +
                                    u16le(65535) + stamp + pstr("", 76) + std::string(84, '\0') + u16le(12) +
@@ -97,7 +97,9 @@ TEST(PersMsg, RecordByteForByte) {
 TEST(PersMsg, SenderCodesAreLoggedUnsigned) {
   Messages m;
   m.write();
-  for (std::uint16_t from : std::initializer_list<std::uint16_t>{65535, 65534, 65533, 65532, 7}) PERS_MSG(m.run, from, 65525, "t", TDOLD);
+  for (std::uint16_t from : std::initializer_list<std::uint16_t>{65535, 65534, 65533, 65532, 7}) {
+    PERS_MSG(m.run.game, m.run.log, from, 65525, "t", TDOLD);
+  }
   EXPECT_EQ(m.log(), (std::vector<std::string>{
                          "...PersMsg (from 65535 to 65525): \"t\"...", "...PersMsg (from 65534 to 65525): \"t\"...",
                          "...PersMsg (from 65533 to 65525): \"t\"...", "...PersMsg (from 65532 to 65525): \"t\"...",
@@ -114,10 +116,10 @@ TEST(Message, MissingFilesGetNothingReadOnlyOnesAreRuntimeErrors) {
   testing::fs::remove(dir / QXOPENG_DAT);
   write_file(dir / QXSMF_DAT, "old");
   testing::fs::permissions(dir / QXSMF_DAT, testing::fs::perms::owner_read);
-  MESSAGE(m.run, "news", TDNEW);
+  MESSAGE(m.run.game, m.run.log, "news", TDNEW);
   EXPECT_FALSE(testing::fs::exists(dir / QXOPENG_DAT));
   try {
-    PERS_MSG(m.run, 65535, 3, "pm", TDOLD);
+    PERS_MSG(m.run.game, m.run.log, 65535, 3, "pm", TDOLD);
     ADD_FAILURE() << "a read-only message file passed as written";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 5);
@@ -132,7 +134,7 @@ TEST(CorpMsg, OtherCodesGoToOneRecipient) {
     Messages m;
     m.write();  // no players needed: the player file is not read
     testing::fs::remove(m.game() / QXUSER_DAT);
-    CORP_MSG(m.run, 65535, code, "t", TDNEW);
+    CORP_MSG(m.run.game, m.run.log, 65535, code, "t", TDNEW);
     auto pm = m.personal();
     ASSERT_EQ(pm.size(), 1u) << code;
     EXPECT_EQ(std::uint16_t{pm[0].TTO}, code);
@@ -159,10 +161,10 @@ TEST(CorpMsg, FanOutInRecordOrderWithTheLastStamp) {
   Messages m;
   corporation(m.records, false);
   m.write();
-  TIME_STRING(m.run, TDNEW);  // 09:15:03 PM
-  DATE_STRING(m.run, TDNEW);
+  TIME_STRING(m.run.log, TDNEW);  // 09:15:03 PM
+  DATE_STRING(m.run.log, TDNEW);
   m.env.clock = {2025, 3, 5, 8, 0, 0, 0};
-  CORP_MSG(m.run, 65535, 65525, "to the corp", TDNEW);
+  CORP_MSG(m.run.game, m.run.log, 65535, 65525, "to the corp", TDNEW);
   auto pm = m.personal();
   ASSERT_EQ(pm.size(), 3u);
   const std::uint16_t want[] = {2, 4, 5};
@@ -183,9 +185,9 @@ TEST(CorpMsg, OnlyPlayerOneTakesTheCallersFlag) {
   Messages m;
   corporation(m.records, true);
   m.write();
-  m.run.LTIME = "old";
-  m.run.LDATE = "old";
-  CORP_MSG(m.run, 65534, 65525, "x", TDNEW);
+  m.run.log.clock.LTIME = "old";
+  m.run.log.clock.LDATE = "old";
+  CORP_MSG(m.run.game, m.run.log, 65534, 65525, "x", TDNEW);
   auto pm = m.personal();
   ASSERT_EQ(pm.size(), 4u);
   const std::uint16_t want[] = {1, 2, 4, 5};
@@ -202,7 +204,7 @@ TEST(CorpMsg, MissingPlayerFileIsRuntimeError2) {
   m.write();
   testing::fs::remove(m.game() / QXUSER_DAT);
   try {
-    CORP_MSG(m.run, 65535, 65525, "x", TDNEW);
+    CORP_MSG(m.run.game, m.run.log, 65535, 65525, "x", TDNEW);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 2);
@@ -215,7 +217,7 @@ TEST(CorpMsg, PlayerFileOfRecordZeroOnlyIsRuntimeError100) {
   Messages m;
   m.write();  // QXUSER.DAT holds record 0 alone
   try {
-    CORP_MSG(m.run, 65535, 65525, "x", TDNEW);
+    CORP_MSG(m.run.game, m.run.log, 65535, 65525, "x", TDNEW);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 100);

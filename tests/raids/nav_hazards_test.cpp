@@ -32,7 +32,7 @@ TEST(NavHazards, RisesByTheStepCappedAtOneHundredAndIsAlwaysRewritten) {
     g.sector(6).NAVHAZ = c.hazard;
     g.sector(6).FIGHTERS = 12;
     u.write(g);
-    NAV_HAZARDS(u.run, 6);
+    NAV_HAZARDS(u.run.game, u.run.cfg, u.run.log, 6);
     Game after = u.read();
     EXPECT_EQ(int{after.sectors[6].NAVHAZ}, c.now) << int{c.hazard} << " + " << c.step;
     g.sectors[6].NAVHAZ = static_cast<std::uint8_t>(c.now);
@@ -55,7 +55,7 @@ TEST(NavHazards, FileErrorsEndTheRun) {
     u.write(raid_game());
     if (c.error) u.faults.fail(c.op, 1, c.error);
     try {
-      NAV_HAZARDS(u.run, c.sector);
+      NAV_HAZARDS(u.run.game, u.run.cfg, u.run.log, c.sector);
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, c.error ? c.error : E_READ_PAST_END);

@@ -30,7 +30,8 @@ TEST(StealUnit, EachMessageReadsTheClockAnewOnlyAtItsFirstLine) {
   player(g, 2, 4, 5e6);
   u.write(g);
   u.run.rng.state = ROBS_THE_ONE_TARGET;
-  STEAL(u.run);
+  std::uint16_t sector = 0;
+  STEAL(u.run.game, u.run.cfg, u.run.log, u.run.rng, sector);
   Game after = u.read();
   ASSERT_EQ(after.messages.size(), 4u);
   ASSERT_EQ(after.news.size(), 2u);
@@ -53,7 +54,8 @@ TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
   player(g, 3, 9, 0).CORP = 3;
   u.write(g);
   u.run.rng.state = ROBS_THE_ONE_TARGET;
-  STEAL(u.run);
+  std::uint16_t sector = 0;
+  STEAL(u.run.game, u.run.cfg, u.run.log, u.run.rng, sector);
   Game after = u.read();
   ASSERT_EQ(after.messages.size(), 10u);
   const auto& m = after.messages;
@@ -74,12 +76,14 @@ TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
   ship(g, 9, 3, 50, 0).OWNER = 2;
   u.write(g);
   u.run.rng.state = ROBS_THE_ONE_TARGET;
-  STEAL(u.run);
+  std::uint16_t sector = 0;
+  Loot loot = STEAL(u.run.game, u.run.cfg, u.run.log, u.run.rng, sector);
   Game after = u.read();
   std::int32_t left = after.ships[4].FIGHTERS;
-  EXPECT_EQ(u.run.STEAL_MURVENDI, "Kzar Tolvak");
-  EXPECT_EQ(u.run.STEAL_TYPE, T_SHPFI);
-  EXPECT_EQ(u.run.STEAL_AMOUNT, 100 - left);
+  EXPECT_EQ(sector, 3);
+  EXPECT_EQ(loot.STEAL_MURVENDI, "Kzar Tolvak");
+  EXPECT_EQ(loot.STEAL_TYPE, T_SHPFI);
+  EXPECT_EQ(loot.STEAL_AMOUNT, 100 - left);
   EXPECT_EQ(std::int32_t{after.ships[7].FIGHTERS}, 0);
   EXPECT_EQ(std::int32_t{after.ships[9].FIGHTERS}, 50);
 
@@ -90,14 +94,13 @@ TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
     player(h, 1, 5, 600);  // worth a raid at 1, too little to be drawn as a target
     v.write(h);
     v.run.rng.state = ROBS_THE_ONE_TARGET;  // the sector, when it is worth a raid
-    v.run.STEAL_MURVENDI = "untouched";
-    v.run.STEAL_TYPE = 9;
-    v.run.STEAL_AMOUNT = -3;
-    STEAL(v.run);
+    std::uint16_t sector = 9999;
+    Loot none = STEAL(v.run.game, v.run.cfg, v.run.log, v.run.rng, sector);
     EXPECT_EQ(v.log().back(), sector_found ? "...no target selected..." : "...no target-sector selected...");
-    EXPECT_EQ(v.run.STEAL_MURVENDI, "untouched");
-    EXPECT_EQ(v.run.STEAL_TYPE, 9);
-    EXPECT_EQ(v.run.STEAL_AMOUNT, -3);
+    EXPECT_EQ(sector, sector_found ? 5 : 0);
+    EXPECT_EQ(none.STEAL_MURVENDI, "");
+    EXPECT_EQ(none.STEAL_TYPE, T_NONE);
+    EXPECT_EQ(none.STEAL_AMOUNT, 0.0);
   }
 }
 
@@ -122,14 +125,15 @@ TEST(StealUnit, ASharePastTheWholeTakesNoMoreThanIsHeld) {
       r.below(1);
       return hit && r.uniform() > 0.5;
     });
-    STEAL(u.run);
+    std::uint16_t sector = 0;
+  Loot loot = STEAL(u.run.game, u.run.cfg, u.run.log, u.run.rng, sector);
     Game after = u.read();
     if (credits) {
       EXPECT_EQ(after.users[2].CREDITS.get(), 0.5);
-      EXPECT_EQ(u.run.STEAL_AMOUNT, 5000);
+      EXPECT_EQ(loot.STEAL_AMOUNT, 5000);
     } else {
       EXPECT_EQ(std::int32_t{after.sectors[4].FIGHTERS}, 0);
-      EXPECT_EQ(u.run.STEAL_AMOUNT, 25);
+      EXPECT_EQ(loot.STEAL_AMOUNT, 25);
     }
   }
 }
@@ -142,12 +146,13 @@ TEST(StealUnit, AShipTotalBeyondThirtyTwoBitsIsWrittenWhole) {
   u.write(g);
   // 8e9 fighters: weight 1.6e9 for the sector and the pool.
   u.run.rng.state = ROBS_THE_ONE_TARGET;
-  STEAL(u.run);
+  std::uint16_t sector = 0;
+  Loot loot = STEAL(u.run.game, u.run.cfg, u.run.log, u.run.rng, sector);
   Game after = u.read();
   double T = 0;
   for (std::size_t n = 1; n <= 4; ++n) T += 2000000000.0 - after.ships[n].FIGHTERS;
   EXPECT_GT(T, 2147483647.0);
-  EXPECT_EQ(u.run.STEAL_AMOUNT, T);
+  EXPECT_EQ(loot.STEAL_AMOUNT, T);
   ASSERT_EQ(after.news.size(), 2u);
   EXPECT_EQ(after.news[1].MESSAGE.str(), "~EI found " + whole_number(T) + " abandoned fighters on some ships...");
   EXPECT_EQ(u.log()[3], "...-t.fighters overall: 8000000000 f., t.credits overall: 0 c. ...");
@@ -174,7 +179,8 @@ TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
     dry.faults.keep_journal = true;
     dry.write(g);
     dry.run.rng.state = seed;
-    STEAL(dry.run);
+    std::uint16_t sector = 0;
+    STEAL(dry.run.game, dry.run.cfg, dry.run.log, dry.run.rng, sector);
     second_ship_write = nth_on(dry.faults, FileOp::Write, QXSHIP_DAT, 2);
     ASSERT_NE(second_ship_write, 0u);
   }
@@ -183,8 +189,9 @@ TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
   u.write(g);
   u.run.rng.state = seed;
   u.faults.fail(FileOp::Write, second_ship_write, E_WRITE_FAILED);
+  std::uint16_t sector = 0;
   try {
-    STEAL(u.run);
+    STEAL(u.run.game, u.run.cfg, u.run.log, u.run.rng, sector);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, E_WRITE_FAILED);
@@ -195,7 +202,7 @@ TEST(StealUnit, AFailedRewriteEndsTheRaidAndKeepsWhatWasWritten) {
   EXPECT_EQ(int{after.sectors[3].NAVHAZ}, 7);
   EXPECT_EQ(after.messages.size(), 4u);  // the first owner's warning only
   EXPECT_TRUE(after.news.empty());
-  EXPECT_EQ(u.run.STEAL_TYPE, T_NONE);
+  EXPECT_EQ(sector, 3) << "the sector drawn is known of a raid that stopped";
 }
 
 }  // namespace

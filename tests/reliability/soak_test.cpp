@@ -192,7 +192,7 @@ TEST(Soak, ConsecutiveNightsKeepTheGameSound) {
     env.program = (root.path() / "MURVENDI.EXE").string();
     int exit_code;
     {
-      murvendi::Run run(env);
+      murvendi::Night run(env);
       exit_code = run_night(run, args);
     }
     ASSERT_EQ(exit_code, 0) << (env.console.empty() ? "" : env.console.back());

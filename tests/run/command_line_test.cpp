@@ -1,6 +1,5 @@
 // The argument rules in their order, and every argument that fits none.
 
-#include "base/context.h"
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +21,9 @@ struct Parsed {
 
 Parsed parse(const std::vector<std::string>& args) {
   ScratchEnv env;
-  murvendi::Run run(env);
-  run.CFG_EXT = "OLD";  // GET_PARAMETER starts from its own defaults
-  run.MURVSEK = 99;
-  run.FORCE = run.INSTMSG = true;
-  GET_PARAMETER(run, args);
+  NightOptions options = GET_PARAMETER(env, args);
   EXPECT_TRUE(env.console.empty());
-  return {run.INSTMSG, run.FORCE, run.MURVSEK, run.CFG_EXT};
+  return {options.INSTMSG, options.FORCE, options.MURVSEK, options.CFG_EXT};
 }
 
 TEST(CommandLine, AcceptedArguments) {
@@ -74,10 +69,9 @@ TEST(CommandLine, BadArgumentStopsWithTheTwoLines) {
   };
   for (const auto& [args, bad] : cases) {
     ScratchEnv env;
-    murvendi::Run run(env);
     int code = -1;
     try {
-      GET_PARAMETER(run, args);
+      GET_PARAMETER(env, args);
     } catch (const Stop& s) {
       code = s.code;
     }

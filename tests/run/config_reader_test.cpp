@@ -14,6 +14,7 @@
 
 #include "base/stop.h"
 #include "platform/scratch_env.h"
+#include "run/run_main.h"
 #include "support/game_builder.h"
 
 namespace murvendi {
@@ -33,10 +34,10 @@ ReadResult read_config(const std::string& text) {
   testing::write_file(dir.path() / "MURVENDI.CFG", text);
   ScratchEnv env;
   env.program = (dir.path() / "MURVENDI.EXE").string();
-  murvendi::Run run(env);
+  murvendi::Night run(env);
   ReadResult r;
   try {
-    READ_CONFIG(run);
+    read_night_config(run);
   } catch (const Stop& s) {
     r.stop = s.code;
   }
@@ -167,15 +168,15 @@ TEST(ConfigReader, ConsoleLinesAndLogName) {
   testing::write_file(dir.path() / "MURVENDI.CFG", "QXPATH=c:\\game\nLOGPATH=d:\\logs\\\n");
   ScratchEnv env;
   env.program = (dir.path() / "MURVENDI.EXE").string();
-  murvendi::Run run(env);
-  READ_CONFIG(run);
+  murvendi::Night run(env);
+  read_night_config(run);
   EXPECT_EQ(env.console, (std::vector<std::string>{
                              "Reading MURVENDI-Configuration: " + (dir.path() / "MURVENDI.CFG").string(),
                              "QxPath:  C:\\GAME\\",
                              "LogPath: D:\\LOGS\\",
                          }));
   EXPECT_EQ(run.cfg.QXPATH, "C:\\GAME\\");
-  EXPECT_EQ(run.cfg.LOGPATH, "D:\\LOGS\\MURVENDI.LOG");
+  EXPECT_EQ(run.log.LOGPATH, "D:\\LOGS\\MURVENDI.LOG");
 }
 
 TEST(ConfigReader, DefaultsWithoutKeys) {

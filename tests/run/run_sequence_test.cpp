@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/scratch_env.h"
 #include "log/run_log_texts.h"
 #include "run/run_main.h"
+#include "targets/target_kinds.h"
 #include "support/game_builder.h"
 #include "support/games.h"
 #include "support/seeds.h"
@@ -54,17 +58,61 @@ TEST(RunSequence, Seed) {
   for (const auto& c : cases) {
     ScratchEnv env;
     env.clock = c.clock;
-    murvendi::Run run(env);
-    run.rng.state = 77;
-    EXT_RANDOMIZE(run);
-    EXPECT_EQ(run.rng.state, c.seed) << c.clock.month << "/" << c.clock.day;
+    EXPECT_EQ(EXT_RANDOMIZE(env).state, c.seed) << c.clock.month << "/" << c.clock.day;
   }
+}
+
+TEST(RunSequence, OneNightsStateRunsTwoNightsAsTwoFreshOnesDo) {
+  // The first night is forced to raid and moves the home world; the second,
+  // without "!", stays at home on its roll. Nothing of the first (its
+  // options, its loot) reaches the second when the same state runs both.
+  struct Outcome {
+    std::vector<std::string> log;
+    std::map<std::string, std::string> files;
+    std::uint16_t raid_sector = 0;
+    Loot loot;
+  };
+  std::vector<Outcome> outcomes;
+  for (bool reused : {false, true}) {
+    TempDir root;
+    testing::Game g = testing::raid_game();
+    testing::player(g, 2, 4, 5e6);
+    testing::write_game(testing::game_dir(root.path()), g);
+    testing::write_file(root.path() / "MURVENDI.CFG",
+                        "QXPATH=" + testing::game_dir(root.path()).string() + "\r\nLOGPATH=" + root.path().string() +
+                            "\r\nLOWERLIMIT=1000\r\nACTIVATIONRATE=1\r\n");
+    testing::write_file(root.path() / "MURVENDI.LOG", "");
+    ScratchEnv env;
+    env.clock = testing::kTestClock;
+    env.program = (root.path() / "MURVENDI.EXE").string();
+    std::unique_ptr<Night> night;
+    Outcome o;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"!", "7"}, std::vector<std::string>{}}) {
+      if (!night || !reused) night = std::make_unique<Night>(env);
+      ASSERT_EQ(run_night(*night, args), 0);
+    }
+    for (const std::string& line : testing::read_lines(root.path() / "MURVENDI.LOG")) {
+      o.log.push_back(testing::relative_to(root.path(), line));
+    }
+    o.files = testing::snapshot_files(testing::game_dir(root.path()));
+    o.raid_sector = night->report.raid_sector;
+    o.loot = night->report.loot;
+    outcomes.push_back(o);
+  }
+  EXPECT_EQ(outcomes[1].log, outcomes[0].log);
+  EXPECT_EQ(outcomes[1].files, outcomes[0].files);
+  EXPECT_EQ(outcomes[1].raid_sector, outcomes[0].raid_sector);
+  EXPECT_EQ(outcomes[1].loot.STEAL_TYPE, outcomes[0].loot.STEAL_TYPE);
+  EXPECT_EQ(outcomes[1].loot.STEAL_AMOUNT, outcomes[0].loot.STEAL_AMOUNT);
+  EXPECT_EQ(outcomes[0].loot.STEAL_TYPE, T_NONE) << "the second night's own";
+  EXPECT_EQ(std::count(outcomes[0].log.begin(), outcomes[0].log.end(), NOTHING), 1);
+  EXPECT_EQ(std::count(outcomes[0].log.begin(), outcomes[0].log.end(), "...done."), 2);
 }
 
 TEST(RunSequence, BannerAndSeedComeBeforeTheArguments) {
   ScratchEnv env;
   env.clock = {2026, 1, 1, 0, 0, 0, 0};
-  murvendi::Run run(env);
+  murvendi::Night run(env);
   EXPECT_EQ(run_night(run, {"0"}), 1);
   EXPECT_EQ(env.console, (std::vector<std::string>{BANNER, "Parameter-Error: Not a sectornumber - 0",
                                                    "Syntax: MURVENDI [.cfg-ext] [new-murvendi-sector] [+] [!]"}));
@@ -82,24 +130,24 @@ TEST(RunSequence, ActivationThreshold) {
   };
   for (const auto& c : cases) {
     ScratchEnv env;
-    murvendi::Run run(env);
+    murvendi::Night run(env);
     run.cfg.ACTIVATIONRATE = c.rate;
     run.rng.state = seed_with_first_draw(c.lo, c.hi);
     Rng after = run.rng;
     after.next_u32();
-    EXPECT_EQ(raid_today(run), c.raids) << c.rate << " " << c.lo;
+    EXPECT_EQ(raid_today(run.options.FORCE, run.cfg, run.rng), c.raids) << c.rate << " " << c.lo;
     EXPECT_EQ(run.rng.state, after.state) << "one draw";
   }
 }
 
 TEST(RunSequence, ForcedRaidLeavesTheFirstDrawToTheRaid) {
   ScratchEnv env;
-  murvendi::Run run(env);
+  murvendi::Night run(env);
   run.cfg.ACTIVATIONRATE = 1;
-  run.FORCE = true;
+  run.options.FORCE = true;
   run.rng.state = seed_with_first_draw(0.0, 0.5);  // would not raid by the roll
   std::uint32_t before = run.rng.state;
-  EXPECT_TRUE(raid_today(run));
+  EXPECT_TRUE(raid_today(run.options.FORCE, run.cfg, run.rng));
   EXPECT_EQ(run.rng.state, before);
 }
 

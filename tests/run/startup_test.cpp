@@ -15,11 +15,21 @@
 #include "hostdata/records.h"
 #include "platform/env.h"
 #include "platform/scratch_env.h"
+#include "run/night.h"
 #include "support/game_builder.h"
 #include "support/games.h"
 
 namespace murvendi {
 namespace {
+
+// The start of the night as run_night has it: the lock, CHECK_PATHES, the
+// recovery and the game log's signature.
+void start_night(Night& run) {
+  run.game_lock = lock_game(run.game);
+  run.journal.night = CHECK_PATHES(run.log, run.game, run.options.CFG_EXT);
+  recover_interrupted_night(run.journal, run.game, run.log);
+  sign_game_log(run.game, run.log);
+}
 
 using testing::fs::exists;
 using testing::read_file;
@@ -33,7 +43,7 @@ const std::string RUNNING = "Running MURVENDI v1.01  (C) 2026 MURVENDI contribut
 struct Fixture {
   TempDir root;
   ScratchEnv env;
-  Run run{env};
+  Night run{env};
   std::string game;
 
   explicit Fixture(bool with_game = true) {
@@ -41,13 +51,13 @@ struct Fixture {
     if (with_game) testing::write_game(testing::game_dir(root.path()), testing::basic_game(20));
     env.clock = {1995, 12, 21, 21, 15, 3, 50};
     env.program = (root.path() / "MURVENDI.EXE").string();
-    run.cfg.QXPATH = game;
-    run.cfg.LOGPATH = root.path().string() + "\\MURVENDI.LOG";
+    run.cfg.QXPATH = run.game.QXPATH = game;
+    run.log.LOGPATH = root.path().string() + "\\MURVENDI.LOG";
   }
-  // Runs CHECK_PATHES; the stop code, or 0.
+  // Runs the start of the night; the stop code, or 0.
   int check_pathes() {
     try {
-      CHECK_PATHES(run);
+      start_night(run);
     } catch (const Stop& s) {
       return s.code;
     }
@@ -67,8 +77,8 @@ TEST(CheckPathes, CreatesAMissingLogAndWritesTheStartLines) {
   EXPECT_EQ(f.check_pathes(), 0);
   EXPECT_EQ(read_lines(f.log()), (std::vector<std::string>{START_LINE, RUNNING, f.game_line()}));
   EXPECT_EQ(f.env.console, (std::vector<std::string>{START_LINE, RUNNING})) << "the game's line is the log's only";
-  EXPECT_EQ(f.run.LTIME, "09:15:03 PM");
-  EXPECT_EQ(f.run.LDATE, "12/21/07");
+  EXPECT_EQ(f.run.log.clock.LTIME, "09:15:03 PM");
+  EXPECT_EQ(f.run.log.clock.LDATE, "12/21/07");
 }
 
 TEST(CheckPathes, AppendsToAnExistingLog) {
@@ -80,7 +90,7 @@ TEST(CheckPathes, AppendsToAnExistingLog) {
 
 TEST(CheckPathes, StartLineNamesTheExtension) {
   Fixture f;
-  f.run.CFG_EXT = "";
+  f.run.options.CFG_EXT = "";
   EXPECT_EQ(f.check_pathes(), 0);
   EXPECT_EQ(read_lines(f.log()).at(1),
             "Running MURVENDI v1.01  (C) 2026 MURVENDI contributors  (Config: MURVENDI.)...");
@@ -89,10 +99,10 @@ TEST(CheckPathes, StartLineNamesTheExtension) {
 TEST(CheckPathes, FallsBackToALogBesideTheProgram) {
   Fixture f;
   const std::string rejected = f.root.path().string() + "\\nodir\\MURVENDI.LOG";
-  f.run.cfg.LOGPATH = rejected;
+  f.run.log.LOGPATH = rejected;
   const std::string fallback = (f.root.path() / "MURVENDI.LOG").string();
   EXPECT_EQ(f.check_pathes(), 0);
-  EXPECT_EQ(f.run.cfg.LOGPATH, fallback);
+  EXPECT_EQ(f.run.log.LOGPATH, fallback);
   EXPECT_EQ(f.env.console, (std::vector<std::string>{
                                "ERROR: Can't open/create " + rejected + ",",
                                "       trying " + fallback + "...",
@@ -149,16 +159,16 @@ TEST(CheckPathes, ReadOnlyLogIsRejected) {
   const auto ro = f.root.path() / "logs" / "MURVENDI.LOG";
   testing::write_file(ro, "old\r\n");
   testing::fs::permissions(ro, testing::fs::perms::owner_read | testing::fs::perms::group_read);
-  f.run.cfg.LOGPATH = ro.string();
+  f.run.log.LOGPATH = ro.string();
   EXPECT_EQ(f.check_pathes(), 0);
-  EXPECT_EQ(f.run.cfg.LOGPATH, f.log().string());
+  EXPECT_EQ(f.run.log.LOGPATH, f.log().string());
   EXPECT_EQ(read_file(ro), "old\r\n");
   EXPECT_EQ(read_lines(f.log()).size(), 4u);
 }
 
 TEST(CheckPathes, BothLogsUnusableStopsWithOne) {
   Fixture f;
-  f.run.cfg.LOGPATH = f.root.path().string() + "\\nodir\\MURVENDI.LOG";
+  f.run.log.LOGPATH = f.root.path().string() + "\\nodir\\MURVENDI.LOG";
   f.env.program = f.root.path().string() + "/nobin/MURVENDI.EXE";
   EXPECT_EQ(f.check_pathes(), 1);
   ASSERT_EQ(f.env.console.size(), 3u);
@@ -212,9 +222,9 @@ TEST(CheckMurvsek, RequestedSector) {
     Fixture f;
     testing::write_file(f.log(), "");
     auto before = testing::snapshot_files(testing::game_dir(f.root.path()));
-    f.run.MURVSEK = c.requested;
-    CHECK_MURVSEK(f.run);
-    EXPECT_EQ(f.run.MURVSEK, c.kept) << c.requested;
+    f.run.options.MURVSEK = c.requested;
+    f.run.options.MURVSEK = CHECK_MURVSEK(f.run.game, f.run.log, f.run.options.MURVSEK);
+    EXPECT_EQ(f.run.options.MURVSEK, c.kept) << c.requested;
     const std::vector<std::string> lines =
         c.message ? std::vector<std::string>{"...new Murvendi-sectornumber invalid, sector not changed..."}
                   : std::vector<std::string>{};
@@ -227,16 +237,16 @@ TEST(CheckMurvsek, RequestedSector) {
 TEST(CheckMurvsek, UnreadableGameConfigurationIsARuntimeError) {
   Fixture f;
   testing::write_file(testing::game_dir(f.root.path()) / QXCFIG_DAT, std::string(100, '\0'));  // shorter than a record
-  f.run.MURVSEK = 5;
+  f.run.options.MURVSEK = 5;
   try {
-    CHECK_MURVSEK(f.run);
+    f.run.options.MURVSEK = CHECK_MURVSEK(f.run.game, f.run.log, f.run.options.MURVSEK);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 100);
   }
   testing::fs::remove(testing::game_dir(f.root.path()) / QXCFIG_DAT);
   try {
-    CHECK_MURVSEK(f.run);
+    f.run.options.MURVSEK = CHECK_MURVSEK(f.run.game, f.run.log, f.run.options.MURVSEK);
     ADD_FAILURE() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, 2);
@@ -266,12 +276,12 @@ TEST(CheckPathes, ANightWaitsForTheToolsThenGoesOnOrGivesUpAfterTenMinutes) {
     env.lets_go_after = lets_go_after;
     const std::string game = testing::game_dir(root.path()).string() + "\\";
     ASSERT_EQ(Env::Default()->lock_shared(game + QXCFIG_DAT, &env.tool), 0);
-    murvendi::Run run{env};
-    run.cfg.QXPATH = game;
-    run.cfg.LOGPATH = root.path().string() + "\\MURVENDI.LOG";
+    murvendi::Night run{env};
+    run.cfg.QXPATH = run.game.QXPATH = game;
+    run.log.LOGPATH = root.path().string() + "\\MURVENDI.LOG";
     int code = 0;
     try {
-      CHECK_PATHES(run);
+      start_night(run);
     } catch (const Stop& s) {
       code = s.code;
     }

@@ -8,9 +8,10 @@ DirectRun::DirectRun(std::uint32_t seed, const ClockReading& clock) {
   env.clock = clock;
   run.cfg.QXPATH = game().string() + "\\";
   run.cfg.LOGPATH = log_file().string();
+  use_config(run, run.cfg);
   run.rng.state = seed;
-  run.LDATE = date_text(clock);
-  run.LTIME = time_text(clock);
+  run.log.clock.LDATE = date_text(clock);
+  run.log.clock.LTIME = time_text(clock);
   write_file(log_file(), "");
 }
 

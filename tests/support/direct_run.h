@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/context.h"
+#include "run/night.h"
 #include "platform/scratch_env.h"
 #include "support/fault_env.h"
 #include "support/game_builder.h"
@@ -32,7 +32,7 @@ struct DirectRun {
   TempDir dir;
   TickingEnv env;
   FaultEnv faults{&env};  // fails nothing unless a test asks
-  murvendi::Run run{faults};
+  murvendi::Night run{faults};
 
   explicit DirectRun(std::uint32_t seed = 1, const ClockReading& clock = kTestClock);
 

@@ -92,9 +92,9 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
   }
   if (!arg.empty() || args.empty()) args.push_back(arg);
   ScratchEnv env;
-  Run run(env);
+  NightOptions options;
   try {
-    GET_PARAMETER(run, args);
+    options = GET_PARAMETER(env, args);
   } catch (const Stop& s) {
     if (s.code != 1) return "stopped with " + std::to_string(s.code);
     if (env.console.size() != 2) return "a stop without its two lines";
@@ -105,9 +105,9 @@ std::string fuzz_command_line(const std::uint8_t* data, std::size_t size) {
     return "GET_PARAMETER threw";
   }
   if (!env.console.empty()) return "console lines without an error";
-  if (run.MURVSEK > MAX_SECTOR) return "sector beyond the universe";
-  if (run.CFG_EXT.size() > 3) return "extension longer than 3";
-  if (run.INSTMSG && !run.FORCE) return "+ without !";
+  if (options.MURVSEK > MAX_SECTOR) return "sector beyond the universe";
+  if (options.CFG_EXT.size() > 3) return "extension longer than 3";
+  if (options.INSTMSG && !options.FORCE) return "+ without !";
   return "";
 }
 
@@ -324,8 +324,8 @@ std::string fuzz_night(const std::uint8_t* data, std::size_t size) {
   env.program = (root.path() / "MURVENDI.EXE").string();
   int code;
   {
-    Run run(env);
-    run.seed_override = in.seed;
+    Night run(env);
+    run.overrides.seed = in.seed;
     code = run_night(run, args);
   }
   if (!exits.count(code)) return "exit code " + std::to_string(code);

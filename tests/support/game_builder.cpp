@@ -220,8 +220,8 @@ NightResult run_night_on(const fs::path& root, const NightSetup& setup, ScratchE
   if (setup.create_log && !fs::exists(root / "MURVENDI.LOG")) write_file(root / "MURVENDI.LOG", "");
   scratch.clock = setup.clock;
   scratch.program = (root / "MURVENDI.EXE").string();
-  Run run(env);
-  run.seed_override = setup.seed;
+  Night run(env);
+  run.overrides.seed = setup.seed;
   NightResult r;
   r.exit_code = run_night(run, setup.args);
   r.console = scratch.console;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/context.h"
 #include "hostdata/record_diff.h"
 #include "hostdata/records.h"
 #include "platform/scratch_env.h"

@@ -1,24 +1,30 @@
-#include "base/context.h"
 #include "targets/modifiers.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "platform/scratch_env.h"
+#include <algorithm>
+#include <utility>
 
 namespace murvendi {
 namespace {
+
+// What the modifiers read and draw from.
+struct Parts {
+  Config cfg;
+  Survey survey;
+  Rng rng;
+};
 
 struct Rates {
   double low, high, spread;
 };
 
 // Lowest and highest share over many calls with the same x.
-std::pair<double, double> spread_of(murvendi::Run& run, double (*modifier)(murvendi::Run&, double), double x) {
+std::pair<double, double> spread_of(Parts& run, double (*modifier)(const Config&, const Survey&, Rng&, double),
+                                    double x) {
   double lo = 1e9, hi = -1e9;
   for (int i = 0; i < 2000; ++i) {
-    double s = modifier(run, x);
+    double s = modifier(run.cfg, run.survey, run.rng, x);
     lo = std::min(lo, s);
     hi = std::max(hi, s);
   }
@@ -36,12 +42,11 @@ TEST(Modifiers, ShareRunsFromTheLowRateToTheHighRateWithItsSpread) {
                  Case{{100, 100, 100}, 1, 0.5, 1.5}, Case{{40, 10, 2}, 1, 0.09, 0.11},
                  Case{{20, 20, 0.1}, 0.3, 0.1995, 0.2005}}) {
     for (bool fighters : {true, false}) {
-      ScratchEnv env;
-      murvendi::Run run(env);
+      Parts run;
       run.rng.state = 99;
-      run.MAXFIGH = fighters ? 10000 : 3;
-      run.MAXCRED = fighters ? 7 : 1e9;
-      double max = fighters ? run.MAXFIGH : run.MAXCRED;
+      run.survey.MAXFIGH = fighters ? 10000 : 3;
+      run.survey.MAXCRED = fighters ? 7 : 1e9;
+      double max = fighters ? run.survey.MAXFIGH : run.survey.MAXCRED;
       // The other family's settings must not matter.
       (fighters ? run.cfg.FIGHTERRATELOW : run.cfg.CREDITRATELOW) = c.r.low;
       (fighters ? run.cfg.FIGHTERRATEHIGH : run.cfg.CREDITRATEHIGH) = c.r.high;
@@ -59,10 +64,9 @@ TEST(Modifiers, ShareRunsFromTheLowRateToTheHighRateWithItsSpread) {
 }
 
 TEST(Modifiers, DefaultExamples) {
-  ScratchEnv env;
-  murvendi::Run run(env);
+  Parts run;
   run.rng.state = 5;
-  run.MAXFIGH = 10000;
+  run.survey.MAXFIGH = 10000;
   auto [lo, hi] = spread_of(run, FIGHTER_MODIFIER, 5000);
   EXPECT_GE(lo, 0.20 - 1e-12);
   EXPECT_LT(hi, 0.25);
@@ -72,11 +76,10 @@ TEST(Modifiers, DefaultExamples) {
 }
 
 TEST(Modifiers, EachCallDrawsOneFreshNumberAndAddsTheTermsInOrder) {
-  ScratchEnv env;
-  murvendi::Run run(env);
+  Parts run;
   run.rng.state = 2024;
-  run.MAXFIGH = 3000;
-  run.MAXCRED = 7e6;
+  run.survey.MAXFIGH = 3000;
+  run.survey.MAXCRED = 7e6;
   run.cfg.CREDITRATELOW = 12.5;
   // Seed 2024 draws these in turn (support/seeds.h); the fighter share of
   // 1234 out of 3000 is (12.5 + 5u + 15 x 0.41133) / 100, the credit share
@@ -92,10 +95,10 @@ TEST(Modifiers, EachCallDrawsOneFreshNumberAndAddsTheTermsInOrder) {
                  Pair{0.49349925, 0.21137496262397618, 0.40929703, 0.24546485140454025}}) {
     Rng copy = run.rng;
     copy.uniform();
-    EXPECT_EQ(FIGHTER_MODIFIER(run, 1234), p.fighter_share) << "u " << p.u_fighters;
+    EXPECT_EQ(FIGHTER_MODIFIER(run.cfg, run.survey, run.rng, 1234), p.fighter_share) << "u " << p.u_fighters;
     EXPECT_EQ(run.rng.state, copy.state);  // one draw
     copy.uniform();
-    EXPECT_EQ(CREDIT_MODIFIER(run, 5e6), p.credit_share) << "u " << p.u_credits;
+    EXPECT_EQ(CREDIT_MODIFIER(run.cfg, run.survey, run.rng, 5e6), p.credit_share) << "u " << p.u_credits;
     EXPECT_EQ(run.rng.state, copy.state);
   }
 }

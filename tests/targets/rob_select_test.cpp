@@ -56,7 +56,7 @@ TEST(RobSelect, ListsEveryTargetInItsOrder) {
   DirectRun u;
   u.write(crowded_sector());
   std::vector<TARGENTR> list;
-  collect_targets(u.run, 4, list);
+  collect_targets(u.run.game, 4, list);
   EXPECT_EQ(entries(list), (std::vector<Entry>{
                                {T_DEPFI, 0, 5000},
                                {T_SHPFI, 0, 40},
@@ -80,7 +80,7 @@ TEST(RobSelect, ValuesWeighsLogsAndDraws) {
   // 3514. Seed 1 draws 0.87509 (support/seeds.h): the point 3076.07 falls
   // to the last entry.
   std::vector<double> weights{1000, 8, 1, 5, 0, 0, 0, 2500};
-  std::uint16_t x = ROB_SELECT(u.run, 4, list);
+  std::uint16_t x = ROB_SELECT(u.run.game, u.run.cfg, u.run.log, u.run.rng, 4, list);
   EXPECT_EQ(x, 8);
   ASSERT_EQ(list.size(), 8u);
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].NUMBER, weights[i]) << i;
@@ -112,7 +112,7 @@ TEST(RobSelect, TheDocumentedExampleDraw) {
     player(g, 1, 2, 2500000);
     u.write(g);
     std::vector<TARGENTR> list;
-    EXPECT_EQ(ROB_SELECT(u.run, 2, list), c.entry) << "draw point " << c.point;
+    EXPECT_EQ(ROB_SELECT(u.run.game, u.run.cfg, u.run.log, u.run.rng, 2, list), c.entry) << "draw point " << c.point;
   }
 }
 
@@ -124,7 +124,7 @@ TEST(RobSelect, NothingWorthAThousandCreditsIsNeverDrawn) {
   player(g, 1, 4, 999);
   u.write(g);
   std::vector<TARGENTR> list;
-  EXPECT_EQ(ROB_SELECT(u.run, 4, list), 0);
+  EXPECT_EQ(ROB_SELECT(u.run.game, u.run.cfg, u.run.log, u.run.rng, 4, list), 0);
   EXPECT_EQ(entries(list), (std::vector<Entry>{{T_USRCR, 1, 0}}));
   EXPECT_EQ(u.log(), (std::vector<std::string>{
                          "...-Target-Sector-Analyse (1 targets):...",
@@ -137,7 +137,7 @@ TEST(RobSelect, AnEmptyListAveragesZero) {
   DirectRun u;
   u.write(raid_game());
   std::vector<TARGENTR> list;
-  EXPECT_EQ(ROB_SELECT(u.run, 3, list), 0);
+  EXPECT_EQ(ROB_SELECT(u.run.game, u.run.cfg, u.run.log, u.run.rng, 3, list), 0);
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(u.log(), (std::vector<std::string>{
                          "...-Target-Sector-Analyse (0 targets):...",
@@ -153,7 +153,7 @@ TEST(RobSelect, HugeValuesKeepWholeWeights) {
   u.write(g);
   std::vector<TARGENTR> list;
   // Seed 1: 0.87509 x 5,000,000,000 + 1 = 4,375,451,489.89.
-  EXPECT_EQ(ROB_SELECT(u.run, 6, list), 1);
+  EXPECT_EQ(ROB_SELECT(u.run.game, u.run.cfg, u.run.log, u.run.rng, 6, list), 1);
   EXPECT_EQ(list[0].NUMBER, 5e9);
   auto log = u.log();
   EXPECT_EQ(log[1], "...-target-values: min > 2 bil., max > 2 bil., sum > 2 bil., ave > 2 bil....");
@@ -180,7 +180,7 @@ TEST(RobSelect, CapacityKeepsBothEntriesOfAPlanetTogether) {
     for (int p = 1; p <= c.players; ++p) player(g, static_cast<std::size_t>(p), 2, 1000 + p);
     u.write(g);
     std::vector<TARGENTR> list;
-    collect_targets(u.run, 2, list);
+    collect_targets(u.run.game, 2, list);
     ASSERT_EQ(list.size(), c.size);
     const TARGENTR& last = list.back();
     if (c.last_planet_listed) {
@@ -212,7 +212,7 @@ TEST(RobSelect, FileErrorsEndTheRun) {
     }
     std::vector<TARGENTR> list;
     try {
-      ROB_SELECT(u.run, c.sector, list);
+      ROB_SELECT(u.run.game, u.run.cfg, u.run.log, u.run.rng, c.sector, list);
       ADD_FAILURE() << (c.file ? c.file : "sector 11") << ": no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, c.number);

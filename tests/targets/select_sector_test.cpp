@@ -72,12 +72,13 @@ TEST(SelectSector, SurveysOnlyWhatCanBeStolen) {
   u.write(g);
   auto before = snapshot_files(u.game());
 
-  std::uint16_t s = SELECT_SECTOR(u.run);
+  SelectedSector chosen = SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng);
+  std::uint16_t s = chosen.sector;
 
-  EXPECT_EQ(u.run.ALLFIGH, 5 + 10 + 7 + 10 + 30 + 5);
-  EXPECT_EQ(u.run.MAXFIGH, 30);
-  EXPECT_EQ(u.run.ALLCRED, 7500);
-  EXPECT_EQ(u.run.MAXCRED, 5000);
+  EXPECT_EQ(chosen.figures.ALLFIGH, 5 + 10 + 7 + 10 + 30 + 5);
+  EXPECT_EQ(chosen.figures.MAXFIGH, 30);
+  EXPECT_EQ(chosen.figures.ALLCRED, 7500);
+  EXPECT_EQ(chosen.figures.MAXCRED, 5000);
   // Weights 1, 2, 1 (1.4), 8, 1, 7 (7.5) of sectors 1, 2, 5, 7, 8, 9: total
   // 20, running sums 1, 3, 4, 12, 13, 20. Seed 1 draws 0.87509
   // (support/seeds.h): the point 18.50 falls to sector 9.
@@ -108,7 +109,8 @@ TEST(SelectSector, EveryDrawPointFindsItsSector) {
     Game g = raid_game();
     player(g, 1, 4, 3000);
     u.write(g);
-    EXPECT_EQ(SELECT_SECTOR(u.run), c.sector) << "seed " << c.seed << ", u " << c.u;
+    EXPECT_EQ(SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng).sector, c.sector)
+        << "seed " << c.seed << ", u " << c.u;
   }
 }
 
@@ -119,7 +121,7 @@ TEST(SelectSector, NoQualifyingSectorLogsAllLinesAndGivesZero) {
   deploy(g, 3, 9000000, 65535);
   player(g, 1, 5, 30999999);
   u.write(g);
-  EXPECT_EQ(SELECT_SECTOR(u.run), 0);
+  EXPECT_EQ(SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng).sector, 0);
   EXPECT_EQ(u.log(), (std::vector<std::string>{
                          "...-Target-Sectors-Analyse:...",
                          "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:0...",
@@ -131,14 +133,13 @@ TEST(SelectSector, NoQualifyingSectorLogsAllLinesAndGivesZero) {
 
 TEST(SelectSector, NothingCountedLeavesTheMaximaAtOne) {
   DirectRun u;
-  u.run.ALLFIGH = 5;  // figures of an earlier survey are reset
-  u.run.MAXCRED = 77;
   u.write(raid_game());
-  EXPECT_EQ(SELECT_SECTOR(u.run), 0);
-  EXPECT_EQ(u.run.ALLFIGH, 0.0);
-  EXPECT_EQ(u.run.ALLCRED, 0.0);
-  EXPECT_EQ(u.run.MAXFIGH, 1.0);
-  EXPECT_EQ(u.run.MAXCRED, 1.0);
+  SelectedSector chosen = SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng);
+  EXPECT_EQ(chosen.sector, 0);
+  EXPECT_EQ(chosen.figures.ALLFIGH, 0.0);
+  EXPECT_EQ(chosen.figures.ALLCRED, 0.0);
+  EXPECT_EQ(chosen.figures.MAXFIGH, 1.0);
+  EXPECT_EQ(chosen.figures.MAXCRED, 1.0);
   EXPECT_EQ(u.log()[2], "...-max.fighter-target: 1 f., max.credit-target: 1 c. ...");
 }
 
@@ -148,7 +149,7 @@ TEST(SelectSector, FactorFourWeighsTwentyTimesTheLimitFour) {
   Game g = raid_game();
   player(g, 1, 6, 20 * 31e6);
   u.write(g);
-  SELECT_SECTOR(u.run);
+  SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng);
   auto log = u.log();
   EXPECT_EQ(log[1], "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:1, >=32:0...");
   EXPECT_EQ(log[4].rfind("...-random-range: 4, random selected: ", 0), 0u) << log[4];
@@ -165,7 +166,7 @@ TEST(SelectSector, BigFiguresAreWrittenWhole) {
   player(g, 1, 4, 2500000000.5);
   player(g, 2, 5, 2500000000.5);
   u.write(g);
-  SELECT_SECTOR(u.run);
+  SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng);
   auto log = u.log();
   EXPECT_EQ(log[1], "...-TSize:TSec. 1:0, 2-3:0, 4-7:0, 8-15:0, 16-31:0, >=32:4...");
   EXPECT_EQ(log[2], "...-max.fighter-target: 2000000000 f., max.credit-target: > 2 bil. c. ...");
@@ -195,7 +196,7 @@ TEST(SelectSector, WeightsFromTwoBillionAreUsedAsTheyAre) {
   Game g = raid_game();
   player(g, 1, 6, 101);
   u.write(g);
-  EXPECT_EQ(SELECT_SECTOR(u.run), 6);
+  EXPECT_EQ(SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng).sector, 6);
   const std::string line = u.log()[4];
   // Doubles hold these within a few rounding steps of 1e-16 each.
   EXPECT_NEAR(number_after(line, "random-range: "), 377145701517987.46, 100) << line;
@@ -214,8 +215,9 @@ TEST(SelectSector, SectorsAfterFiveThousandAreNotRead) {
   g.ship(1).FIGHTERS = 999;
   u.write(g);
   // The only weight is 200; seed 1's point is 0.87509 x 200 + 1 = 176.0.
-  EXPECT_EQ(SELECT_SECTOR(u.run), MAX_SECTOR);
-  EXPECT_EQ(u.run.ALLFIGH, 1.0);
+  SelectedSector chosen = SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng);
+  EXPECT_EQ(chosen.sector, MAX_SECTOR);
+  EXPECT_EQ(chosen.figures.ALLFIGH, 1.0);
 }
 
 TEST(SelectSector, AFileOfRecordZeroAloneOrMissingEndsTheRun) {
@@ -239,7 +241,7 @@ TEST(SelectSector, AFileOfRecordZeroAloneOrMissingEndsTheRun) {
       write_file(u.game() / c.file, read_file(u.game() / c.file).substr(0, record_info_for_file(c.file)->size));
     }
     try {
-      SELECT_SECTOR(u.run);
+      SELECT_SECTOR(u.run.game, u.run.cfg, u.run.log, u.run.rng);
       ADD_FAILURE() << c.file << ": no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number, c.number) << c.file;

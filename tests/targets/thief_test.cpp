@@ -22,7 +22,7 @@ TEST(SelectMurvendi, AllInactiveGivesTheFallbackWithoutADraw) {
   auto before = snapshot_files(u.game());
   std::uint32_t state = u.run.rng.state;
 
-  EXPECT_EQ(SELECT_MURVENDI(u.run, true), "Zeckach Shaudchuath");
+  EXPECT_EQ(SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, true), "Zeckach Shaudchuath");
   EXPECT_EQ(u.run.rng.state, state);
   EXPECT_EQ(u.log(), (std::vector<std::string>{"...-Murvendi-Analyse: 0 aktive, 3 inactiv..."}));
   EXPECT_EQ(snapshot_files(u.game()), before);
@@ -46,7 +46,7 @@ TEST(SelectMurvendi, RewardIsAddedAndCappedAtOneThousand) {
     g.murv(2).MURVNAME.set("Resting");  // inactive, counted only
     u.write(g);
 
-    EXPECT_EQ(SELECT_MURVENDI(u.run, true), "Kzar Tolvak");
+    EXPECT_EQ(SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, true), "Kzar Tolvak");
     Game after = u.read();
     EXPECT_EQ(corbomite(after, 1), c.after) << c.held << " + " << c.reward;
     g.murvs[1].CORBOMITE = c.after;
@@ -64,7 +64,7 @@ TEST(SelectMurvendi, WithoutRewardTheFileIsNeverWritten) {
   g.murv(1).CORBOMITE = 5;
   u.write(g);
   auto before = snapshot_files(u.game());
-  EXPECT_EQ(SELECT_MURVENDI(u.run, false), "Kzar Tolvak");
+  EXPECT_EQ(SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, false), "Kzar Tolvak");
   EXPECT_EQ(snapshot_files(u.game()), before);
   EXPECT_EQ(u.log(), (std::vector<std::string>{"...-Murvendi-Analyse: 1 aktive, 0 inactiv..."}));
 }
@@ -74,7 +74,7 @@ TEST(SelectMurvendi, AnEmptyNameIsReturnedAsIs) {
   Game g = basic_game();
   g.murv(1).MURVNAME.set("");
   u.write(g);
-  EXPECT_EQ(SELECT_MURVENDI(u.run, true), "");
+  EXPECT_EQ(SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, true), "");
   EXPECT_EQ(u.log().back(), "...rewarding  with extra corbomite (now: 34)...");
 }
 
@@ -83,7 +83,7 @@ TEST(SelectMurvendi, TheStoredNameOfTwentyFiveCharactersIsKept) {
   Game g = basic_game();
   g.murv(1).MURVNAME.set("Abcdefghijklmnopqrstuvwxy");
   u.write(g);
-  EXPECT_EQ(SELECT_MURVENDI(u.run, false), "Abcdefghijklmnopqrstuvwxy");
+  EXPECT_EQ(SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, false), "Abcdefghijklmnopqrstuvwxy");
 }
 
 // Replays the thief's draws: at most 255 picks from 1..1000, looking for
@@ -108,7 +108,7 @@ TEST(SelectMurvendi, AfterTwoHundredFiftyFiveMissesTheFallbackAndNoReward) {
     g.murv(500).MURVNAME.set("Needle");
     u.write(g);
     u.run.rng.state = seed;
-    std::string name = SELECT_MURVENDI(u.run, true);
+    std::string name = SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, true);
     Game after = u.read();
     if (seed == hit) {
       EXPECT_EQ(name, "Needle");
@@ -128,7 +128,7 @@ TEST(SelectMurvendi, AFileOfRecordZeroAloneIsAReadPastTheEnd) {
   g.murvs.resize(1);
   u.write(g);
   try {
-    SELECT_MURVENDI(u.run, true);
+    SELECT_MURVENDI(u.run.game, u.run.cfg, u.run.log, u.run.rng, true);
     FAIL() << "no error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number, E_READ_PAST_END);

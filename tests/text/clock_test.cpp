@@ -1,7 +1,6 @@
 // Date and time texts under the test clock, and the game's day and minute
 // numbers.
 
-#include "base/context.h"
 #include "text/clock.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +22,11 @@ TEST(Clock, TimeTexts) {
       {23, 59, 59, "11:59:59 PM"},
   };
   ScratchEnv env;
-  murvendi::Run run(env);
+  ClockTexts texts;
   for (const auto& c : cases) {
     env.clock = at(2026, 12, 22, c.h, c.m, c.s);
-    EXPECT_EQ(TIME_STRING(run, TDNEW), c.text);
-    EXPECT_EQ(run.LTIME, c.text);
+    EXPECT_EQ(TIME_STRING(texts, env, TDNEW), c.text);
+    EXPECT_EQ(texts.LTIME, c.text);
   }
 }
 
@@ -40,26 +39,26 @@ TEST(Clock, DateTexts) {
       {2087, 12, 31, "12/31/99"}, {2088, 1, 1, "01/01/10"},  // three-digit year number, cut to 8
   };
   ScratchEnv env;
-  murvendi::Run run(env);
+  ClockTexts texts;
   for (const auto& c : cases) {
     env.clock = at(c.y, c.m, c.d);
-    EXPECT_EQ(DATE_STRING(run, TDNEW), c.text) << c.y;
-    EXPECT_EQ(run.LDATE, c.text);
+    EXPECT_EQ(DATE_STRING(texts, env, TDNEW), c.text) << c.y;
+    EXPECT_EQ(texts.LDATE, c.text);
   }
 }
 
 TEST(Clock, OldFlagKeepsTheLastRefresh) {
   ScratchEnv env;
-  murvendi::Run run(env);
+  ClockTexts texts;
   env.clock = at(1995, 12, 21, 21, 15, 3);
-  EXPECT_EQ(TIME_STRING(run, TDNEW), "09:15:03 PM");
-  EXPECT_EQ(DATE_STRING(run, TDNEW), "12/21/07");
+  EXPECT_EQ(TIME_STRING(texts, env, TDNEW), "09:15:03 PM");
+  EXPECT_EQ(DATE_STRING(texts, env, TDNEW), "12/21/07");
   env.clock = at(2025, 3, 5, 8, 0, 0);
-  EXPECT_EQ(TIME_STRING(run, TDOLD), "09:15:03 PM");
-  EXPECT_EQ(DATE_STRING(run, TDOLD), "12/21/07");
+  EXPECT_EQ(TIME_STRING(texts, env, TDOLD), "09:15:03 PM");
+  EXPECT_EQ(DATE_STRING(texts, env, TDOLD), "12/21/07");
   // The two texts refresh separately.
-  EXPECT_EQ(DATE_STRING(run, TDNEW), "03/05/37");
-  EXPECT_EQ(TIME_STRING(run, TDOLD), "09:15:03 PM");
+  EXPECT_EQ(DATE_STRING(texts, env, TDNEW), "03/05/37");
+  EXPECT_EQ(TIME_STRING(texts, env, TDOLD), "09:15:03 PM");
 }
 
 TEST(Clock, TRANS_DATE) {
@@ -105,13 +104,13 @@ TEST(Clock, TRANS_TIME) {
 
 TEST(Clock, CurrentDayAndMinute) {
   ScratchEnv env;
-  murvendi::Run run(env);
+  ClockTexts texts;
   env.clock = at(2000, 2, 29, 0, 0, 59);
-  EXPECT_EQ(CUR_TIME(run), 0);  // the seconds are dropped
-  EXPECT_EQ(CUR_DATE(run), 4442);
+  EXPECT_EQ(CUR_TIME(env), 0);  // the seconds are dropped
+  EXPECT_EQ(CUR_DATE(env), 4442);
   env.clock = at(1995, 12, 21, 23, 59, 59);
-  EXPECT_EQ(CUR_TIME(run), 1439);
-  EXPECT_EQ(CUR_DATE(run), 2911);
+  EXPECT_EQ(CUR_TIME(env), 1439);
+  EXPECT_EQ(CUR_DATE(env), 2911);
 }
 
 }  // namespace

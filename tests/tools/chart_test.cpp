@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/context.h"
+#include "targets/target_kinds.h"
 #include "runlog/history.h"
 #include "rehearsal/night_setup.h"
 #include "night_tools_fixture.h"

@@ -14,6 +14,7 @@
 #include "command/plain_text.h"
 #include "log/run_log_texts.h"
 #include "support/raid_night.h"
+#include "targets/target_kinds.h"
 #include "runlog/run_log_reader.h"
 #include "xml_check.h"
 #include "support/text_search.h"

@@ -10,6 +10,7 @@
 #include "rehearsal/simulate.h"
 #include "support/games.h"
 #include "charts/svg_chart.h"
+#include "targets/target_kinds.h"
 #include "xml_check.h"
 #include "support/text_search.h"
 #include "support/command_run.h"

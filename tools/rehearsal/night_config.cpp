@@ -4,7 +4,6 @@
 #include <ostream>
 #include <system_error>
 
-#include "base/context.h"
 #include "command/tool_command_line.h"
 #include "command/tool_failures.h"
 #include "rehearsal/night_setup.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <system_error>
 
-#include "base/context.h"
+#include "run/night.h"
 #include "base/stop.h"
 #include "command/tool_command_line.h"
 #include "command/json.h"
@@ -103,9 +103,9 @@ std::optional<Warning> file_warning(const GameFile& file, const std::string& sho
 
 NightArgs night_arguments(const std::vector<std::string>& args) {
   ScratchEnv env;
-  Run run(env);
+  NightOptions options;
   try {
-    GET_PARAMETER(run, args);
+    options = GET_PARAMETER(env, args);
   } catch (const Stop&) {
     std::string said;
     for (const std::string& line : env.console) said += (said.empty() ? "" : "\n") + line;
@@ -113,10 +113,10 @@ NightArgs night_arguments(const std::vector<std::string>& args) {
   }
   NightArgs night;
   night.args = args;
-  night.INSTMSG = run.INSTMSG;
-  night.FORCE = run.FORCE;
-  night.MURVSEK = run.MURVSEK;
-  night.CFG_EXT = run.CFG_EXT;
+  night.INSTMSG = options.INSTMSG;
+  night.FORCE = options.FORCE;
+  night.MURVSEK = options.MURVSEK;
+  night.CFG_EXT = options.CFG_EXT;
   return night;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "command/tool_command_line.h"
-#include "base/context.h"
+#include "hostdata/game.h"
 #include "homeworld/desert.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
@@ -90,9 +90,9 @@ std::string guard_text(const Guard& guard) {
 }
 
 // The guarding planets by the sector they stand in.
-std::vector<std::vector<Guard>> guards_by_sector(Run& run) {
+std::vector<std::vector<Guard>> guards_by_sector(const Game& game) {
   std::vector<std::vector<Guard>> by(MAX_SECTOR + 1);
-  RecFile planf(run.env, run.cfg.QXPATH + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+  RecFile planf = open_records<PLANDATA>(game, OpenMode::ReadOnly);
   planf.scan<PLANDATA>([&](std::uint32_t n, const PLANDATA& p) {
     if (!is_guarding_planet(p) || p.LOCATION < 1 || p.LOCATION > MAX_SECTOR) return;
     by[p.LOCATION].push_back(Guard{n, p.PLANNAME.str(), p.CITLEVEL, p.OWNER, p.LOCATION});
@@ -109,12 +109,12 @@ void add_guards(std::vector<Guard>& to, const std::vector<Guard>& from) {
   }
 }
 
-void desertion_odds(Run& run, Odds& odds) {
+void desertion_odds(const Game& game, const Config& cfg, Odds& odds) {
   DESRARR list(MAX_SECTOR + 1);
-  survey_desertion(run, list);
+  survey_desertion(game, cfg, list);
   odds.TOTAL = desertion_total(list);
-  odds.below_minimum = below_desertion_minimum(run.cfg, odds.TOTAL);
-  odds.rate = desertion_rate(run.cfg, odds.TOTAL);
+  odds.below_minimum = below_desertion_minimum(cfg, odds.TOTAL);
+  odds.rate = desertion_rate(cfg, odds.TOTAL);
 
   std::vector<double> hits(MAX_SECTOR);
   for (std::size_t i = 1; i <= MAX_SECTOR; ++i) hits[i - 1] = list[i].HIT;
@@ -128,7 +128,7 @@ void desertion_odds(Run& run, Odds& odds) {
   // shielded sectors.
   std::vector<SECTDATA> sectors(MAX_SECTOR + 1, zeroed<SECTDATA>());
   {
-    RecFile sectf(run.env, run.cfg.QXPATH + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+    RecFile sectf = open_records<SECTDATA>(game, OpenMode::ReadOnly);
     sectf.scan<SECTDATA>([&](std::uint32_t n, const SECTDATA& s) {
       if (n <= MAX_SECTOR) sectors[n] = s;
     });
@@ -146,7 +146,7 @@ void desertion_odds(Run& run, Odds& odds) {
     odds.candidates.push_back(candidate);
   }
 
-  std::vector<std::vector<Guard>> guards = guards_by_sector(run);
+  std::vector<std::vector<Guard>> guards = guards_by_sector(game);
   std::vector<ShieldedSector> shielded(MAX_SECTOR + 1);
   for (std::uint16_t s = 1; s <= MAX_SECTOR; ++s) {
     const DESRREC& entry = list[s];
@@ -189,19 +189,18 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir) {
   Odds odds;
   odds.cfg = cfg;
   odds.game_dir = game_dir;
-  Run run(*Env::Default());
-  run.cfg = cfg;
-  run.cfg.QXPATH = ADD_BACKSLASH(game_dir);
+  const Game game{*Env::Default(), ADD_BACKSLASH(game_dir)};
 
   odds.raid = 1.0 - activation_threshold(cfg);
 
-  std::vector<double> values = survey_sector_values(run);
+  SectorValues surveyed = survey_sector_values(game, cfg);
+  const std::vector<double>& values = surveyed.SECTINF;
   std::vector<double> weights = values;
   SectorWeighing weighing = weigh_sectors(cfg, weights);
-  odds.ALLCRED = run.ALLCRED;
-  odds.ALLFIGH = run.ALLFIGH;
-  odds.MAXCRED = run.MAXCRED;
-  odds.MAXFIGH = run.MAXFIGH;
+  odds.ALLCRED = surveyed.figures.ALLCRED;
+  odds.ALLFIGH = surveyed.figures.ALLFIGH;
+  odds.MAXCRED = surveyed.figures.MAXCRED;
+  odds.MAXFIGH = surveyed.figures.MAXFIGH;
   odds.classes = weighing.classes.counters;
   odds.weight_total = weighing.total < 1.0 ? 1.0 : weighing.total;
   WalkChances chances = walk_chances(weights);
@@ -216,7 +215,7 @@ Odds compute_odds(const Config& cfg, const std::string& game_dir) {
                                    chances.entry[i] * odds.raid});
   }
 
-  desertion_odds(run, odds);
+  desertion_odds(game, cfg, odds);
   return odds;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <system_error>
 
-#include "base/context.h"
+#include "run/night.h"
 #include "hostdata/recfile.h"
 #include "command/plain_text.h"
 #include "platform/env.h"
@@ -173,9 +173,7 @@ std::string ScratchGame::qxpath() const { return ADD_BACKSLASH(game().string());
 std::uint32_t seed_from_clock(const ClockReading& clock) {
   ScratchEnv env;
   env.clock = clock;
-  Run run(env);
-  EXT_RANDOMIZE(run);
-  return run.rng.state;
+  return EXT_RANDOMIZE(env).state;
 }
 
 NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::optional<std::uint32_t> seed,
@@ -188,22 +186,22 @@ NightOutcome run_scratch_night(const ScratchGame& game, ScratchEnv& env, std::op
 
   NightOutcome o;
   o.seed = seed ? *seed : seed_from_clock(env.clock);
-  Run run(env);
+  Night night(env);
   // A scratch copy has nothing to lose in a power cut: no syncs (its
   // journal is written all the same).
-  run.journal.durable = false;
-  run.seed_override = seed;
-  run.config_name_override = game.config_name();
-  o.exit_code = run_night(run, args);
+  night.journal.durable = false;
+  night.overrides.seed = seed;
+  night.overrides.config_name = game.config_name();
+  o.exit_code = run_night(night, args);
   o.log = lines_from(game.run_log(), &offset);
   o.console = env.console;
   for (std::string& line : o.log) line = game.operator_named(line);
   for (std::string& line : o.console) line = game.operator_named(line);
-  o.cfg = run.cfg;
-  o.STEAL_TYPE = run.STEAL_TYPE;
-  o.STEAL_AMOUNT = run.STEAL_AMOUNT;
-  o.STEAL_MURVENDI = run.STEAL_MURVENDI;
-  o.report = run.report;
+  o.cfg = night.cfg;
+  o.STEAL_TYPE = night.report.loot.STEAL_TYPE;
+  o.STEAL_AMOUNT = night.report.loot.STEAL_AMOUNT;
+  o.STEAL_MURVENDI = night.report.loot.STEAL_MURVENDI;
+  o.report = night.report;
   return o;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/config.h"
-#include "base/context.h"
+#include "run/night.h"
 #include "platform/scratch_env.h"
 #include "command/tool_files.h"
 
@@ -80,7 +80,7 @@ struct NightOutcome {
   std::uint8_t STEAL_TYPE = 0;
   double STEAL_AMOUNT = 0.0;
   std::string STEAL_MURVENDI;
-  Run::Report report;  // the raid's sector, the desertion
+  NightReport report;  // the raid's sector, the desertion
 };
 
 // One whole night on the scratch copy, as `murvendi ARGS` would run it at

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "command/tool_command_line.h"
-#include "base/context.h"
+#include "targets/target_kinds.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "command/tool_failures.h"

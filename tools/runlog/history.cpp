@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/context.h"
 #include "command/tool_command_line.h"
 #include "command/tool_failures.h"
 #include "command/output_file.h"

@@ -1,6 +1,6 @@
 #include "runlog/last_night.h"
 
-#include "base/context.h"
+#include "targets/target_kinds.h"
 
 #include <filesystem>
 #include <system_error>

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "base/context.h"
+#include "targets/target_kinds.h"
 #include "log/run_log_texts.h"
 #include "rehearsal/night_setup.h"
 #include "command/plain_text.h"
