@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -214,22 +215,22 @@ class OverlayFile final : public File {
 JournalEnv::JournalEnv(Env* target) : EnvWrapper(target) {}
 JournalEnv::~JournalEnv() = default;
 
-void JournalEnv::begin(const std::string& game_dir, const std::string* exempt) {
+void JournalEnv::begin(const std::string& game_dir, std::string exempt) {
   files_.clear();
   game_dir_ = game_dir;
-  exempt_ = exempt;
+  exempt_ = std::move(exempt);
 }
 
 void JournalEnv::end() {
   files_.clear();
   game_dir_.clear();
-  exempt_ = nullptr;
+  exempt_.clear();
 }
 
 bool JournalEnv::overlaid(const std::string& name) const {
   if (game_dir_.empty() || name.size() <= game_dir_.size()) return false;
   if (name.compare(0, game_dir_.size(), game_dir_) != 0) return false;
-  return !(exempt_ && name == *exempt_);
+  return name != exempt_;
 }
 
 bool JournalEnv::changed() const {

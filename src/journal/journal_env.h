@@ -29,9 +29,9 @@ class JournalEnv : public EnvWrapper {
   ~JournalEnv() override;
 
   // From now on every file named game_dir followed by a name is held back,
-  // except the one named *exempt (the run log, under whatever name it has
-  // at the time), which stays the caller's to write.
-  void begin(const std::string& game_dir, const std::string* exempt);
+  // except the one named exempt (the run log, where it lies in the game
+  // directory), which stays the caller's to write.
+  void begin(const std::string& game_dir, std::string exempt = {});
   // Drops everything held back; files pass straight through again.
   void end();
   bool active() const { return !game_dir_.empty(); }
@@ -76,7 +76,7 @@ class JournalEnv : public EnvWrapper {
   JournalOptions options();
 
   std::string game_dir_;
-  const std::string* exempt_ = nullptr;
+  std::string exempt_;
   std::map<std::string, std::shared_ptr<Overlay>> files_;
 };
 

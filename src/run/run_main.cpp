@@ -50,14 +50,14 @@ static void night(Night& n, const std::vector<std::string>& args) {
 
   n.options = GET_PARAMETER(n.env, args);
   read_night_config(n);
-  // From here the night's changes to the game are held back until they can
-  // be written together; the run log, wherever it ends up, is written as
-  // the night goes.
-  n.journal.begin(n.game.QXPATH, &n.log.LOGPATH);
-  n.journal.files = journal_rules();
-
   n.game_lock = lock_game(n.game);
-  n.journal.night = CHECK_PATHES(n.log, n.game, n.options.CFG_EXT);
+  const std::string started = CHECK_PATHES(n.log, n.game, n.options.CFG_EXT);
+  // From here the night's changes to the game are held back until they can
+  // be written together; the run log, settled by the start-up checks, is
+  // written as the night goes. Nothing before this point writes the game.
+  n.journal.begin(n.game.QXPATH, n.log.LOGPATH);
+  n.journal.files = journal_rules();
+  n.journal.night = started;
   recover_interrupted_night(n.journal, n.game, n.log);
   sign_game_log(n.game, n.log);
   if (n.options.MURVSEK != 0) n.options.MURVSEK = CHECK_MURVSEK(n.game, n.log, n.options.MURVSEK);

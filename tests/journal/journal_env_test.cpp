@@ -64,7 +64,7 @@ TEST(JournalEnv, ReadsSeeTheNightsWritesAndTheFilesStayUntilTheCommit) {
   Dir d;
   const Files before = d.files();
   JournalEnv env(Env::Default());
-  env.begin(d.name, nullptr);
+  env.begin(d.name);
   auto a = open_file(env, d.name + "A.DAT");
   put(*a, 4090, "XYZWV");         // across a page boundary
   put(*a, 10000, "tail");        // an append
@@ -95,7 +95,7 @@ TEST(JournalEnv, ReadsSeeTheNightsWritesAndTheFilesStayUntilTheCommit) {
 TEST(JournalEnv, OpensFailAsTheRealOnesAndReadOnlyHandlesCannotWrite) {
   Dir d;
   JournalEnv env(Env::Default());
-  env.begin(d.name, nullptr);
+  env.begin(d.name);
   std::unique_ptr<File> f;
   EXPECT_EQ(env.open(d.name + "NONE.DAT", OpenMode::Update, &f), E_FILE_NOT_FOUND);
   EXPECT_EQ(env.open(d.name + "NONE.DAT", OpenMode::Create, &f), E_FILE_NOT_FOUND) << "a night creates no game file";
@@ -112,7 +112,7 @@ TEST(JournalEnv, TheExemptFileAndFilesElsewhereAreWrittenAtOnce) {
   Dir d;
   const std::string log = d.name + "LOG.TXT";
   JournalEnv env(Env::Default());
-  env.begin(d.name, &log);
+  env.begin(d.name, log);
   put(*open_file(env, log), 0, "L");
   put(*open_file(env, (d.tmp.path() / "OUT.TXT").string()), 0, "O");
   EXPECT_EQ(read_file(d.game / "LOG.TXT").substr(0, 1), "L");
@@ -141,7 +141,7 @@ TEST(JournalEnv, CommitGivesExactlyWhatWritingStraightThroughGives) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Dir d, straight;
     JournalEnv env(Env::Default());
-    env.begin(d.name, nullptr);
+    env.begin(d.name);
     auto f = open_file(env, d.name + "A.DAT");
     auto g = open_file(*Env::Default(), straight.name + "A.DAT");
     for (const Op& op : cases[i]) {
@@ -172,7 +172,7 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
     faults.real_sync = durable;  // the real syncs of files and directory, once
     JournalEnv env(&faults);
     env.durable = durable;
-    env.begin(d.name, nullptr);
+    env.begin(d.name);
     put(*open_file(env, d.name + "A.DAT"), 0, "x");
     put(*open_file(env, d.name + "B.DAT"), 10, "y");
     ASSERT_EQ(env.commit().error, 0);
@@ -198,7 +198,7 @@ TEST(JournalEnv, TheCommitNeverWritesThroughWhatHoldsTheJournalsName) {
     Dir d;
     hold(d.game / JOURNAL_NAME);
     JournalEnv env(Env::Default());
-    env.begin(d.name, nullptr);
+    env.begin(d.name);
     put(*open_file(env, d.name + "B.DAT"), 0, "new");
     const Files before = d.files();
     const std::string outside = read_file(d.tmp.path() / "OUT.TXT");
@@ -233,7 +233,7 @@ TEST(JournalEnv, AJournalThatCannotBeRemovedIsCommittedWhenWhole) {
     Files before = d.files();
     FaultEnv faults(Env::Default());
     JournalEnv env(&faults);
-    env.begin(d.name, nullptr);
+    env.begin(d.name);
     put(*open_file(env, d.name + "B.DAT"), 0, "new");
     for (const auto& [op, k] : c.faults) faults.also_fail(op, faults.count(op) + k, E_ACCESS_DENIED);
     JournalStatus s = env.commit();
@@ -259,7 +259,7 @@ TEST(JournalEnv, TheCommitDoesNotCutTheJournalItCreated) {
   Dir d;
   FaultEnv faults(Env::Default());
   JournalEnv env(&faults);
-  env.begin(d.name, nullptr);
+  env.begin(d.name);
   put(*open_file(env, d.name + "B.DAT"), 0, "new");
   ASSERT_EQ(env.commit().error, 0);
   EXPECT_EQ(faults.count(FileOp::Truncate), 0u);
@@ -272,7 +272,7 @@ TEST(JournalEnv, TheCommitDoesNotCutTheJournalItCreated) {
 Files committed_journal(Dir& d, Files* after) {
   FaultEnv faults(Env::Default());
   JournalEnv env(&faults);
-  env.begin(d.name, nullptr);
+  env.begin(d.name);
   auto a = open_file(env, d.name + "A.DAT");
   put(*a, 5, "rewritten");
   put(*a, 1000, std::string(7000, 'm'));  // over two pages
@@ -457,7 +457,7 @@ TEST(JournalEnv, AFailedApplyIsUndoneAtOnceAndOnlyASecondFaultLeavesTheJournal) 
     const Files before = d.files();
     FaultEnv faults(Env::Default());
     JournalEnv env(&faults);
-    env.begin(d.name, nullptr);
+    env.begin(d.name);
     auto a = open_file(env, d.name + "A.DAT");
     put(*a, 5, "rewritten");
     put(*a, 10000, std::string(5000, 'n'));  // grows

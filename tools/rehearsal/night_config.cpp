@@ -10,6 +10,7 @@
 #include "platform/env.h"
 #include "platform/path.h"
 #include "platform/real_path.h"
+#include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "run/config_reader.h"
 #include "rehearsal/scratch_game.h"
@@ -159,7 +160,7 @@ NightConfig night_config(const std::optional<std::string>& program, const std::s
     throw ToolError{"QXPATH=" + as_written(cfg.QXPATH) + " in " + night.file +
                     " names no directory: the night stops at its start (\"...ERROR: Can't find QUEXAR ...\")"};
   }
-  if (!Env::Default()->exists(cfg.QXPATH + QXCFIG_DAT)) {
+  if (!Env::Default()->exists(record_file<CONFIGFILE>(Game{*Env::Default(), cfg.QXPATH}))) {
     throw ToolError{"QXPATH=" + as_written(cfg.QXPATH) + " in " + night.file + ": " + night.game_dir +
                     " holds no " + QXCFIG_DAT + ": the night stops at its start (\"...ERROR: Can't find QUEXAR ...\")"};
   }

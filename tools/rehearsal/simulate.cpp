@@ -6,6 +6,7 @@
 
 #include "command/tool_command_line.h"
 #include "targets/target_kinds.h"
+#include "hostdata/game.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "command/tool_failures.h"
@@ -76,15 +77,14 @@ namespace {
 
 // Where the home world stands after the night, read from the copy.
 void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
-  Env& env = *Env::Default();
-  const std::string dir = game.qxpath();
+  const Game copy{*Env::Default(), game.qxpath()};
   {
-    RecFile conff(env, dir + QXCFIG_DAT, sizeof(CONFIGFILE), OpenMode::ReadOnly);
+    RecFile conff = open_records<CONFIGFILE>(copy, OpenMode::ReadOnly);
     row.home_sector = conff.get<CONFIGFILE>(0).MURVENDAL;
     conff.close();
   }
   {
-    RecFile sectf(env, dir + QXSECT_DAT, sizeof(SECTDATA), OpenMode::ReadOnly);
+    RecFile sectf = open_records<SECTDATA>(copy, OpenMode::ReadOnly);
     std::uint32_t count = sectf.count();
     if (row.home_sector >= 1 && row.home_sector < count) {
       SECTDATA simulation = sectf.get<SECTDATA>(row.home_sector);
@@ -97,7 +97,7 @@ void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
   // configured name (as far as the record holds it) in the home sector.
   decltype(PLANDATA::PLANNAME) name;
   name.set(cfg.MURVENDALPLANAM);
-  RecFile planf(env, dir + QXPLAN_DAT, sizeof(PLANDATA), OpenMode::ReadOnly);
+  RecFile planf = open_records<PLANDATA>(copy, OpenMode::ReadOnly);
   std::uint32_t count = planf.count();
   for (std::uint32_t n = 1; n < count && !row.home_planet_found; ++n) {
     PLANDATA p = planf.get<PLANDATA>(n);
