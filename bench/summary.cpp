@@ -5,8 +5,6 @@
 
 namespace murvendi::bench {
 
-namespace {
-
 std::string format(const char* fmt, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, v);
@@ -16,6 +14,8 @@ std::string format(const char* fmt, double v) {
 std::string pad(const std::string& s, std::size_t width) {
   return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
 }
+
+namespace {
 
 const double* find(const std::map<std::string, double>& ms, const std::string& name) {
   auto it = ms.find(name);

@@ -13,6 +13,11 @@
 
 namespace murvendi::bench {
 
+// The tables' cells: a number by a printf format, and a column padded to
+// width (always one blank after it).
+std::string format(const char* fmt, double v);
+std::string pad(const std::string& s, std::size_t width);
+
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& reports) override;

@@ -13,6 +13,7 @@
 
 #include "run/night.h"
 #include "child_night.h"
+#include "summary.h"
 #include "hostdata/records.h"
 #include "run/run_main.h"
 
@@ -21,16 +22,6 @@ namespace murvendi::bench {
 namespace {
 
 constexpr long long kBenchClockSeconds = 1797909342;  // bench_clock(), the shim's default
-
-std::string format(const char* fmt, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v);
-  return buf;
-}
-
-std::string pad(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
-}
 
 struct Probe {
   int code = -1;

@@ -8,13 +8,12 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "base/stop.h"
 #include "platform/scratch_env.h"
 #include "run/run_main.h"
+#include "support/config_values.h"
 #include "support/game_builder.h"
 
 namespace murvendi {
@@ -124,17 +123,7 @@ TEST(ConfigReader, EveryRangedKeyTakesBothEndsAndNothingBeyond) {
     char buf[40];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
   };
-  auto setting = [](const Config& c, const ConfigKey& key) {
-    return std::visit(
-        [&](auto member) {
-          if constexpr (std::is_arithmetic_v<std::remove_reference_t<decltype(c.*member)>>) {
-            return static_cast<double>(c.*member);
-          } else {
-            return std::nan("");
-          }
-        },
-        key.member);
-  };
+  auto setting = [](const Config& c, const ConfigKey& key) { return testing::numeric_setting(c, key); };
   int ranged = 0;
   for (const ConfigKey& key : PARSESTRINGS) {
     if (key.kind != ConfigKind::Whole && key.kind != ConfigKind::Real && key.kind != ConfigKind::Real48) continue;

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <type_traits>
-#include <variant>
 
 #include "base/config_keys.h"
 #include "base/stop.h"
@@ -16,6 +14,7 @@
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/run_main.h"
+#include "support/config_values.h"
 #include "support/fault_games.h"
 #include "support/record_domains.h"
 
@@ -32,15 +31,7 @@ std::string text_of(const std::uint8_t* data, std::size_t size) {
 std::string check_ranges(const Config& c) {
   for (const ConfigKey& key : PARSESTRINGS) {
     if (key.kind != ConfigKind::Whole && key.kind != ConfigKind::Real && key.kind != ConfigKind::Real48) continue;
-    double value = std::visit(
-        [&](auto member) {
-          if constexpr (std::is_arithmetic_v<std::remove_reference_t<decltype(c.*member)>>) {
-            return static_cast<double>(c.*member);
-          } else {
-            return std::nan("");
-          }
-        },
-        key.member);
+    double value = numeric_setting(c, key);
     // The reader raises DESERTMAXRATFIG above DESERTMINRATFIG, to one past
     // the top of its range at most.
     double high = key.member == ConfigMember(&Config::DESERTMAXRATFIG) ? key.high + 1 : key.high;
