@@ -21,10 +21,10 @@ case $arch in
 esac
 build=build-$arch
 
-# GoogleTest is built from its source for a cross build (googletest);
-# CLI11 is header-only and checked by prereqs.sh itself; the tools read
-# gzip-compressed logs with the target's zlib where the build finds it.
-prereqs "g++-$triplet" qemu-user googletest "libc6:$arch" "libstdc++6:$arch" "zlib1g-dev:$arch"
+# GoogleTest and zlib (the tools read gzip-compressed logs) are the
+# target's own Debian packages, installed beside the host's; CLI11 is
+# header-only and checked by prereqs.sh itself.
+prereqs "g++-$triplet" qemu-user "libc6:$arch" "libstdc++6:$arch" "libgtest-dev:$arch" "zlib1g-dev:$arch"
 
 # The amd64 build's optimisation without its debugging information, which
 # is most of a cross build's compile time and nothing qemu can use.
