@@ -126,6 +126,9 @@ Session::Session(const Universe& u, Env& base) : env(&base), run(env) {
   env.clock = bench_clock();
   env.program = (u.root() / "MURVENDI.EXE").string();
   READ_CONFIG(run);
+  // As in the night: the game's files seen through the night's overlay,
+  // its writes held back (and dropped with the session).
+  run.journal.begin(run.cfg.QXPATH, &run.cfg.LOGPATH);
 }
 
 RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {
