@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,36 @@ TEST(FileView, AnEmptyFileHasAViewOfNoBytesAndAClosedFileNone) {
   EXPECT_EQ(f->map(&v), E_NOT_OPEN);
   EXPECT_FALSE(v);
 }
+
+#ifdef _WIN32
+// Why the night drops its views before the commit changes any file.
+TEST(FileView, AFileWithAViewCanChangeItsLengthOnlyOnceTheViewIsGone) {
+  TempDir dir;
+  const std::string name = (dir.path() / "A.DAT").string();
+  write_file(name, "0123456789");
+  auto f = open_file(*Env::Default(), name);
+  std::unique_ptr<FileView> v;
+  ASSERT_EQ(f->map(&v), 0);
+  EXPECT_NE(f->truncate(5), 0);
+  v.reset();
+  EXPECT_EQ(f->truncate(5), 0);
+}
+#else
+// The limit the night lives with: a file shrunk under a view kills the
+// process when the lost page is touched; the pages still there read well.
+TEST(FileViewDeathTest, AFileShrunkUnderAViewRaisesSigbusOnTheLostPage) {
+  TempDir dir;
+  const std::string name = (dir.path() / "A.DAT").string();
+  write_file(name, std::string(3 * 4096, 'a'));
+  auto f = open_file(*Env::Default(), name);
+  std::unique_ptr<FileView> v;
+  ASSERT_EQ(f->map(&v), 0);
+  write_file(name, std::string(4096, 'b'));  // by someone else
+  EXPECT_EQ(v->data[100], 'b');
+  EXPECT_EXIT((void)*static_cast<volatile const unsigned char*>(v->data + 2 * 4096), ::testing::KilledBySignal(SIGBUS),
+              "");
+}
+#endif
 
 // A test double that only implements what every File must.
 class Bare final : public File {
