@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,38 @@ TEST(RecFileLend, LentRecordsReadAsReadOnesWithTheNightsWritesSeen) {
     ASSERT_EQ(s.error, 0) << s.what;
     EXPECT_EQ(read_file(dir + "F.DAT"), read_file(plain_name));
   }
+}
+
+TEST(RecFileLend, AScanWithinAScanOfTheSameFileSeesTheInnerWritesAndKeepsItsOwnRecord) {
+  TempDir tmp;
+  const std::string dir = tmp.path().string() + "/";
+  std::string content;
+  for (char c = 'a'; c <= 'e'; ++c) content += std::string(997, c);
+  write_file(dir + "F.DAT", content);
+  FaultEnv faults(Env::Default());
+  faults.views = true;
+  JournalEnv env(&faults);
+  env.begin(dir, nullptr);
+  RecFile f(env, dir + "F.DAT", sizeof(Rec997), OpenMode::Update);
+  std::string outer, inner;
+  f.scan<Rec997>([&](std::uint32_t n, const Rec997& r) {
+    outer += r.b[0];
+    if (n == 2) {
+      f.scan<Rec997>([&](std::uint32_t m, const Rec997& q) {
+        inner += q.b[0];
+        if (m == 2 || m == 3) {
+          Rec997 z;
+          std::fill(std::begin(z.b), std::end(z.b), 'Z');
+          f.put(m, z);
+        }
+      });
+    }
+    outer += r.b[996];  // its own record as lent, whatever the inner scan wrote
+  });
+  f.close();
+  EXPECT_EQ(outer, "bbccZZee");
+  EXPECT_EQ(inner, "bcde");
+  EXPECT_EQ(faults.count(FileOp::Read), 0u);
 }
 
 TEST(RecFileLend, AFailedMapIsReadInsteadAndTheReadsAreCheckedAsEver) {
