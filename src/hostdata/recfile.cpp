@@ -15,6 +15,15 @@ namespace {
 // The blocks given back are kept per thread (a night runs on one), the
 // largest few of them.
 constexpr std::size_t kSpareBlocks = 4;
+
+// The runtime errors of a record that is not there and of a failed read.
+[[noreturn]] void past_end(const std::string& name, std::uint32_t record) {
+  throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name) + " (record " + std::to_string(record) + ")");
+}
+
+[[noreturn]] void read_failed(int err, const std::string& name, std::uint32_t record) {
+  throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_as_found(name));
+}
 }
 
 RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode)
@@ -94,7 +103,7 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   }
   std::uint32_t total = count();
   if (record >= total) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
+    past_end(name_, record);
   }
   if (lending_ && lend_ahead(record, total)) return records_;
   std::size_t per_block = kReadAheadBytes / record_size_;
@@ -110,9 +119,9 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   records_ = own_records_;
   std::size_t got = 0;
   int err = file_->read_at(at, own_records_, bytes, &got);
-  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_as_found(name_));
+  if (err != 0) read_failed(err, name_, record);
   if (got < record_size_) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
+    past_end(name_, record);
   }
   buf_first_ = record;
   buf_records_ = static_cast<std::uint32_t>(got / record_size_);
@@ -135,9 +144,9 @@ bool RecFile::lend_ahead(std::uint32_t record, std::uint32_t total) {
     lending_ = false;
     return false;
   }
-  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_as_found(name_));
+  if (err != 0) read_failed(err, name_, record);
   if (got < record_size_) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
+    past_end(name_, record);
   }
   records_ = lent;
   own_records_ = lent == buf_.start ? buf_.start : nullptr;

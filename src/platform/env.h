@@ -118,9 +118,10 @@ class File {
   // `whole` or more unless the file ends first: bytes of that first `whole`
   // that lie in more than one place are put together in scratch (of
   // `whole` bytes) and lent from there. At or past the end, 0 with *got 0.
-  // The lent bytes stay where they are until the file is closed, but show
-  // no later write. E_NOT_SUPPORTED where the file has no view of its bytes
-  // (the caller reads them instead); 103 after close().
+  // The lent bytes stay where they are until the file is closed, but a
+  // later write to the file need not show in them: lend again after one.
+  // E_NOT_SUPPORTED where the file has no view of its bytes (the caller
+  // reads them instead); 103 after close().
   virtual int lend(std::uint64_t offset, std::size_t n, std::size_t whole, unsigned char* scratch,
                    const unsigned char** out, std::size_t* got) {
     (void)offset, (void)n, (void)whole, (void)scratch;
