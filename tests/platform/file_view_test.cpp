@@ -82,8 +82,12 @@ TEST(FileViewDeathTest, AFileShrunkUnderAViewRaisesSigbusOnTheLostPage) {
   ASSERT_EQ(f->map(&v), 0);
   write_file(name, std::string(4096, 'b'));  // by someone else
   EXPECT_EQ(v->data[100], 'b');
-  EXPECT_EXIT((void)*static_cast<volatile const unsigned char*>(v->data + 2 * 4096), ::testing::KilledBySignal(SIGBUS),
-              "");
+  const volatile unsigned char* lost = v->data + 2 * 4096;
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_DEATH((void)*lost, "BUS");  // the sanitizer reports the signal and exits
+#else
+  EXPECT_EXIT((void)*lost, ::testing::KilledBySignal(SIGBUS), "");
+#endif
 }
 #endif
 
