@@ -29,6 +29,13 @@ class CountingFile final : public FileWrapper {
     counts_->bytes_read += *got;
     return r;
   }
+  // A view's bytes cross from the kernel once, however often the night
+  // looks at them: counted as the whole file read once when it is made.
+  int map(std::unique_ptr<FileView>* out) override {
+    int r = FileWrapper::map(out);
+    if (r == 0 && *out) counts_->bytes_read += (*out)->size;
+    return r;
+  }
 
  private:
   CountingEnv::Counts* counts_;

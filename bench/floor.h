@@ -16,7 +16,8 @@
 namespace murvendi::bench {
 
 // Forwards everything to its target and counts, per file name (the last
-// part of the name, upper-cased), the bytes read and the opens.
+// part of the name, upper-cased), the bytes read and the opens. A file
+// mapped whole (File::map) counts as its size read once.
 class CountingEnv : public EnvWrapper {
  public:
   explicit CountingEnv(Env* target) : EnvWrapper(target) {}

@@ -138,6 +138,9 @@ Session::Session(const Universe& u, Env& base) : env(&base), run(env) {
   env.clock = bench_clock();
   env.program = (u.root() / "MURVENDI.EXE").string();
   read_night_config(run);
+  // As in the night: the game's files seen through the night's overlay,
+  // its writes held back (and dropped with the session).
+  run.journal.begin(run.game.QXPATH, run.log.LOGPATH);
 }
 
 RaidChoice raid_choice(const Universe& u, Env& env, std::uint32_t seed) {

@@ -1,6 +1,7 @@
 #include "hostdata/recfile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -14,6 +15,15 @@ namespace {
 // The blocks given back are kept per thread (a night runs on one), the
 // largest few of them.
 constexpr std::size_t kSpareBlocks = 4;
+
+// The runtime errors of a record that is not there and of a failed read.
+[[noreturn]] void past_end(const std::string& name, std::uint32_t record) {
+  throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name) + " (record " + std::to_string(record) + ")");
+}
+
+[[noreturn]] void read_failed(int err, const std::string& name, std::uint32_t record) {
+  throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_as_found(name));
+}
 }
 
 RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode)
@@ -93,8 +103,9 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   }
   std::uint32_t total = count();
   if (record >= total) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
+    past_end(name_, record);
   }
+  if (lending_ && lend_ahead(record, total)) return records_;
   std::size_t per_block = kReadAheadBytes / record_size_;
   if (per_block == 0) per_block = 1;
   std::uint32_t want = static_cast<std::uint32_t>(std::min<std::uint64_t>(per_block, total - record));
@@ -104,16 +115,44 @@ const unsigned char* RecFile::read_ahead(std::uint32_t record) {
   buf_records_ = 0;
   buffer_moved_ = true;
   reserve(buf_, lead + bytes);
-  records_ = buf_.start + lead;
+  own_records_ = buf_.start + lead;
+  records_ = own_records_;
   std::size_t got = 0;
-  int err = file_->read_at(at, records_, bytes, &got);
-  if (err != 0) throw_runtime_error(err, "cannot read record " + std::to_string(record) + " of " + name_as_found(name_));
+  int err = file_->read_at(at, own_records_, bytes, &got);
+  if (err != 0) read_failed(err, name_, record);
   if (got < record_size_) {
-    throw_runtime_error(E_READ_PAST_END, "read past the end of " + name_as_found(name_) + " (record " + std::to_string(record) + ")");
+    past_end(name_, record);
   }
   buf_first_ = record;
   buf_records_ = static_cast<std::uint32_t>(got / record_size_);
   return records_;
+}
+
+bool RecFile::lend_ahead(std::uint32_t record, std::uint32_t total) {
+  // Room for one record that the file puts together from more than one
+  // place (the night's writes over the file's own bytes).
+  reserve(buf_, record_size_);
+  const std::uint64_t at = static_cast<std::uint64_t>(record) * record_size_;
+  const std::uint64_t rest = static_cast<std::uint64_t>(total - record) * record_size_;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(rest, SIZE_MAX / 2));
+  buf_records_ = 0;
+  buffer_moved_ = true;
+  const unsigned char* lent = nullptr;
+  std::size_t got = 0;
+  int err = file_->lend(at, want, record_size_, buf_.start, &lent, &got);
+  if (err == E_NOT_SUPPORTED) {
+    lending_ = false;
+    return false;
+  }
+  if (err != 0) read_failed(err, name_, record);
+  if (got < record_size_) {
+    past_end(name_, record);
+  }
+  records_ = lent;
+  own_records_ = lent == buf_.start ? buf_.start : nullptr;
+  buf_first_ = record;
+  buf_records_ = static_cast<std::uint32_t>(got / record_size_);
+  return true;
 }
 
 void RecFile::write(std::uint32_t number, const void* record) {
@@ -125,11 +164,11 @@ void RecFile::write(std::uint32_t number, const void* record) {
     throw_runtime_error(err, "cannot write record " + std::to_string(number) + " of " + name_as_found(name_));
   }
   if (number >= buf_first_ && number - buf_first_ < buf_records_) {
-    if (lent_ && number == lent_record_) {
+    if ((lent_ && number == lent_record_) || !own_records_) {
       buf_records_ = 0;  // read again from the file, not from the lent bytes
       buffer_moved_ = true;
     } else {
-      std::memcpy(records_ + static_cast<std::size_t>(number - buf_first_) * record_size_, record, record_size_);
+      std::memcpy(own_records_ + static_cast<std::size_t>(number - buf_first_) * record_size_, record, record_size_);
     }
   }
   if (have_count_ && number >= count_) count_ = number + 1;

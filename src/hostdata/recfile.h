@@ -5,9 +5,12 @@
 // truncated or extended, except the message files, which grow by whole
 // records at their end (append_record).
 //
-// Reads go through a read-ahead buffer so that a scan costs one system call
-// per block of records, not per record; a write goes straight to the file and
-// into the buffer, so what is read is always what record-at-a-time access
+// Where the file lends its bytes (File::lend: a view of it in memory),
+// records are taken from there, whole stretches at a time, with no copy and
+// no read; otherwise reads go through a read-ahead buffer so that a scan
+// costs one system call per block of records, not per record. A write goes
+// straight to the file and into the buffer (a lent stretch is dropped and
+// lent again), so what is read is always what record-at-a-time access
 // would have read.
 
 #include <algorithm>
@@ -53,9 +56,9 @@ class RecFile {
     read(n, &r);
     return r;
   }
-  // Record n where it lies in the read-ahead buffer, for a look without a
-  // copy; what get() would return. Valid until the next operation on this
-  // file.
+  // Record n where it lies in the read-ahead buffer (or where the file
+  // lends it), for a look without a copy; what get() would return. Valid
+  // until the next operation on this file.
   template <class R>
   const R& view(std::uint32_t n) {
     static_assert(alignof(R) == 1 && std::is_trivially_copyable_v<R>);
@@ -71,8 +74,9 @@ class RecFile {
   // record 1, so a file of record 0 alone fails like a read past the end.
   //
   // A visit that takes the record as const R& is handed the record where it
-  // lies in the read-ahead buffer, not a copy of it: the buffer keeps those
-  // bytes as they were read until visit returns, whatever it reads or writes.
+  // lies in the read-ahead buffer (or where the file lends it), not a copy
+  // of it: those bytes stay as they were read until visit returns, whatever
+  // it reads or writes.
   template <class R, class F>
   void scan(F&& visit) {
     std::uint32_t record = 1;
@@ -125,6 +129,9 @@ class RecFile {
     return read_ahead(n);
   }
   const unsigned char* read_ahead(std::uint32_t n);
+  // Lends records from n on (File::lend) into the buffer's place; false
+  // where the file has nothing to lend, and from then on for this file.
+  bool lend_ahead(std::uint32_t n, std::uint32_t total);
 
   // Record n's bytes lent to a scan's visit: until it returns, a read ahead
   // goes to fresh memory and a write of record n leaves the lent bytes alone.
@@ -171,10 +178,13 @@ class RecFile {
   std::unique_ptr<File> file_;
   bool have_count_ = false;
   std::uint32_t count_ = 0;
-  // Read-ahead: records [buf_first_, buf_first_ + buf_records_) are in buf_,
-  // from records_ on.
+  // Read-ahead: records [buf_first_, buf_first_ + buf_records_) lie from
+  // records_ on: in buf_, where own_records_ is records_, or lent by the
+  // file (own_records_ null), where a write cannot follow them.
   Block buf_;
-  unsigned char* records_ = nullptr;
+  const unsigned char* records_ = nullptr;
+  unsigned char* own_records_ = nullptr;
+  bool lending_ = true;  // the file may lend; tried at the first read
   std::uint32_t buf_first_ = 0;
   std::uint32_t buf_records_ = 0;
   // Set whenever the buffer's records are dropped or replaced.

@@ -120,11 +120,7 @@ class OverlayFile final : public File {
     // One read of the real file for the whole stretch, the night's pages
     // laid over it: fewer system calls than reading only between them.
     if (int r = real_bytes(offset, end, out)) return r;
-    for (auto it = ov.pages.lower_bound(offset / kPage); it != ov.pages.end() && it->first * kPage < end; ++it) {
-      std::uint64_t from = std::max(offset, it->first * kPage), to = std::min(end, (it->first + 1) * kPage);
-      std::size_t in = static_cast<std::size_t>(from % kPage);
-      it->second->copy_written(in, in + static_cast<std::size_t>(to - from), out + (from - offset));
-    }
+    lay_pages(offset, end, out);
     *got = static_cast<std::size_t>(end - offset);
     return 0;
   }
@@ -168,6 +164,35 @@ class OverlayFile final : public File {
     return 0;
   }
 
+  int lend(std::uint64_t offset, std::size_t n, std::size_t whole, unsigned char* scratch, const unsigned char** out,
+           std::size_t* got) override {
+    *out = nullptr;
+    *got = 0;
+    if (!real_) return E_NOT_OPEN;
+    if (int r = viewed()) return r;
+    Overlay& ov = *ov_;
+    if (offset >= ov.size) return 0;
+    const std::uint64_t end = offset + std::min<std::uint64_t>(n, ov.size - offset);
+    const std::uint64_t first = std::min(offset + whole, end);
+    // Up to the first byte the night wrote, within the real file: the
+    // view's own bytes.
+    const std::uint64_t clean = std::min({end, first_written(offset, end), ov.real_size});
+    if (clean >= first) {
+      *out = view_->data + offset;
+      *got = static_cast<std::size_t>(clean - offset);
+      return 0;
+    }
+    const std::size_t length = static_cast<std::size_t>(first - offset);
+    const std::uint64_t real_to = std::min(first, ov.real_size);
+    std::size_t own = offset < real_to ? static_cast<std::size_t>(real_to - offset) : 0;
+    if (own != 0) std::memcpy(scratch, view_->data + offset, own);
+    std::memset(scratch + own, 0, length - own);
+    lay_pages(offset, first, scratch);
+    *out = scratch;
+    *got = length;
+    return 0;
+  }
+
   // Room for the night's growth is claimed at the commit.
   int reserve(std::uint64_t) override { return real_ ? 0 : E_NOT_OPEN; }
 
@@ -176,6 +201,7 @@ class OverlayFile final : public File {
 
   int close() override {
     if (!real_) return E_NOT_OPEN;
+    view_.reset();
     std::unique_ptr<File> real = std::move(real_);
     return real->close();
   }
@@ -189,6 +215,55 @@ class OverlayFile final : public File {
     if (int r = real_->size(&s)) return r;
     ov.sized = true;
     ov.real_size = ov.size = s;
+    return 0;
+  }
+
+  // The night's written bytes of [from, to) over out, which holds the real
+  // file's.
+  void lay_pages(std::uint64_t from, std::uint64_t to, unsigned char* out) const {
+    const Overlay& ov = *ov_;
+    for (auto it = ov.pages.lower_bound(from / kPage); it != ov.pages.end() && it->first * kPage < to; ++it) {
+      std::uint64_t a = std::max(from, it->first * kPage), b = std::min(to, (it->first + 1) * kPage);
+      std::size_t in = static_cast<std::size_t>(a % kPage);
+      it->second->copy_written(in, in + static_cast<std::size_t>(b - a), out + (a - from));
+    }
+  }
+
+  // The first byte in [from, to) that the night wrote, or to.
+  std::uint64_t first_written(std::uint64_t from, std::uint64_t to) const {
+    const Overlay& ov = *ov_;
+    for (auto it = ov.pages.lower_bound(from / kPage); it != ov.pages.end() && it->first * kPage < to; ++it) {
+      std::size_t in = it->first == from / kPage ? static_cast<std::size_t>(from % kPage) : 0;
+      std::size_t i = it->second->next(in, true);
+      if (i < kPage) return std::min(to, it->first * kPage + i);
+    }
+    return to;
+  }
+
+  // The night's view of the real file, mapped at the first lending of any
+  // open of it. A file that cannot be mapped, for whatever reason, is read
+  // instead (E_NOT_SUPPORTED): the view only spares copies, and the reads
+  // report a failure of the file itself as they always have. So is one
+  // whose length changed since the night first asked for it: the night's
+  // bytes are those of the length it knows.
+  int viewed() {
+    if (view_) return 0;
+    Overlay& ov = *ov_;
+    if (!ov.mapped) {
+      ov.mapped = true;
+      std::unique_ptr<FileView> made;
+      if (real_->map(&made) == 0 && made && (!ov.sized || made->size == ov.real_size)) {
+        if (!ov.sized) {
+          ov.sized = true;
+          ov.real_size = ov.size = made->size;
+        }
+        ov.view = std::move(made);
+      }
+    }
+    if (!ov.view) return E_NOT_SUPPORTED;
+    // Held by this open too, so that its lent bytes outlive a commit's
+    // dropping of the overlay's hold.
+    view_ = ov.view;
     return 0;
   }
 
@@ -208,6 +283,7 @@ class OverlayFile final : public File {
   std::unique_ptr<File> real_;
   std::shared_ptr<Overlay> ov_;
   bool writable_;
+  std::shared_ptr<const FileView> view_;
 };
 
 }  // namespace
@@ -258,6 +334,12 @@ int JournalEnv::open(const std::string& name, OpenMode mode, std::unique_ptr<Fil
 }
 
 JournalStatus JournalEnv::commit() {
+  // Every view of the night goes before a file changes (on Windows a
+  // mapped file can be neither cut nor extended); later reads read.
+  for (const auto& [name, ov] : files_) {
+    ov->mapped = true;
+    ov->view.reset();
+  }
   std::vector<JournalFileChange> changes;
   for (const auto& [name, ov] : files_) {
     if (!ov->changed()) continue;

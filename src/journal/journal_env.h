@@ -11,6 +11,12 @@
 //
 // Memory: pages of 4 KiB for the bytes written, with a mark per byte
 // written, so that nothing is read back from a file for a write.
+//
+// Reads can be lent rather than copied (File::lend): the real file is
+// mapped once for the night (File::map), shared by every open of it, and
+// bytes that no write of the night touched come straight from that view;
+// a stretch that written bytes touch is put together from both. The views
+// are dropped before the commit changes any file.
 
 #include <cstdint>
 #include <map>
@@ -68,6 +74,10 @@ class JournalEnv : public EnvWrapper {
     std::uint64_t real_size = 0;  // the file's length when the night found it
     std::uint64_t size = 0;  // the night's length of the file
     std::map<std::uint64_t, std::unique_ptr<Page>> pages;
+    // The real file in memory, its length real_size; none where it could
+    // not be mapped, or where the commit has begun (mapped: tried).
+    bool mapped = false;
+    std::shared_ptr<const FileView> view;
     bool changed() const { return sized && (size != real_size || !pages.empty()); }
   };
 

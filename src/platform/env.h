@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/errors.h"
+
 namespace murvendi {
 
 // Names passed to open() are the program's own: directories end with a
@@ -55,6 +57,23 @@ class FileLock {
   virtual int retry() { return 0; }
 };
 
+// A read-only view of a whole file's bytes in memory (a mapping of the
+// file), made by File::map. It stays valid when the file is closed, until
+// the view itself goes; its bytes are the file's own, not a copy. While a
+// view lives, nobody may shrink the file: on POSIX systems touching a page
+// past the new end raises SIGBUS, and on Windows the file cannot be
+// truncated or extended at all while a view of it is there.
+class FileView {
+ public:
+  FileView() = default;
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  virtual ~FileView() = default;
+
+  const unsigned char* data = nullptr;  // none for an empty file
+  std::uint64_t size = 0;               // the file's length when it was made
+};
+
 // Every operation returns 0 on success or an error number of
 // platform/errors.h (2, 3, 4, 5, 100, 101, 103); none of them throws.
 class File {
@@ -80,6 +99,36 @@ class File {
   virtual int sync() = 0;
   // After close() every other call returns 103.
   virtual int close() = 0;
+
+  // A read-only view of the whole file as it is now (FileView). 0 with
+  // *out; an empty file gets a view of no bytes, without a mapping.
+  // E_NOT_SUPPORTED where this file has none (test doubles, a file system
+  // that cannot map files); 203 where the address space has no room for
+  // it; 100 when the file's length cannot be had; 103 after close(). On
+  // failure *out is left empty, and reading the file still works.
+  virtual int map(std::unique_ptr<FileView>* out) {
+    out->reset();
+    return E_NOT_SUPPORTED;
+  }
+
+  // Lends the file's bytes from offset where they already lie in memory,
+  // without reading them: *out points at *got of them (at most n), each
+  // what read_at would read now. *got is short where the file ends and
+  // where the bytes after them lie elsewhere (lend again from there); it is
+  // `whole` or more unless the file ends first: bytes of that first `whole`
+  // that lie in more than one place are put together in scratch (of
+  // `whole` bytes) and lent from there. At or past the end, 0 with *got 0.
+  // The lent bytes stay where they are until the file is closed, but a
+  // later write to the file need not show in them: lend again after one.
+  // E_NOT_SUPPORTED where the file has no view of its bytes (the caller
+  // reads them instead); 103 after close().
+  virtual int lend(std::uint64_t offset, std::size_t n, std::size_t whole, unsigned char* scratch,
+                   const unsigned char** out, std::size_t* got) {
+    (void)offset, (void)n, (void)whole, (void)scratch;
+    *out = nullptr;
+    *got = 0;
+    return E_NOT_SUPPORTED;
+  }
 };
 
 // Local date and time of day: all that the clock texts need of the system.
@@ -160,6 +209,11 @@ class FileWrapper : public File {
   int reserve(std::uint64_t size) override { return target_->reserve(size); }
   int sync() override { return target_->sync(); }
   int close() override { return target_->close(); }
+  int map(std::unique_ptr<FileView>* out) override { return target_->map(out); }
+  int lend(std::uint64_t offset, std::size_t n, std::size_t whole, unsigned char* scratch, const unsigned char** out,
+           std::size_t* got) override {
+    return target_->lend(offset, n, whole, scratch, out, got);
+  }
 
  private:
   std::unique_ptr<File> target_;

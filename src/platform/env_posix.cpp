@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "platform/env.h"
@@ -206,6 +208,23 @@ class PosixSharedLock final : public FileLock {
   int fd_;
 };
 
+// A whole file mapped for reading, shared with the page cache: no copy of
+// its bytes is made, and the mapping outlives the descriptor.
+class PosixView final : public FileView {
+ public:
+  PosixView(void* at, std::uint64_t length) : at_(at), length_(static_cast<std::size_t>(length)) {
+    data = static_cast<const unsigned char*>(at);
+    size = length;
+  }
+  ~PosixView() override {
+    if (at_) ::munmap(at_, length_);
+  }
+
+ private:
+  void* at_;
+  std::size_t length_;
+};
+
 class PosixFile final : public File {
  public:
   // opened_size: the length that the open's own look at the file found,
@@ -305,6 +324,28 @@ class PosixFile final : public File {
     int r = close_fd(fd_);
     fd_ = -1;
     return r;
+  }
+
+  int map(std::unique_ptr<FileView>* out) override {
+    out->reset();
+    if (fd_ < 0) return E_NOT_OPEN;
+    // The length now, not the open's: the view covers what is there.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return E_READ_PAST_END;
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (length == 0) {  // mmap refuses no bytes, and there is nothing to see
+      *out = std::make_unique<PosixView>(nullptr, 0);
+      return 0;
+    }
+    if (length > SIZE_MAX) return E_OUT_OF_MEMORY;
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, fd_, 0);
+    if (at == MAP_FAILED) {
+      // No room in the address space; anything else (a file system that
+      // cannot map) leaves reading.
+      return errno == ENOMEM ? E_OUT_OF_MEMORY : E_NOT_SUPPORTED;
+    }
+    *out = std::make_unique<PosixView>(at, length);
+    return 0;
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/env.h"
@@ -120,6 +121,24 @@ OVERLAPPED at(std::uint64_t offset) {
 // ReadFile and WriteFile take a DWORD count; larger requests go in pieces.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
+// A whole file mapped for reading. The view keeps its section alive after
+// both handles are closed; while it is there the file can be neither
+// truncated nor extended (ERROR_USER_MAPPED_FILE), so it must be gone before
+// anything changes the file's length.
+class WindowsView final : public FileView {
+ public:
+  WindowsView(const void* at, std::uint64_t length) : at_(at) {
+    data = static_cast<const unsigned char*>(at);
+    size = length;
+  }
+  ~WindowsView() override {
+    if (at_) ::UnmapViewOfFile(at_);
+  }
+
+ private:
+  const void* at_;
+};
+
 class WindowsFile final : public File {
  public:
   explicit WindowsFile(HANDLE h) : h_(h) {}
@@ -196,6 +215,30 @@ class WindowsFile final : public File {
     BOOL ok = ::CloseHandle(h_);
     h_ = INVALID_HANDLE_VALUE;
     return ok ? 0 : E_WRITE_FAILED;
+  }
+
+  int map(std::unique_ptr<FileView>* out) override {
+    out->reset();
+    if (h_ == INVALID_HANDLE_VALUE) return E_NOT_OPEN;
+    LARGE_INTEGER bytes;
+    if (!::GetFileSizeEx(h_, &bytes)) return E_READ_PAST_END;
+    const auto length = static_cast<std::uint64_t>(bytes.QuadPart);
+    // A mapping of no bytes is refused (ERROR_FILE_INVALID); there is
+    // nothing to see anyway.
+    if (length == 0) {
+      *out = std::make_unique<WindowsView>(nullptr, 0);
+      return 0;
+    }
+    if (length > SIZE_MAX) return E_OUT_OF_MEMORY;
+    HANDLE section = ::CreateFileMappingW(h_, nullptr, PAGE_READONLY, static_cast<DWORD>(length >> 32),
+                                          static_cast<DWORD>(length & 0xFFFFFFFFu), nullptr);
+    if (section == nullptr) return E_NOT_SUPPORTED;
+    const void* at = ::MapViewOfFile(section, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(length));
+    const DWORD err = at == nullptr ? ::GetLastError() : 0;
+    ::CloseHandle(section);
+    if (at == nullptr) return err == ERROR_NOT_ENOUGH_MEMORY ? E_OUT_OF_MEMORY : E_NOT_SUPPORTED;
+    *out = std::make_unique<WindowsView>(at, length);
+    return 0;
   }
 
  private:

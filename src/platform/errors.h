@@ -20,6 +20,9 @@ enum ErrorNumber : int {
   // another exclusive holder (a night), or only by shared ones (the tools).
   E_LOCK_HELD = 1000,
   E_LOCK_SHARED = 1001,
+  // Not a failure either: the file offers no view of its bytes in memory
+  // (File::map, File::lend); the caller reads them instead.
+  E_NOT_SUPPORTED = 1002,
 };
 
 }  // namespace murvendi

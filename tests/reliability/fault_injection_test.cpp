@@ -64,6 +64,7 @@ int error_for(FileOp op, std::uint64_t k, const std::string& name) {
     case FileOp::Remove:
     case FileOp::Lock: return 5;
     case FileOp::Reserve: return 101;
+    case FileOp::Map: return 203;
     default: return 101;
   }
 }
@@ -103,7 +104,7 @@ struct Fault {
 };
 
 Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSetup* setup = nullptr,
-            bool recover = false, bool rerun = false) {
+            bool recover = false, bool rerun = false, bool views = false) {
   // Every night in the same place: the run log names the game directory.
   TempDir dir("fault-night");
   lay_out(dir.path(), g);
@@ -112,6 +113,7 @@ Night night(const FaultGame& g, const std::vector<Fault>& faults, const NightSet
   ScratchEnv scratch;
   FaultEnv env(&scratch);
   env.keep_journal = true;
+  env.views = views;
   for (const Fault& f : faults) env.also_fail(f.op, f.k, f.error);
   n.result = run_night_on(dir.path(), setup ? *setup : g.setup, scratch, env);
   n.console = n.result.console;
@@ -254,6 +256,14 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   });
   std::size_t log_secured = first_of(clean.journal, [](const OpRecord& o) { return is_run_log(o.name); });
 
+  // A file that cannot be mapped is read instead: the night as ever.
+  if (op.op == FileOp::Map) {
+    if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
+    if (faulted.console != clean.console) return "the console differs from the fault-free night";
+    std::string d = first_difference(clean.after, faulted.after);
+    return d.empty() ? "" : "after a failed map: " + d;
+  }
+
   // A failed lock is a file system that keeps none: the night runs as ever.
   if (op.op == FileOp::Lock || (is_run_log(op.name) && p < commit)) {
     if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
@@ -321,7 +331,10 @@ class FaultInjection : public ::testing::TestWithParam<std::tuple<std::size_t, F
 TEST_P(FaultInjection, EveryOperationOfTheNightFailedInTurn) {
   const FaultGame g = fault_games()[std::get<0>(GetParam())];
   const FileOp op = std::get<1>(GetParam());
-  Night clean = night(g, {});
+  // Maps are made where files offer views; everything else is failed on
+  // files that are read, so that every read can fail.
+  const bool views = op == FileOp::Map;
+  Night clean = night(g, {}, nullptr, false, false, views);
   ASSERT_EQ(clean.result.exit_code, 0) << (clean.result.console.empty() ? "" : clean.result.console.back());
   std::uint64_t total = clean.counts[static_cast<std::size_t>(op)];
   if (total == 0) GTEST_SKIP() << "this night has no " << file_op_name(op);
@@ -329,7 +342,7 @@ TEST_P(FaultInjection, EveryOperationOfTheNightFailedInTurn) {
   for (std::uint64_t k = 1; k <= total && failures < 10; ++k) {
     std::size_t p = position_of(clean.journal, op, k);
     Fault f{op, k, error_for(op, k, p < clean.journal.size() ? clean.journal[p].name : "")};
-    Night faulted = night(g, {f}, nullptr, true);
+    Night faulted = night(g, {f}, nullptr, true, false, views);
     std::string problem = judge(clean, faulted, f);
     if (!problem.empty()) {
       ADD_FAILURE() << file_op_name(op) << " " << k << " of " << total << " ("
@@ -349,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Nights, FaultInjection,
                          ::testing::Combine(::testing::Range<std::size_t>(0, fault_games().size()),
                                             ::testing::Values(FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Size,
                                                               FileOp::Truncate, FileOp::Sync, FileOp::Close,
-                                                              FileOp::Remove, FileOp::Lock, FileOp::Reserve)),
+                                                              FileOp::Remove, FileOp::Lock, FileOp::Reserve,
+                                                              FileOp::Map)),
                          param_name);
 
 // What went wrong with a night in which a write of the changes into the
@@ -471,6 +485,19 @@ TEST(FaultGames, FaultFreeNightsCoverEveryStep) {
       EXPECT_TRUE(found) << "run log lacks " << want;
     }
     for (std::size_t i = 0; i < FILE_OP_KINDS; ++i) totals[i] += n.counts[i];
+    // Where the files are mapped, the night reads none of them and comes to
+    // the same end.
+    Night viewed = night(g, {}, nullptr, false, false, true);
+    EXPECT_EQ(viewed.result.exit_code, 0);
+    EXPECT_EQ(viewed.console, n.console);
+    EXPECT_EQ(first_difference(n.after, viewed.after), "");
+    totals[static_cast<std::size_t>(FileOp::Map)] += viewed.counts[static_cast<std::size_t>(FileOp::Map)];
+    // Up to the commit (which reads back what it is about to change).
+    for (const OpRecord& o : viewed.journal) {
+      if (base_name(o.name) == JOURNAL_NAME) break;
+      const bool record_file = o.name.size() > 4 && o.name.compare(o.name.size() - 4, 4, ".DAT") == 0;
+      EXPECT_FALSE(o.op == FileOp::Read && record_file) << "read " << o.name << " at " << o.offset;
+    }
   }
   for (std::size_t i = 0; i < FILE_OP_KINDS; ++i) {
     EXPECT_GT(totals[i], 0u) << "no night has a " << file_op_name(static_cast<FileOp>(i));

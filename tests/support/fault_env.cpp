@@ -18,6 +18,7 @@ const char* file_op_name(FileOp op) {
     case FileOp::Remove: return "remove";
     case FileOp::Lock: return "lock";
     case FileOp::Reserve: return "reserve";
+    case FileOp::Map: return "map";
   }
   return "?";
 }
@@ -84,6 +85,24 @@ class FaultFile final : public FileWrapper {
     if (r == 0 && env_.real_sync) r = FileWrapper::sync();
     env_.note({FileOp::Sync, env_.count(FileOp::Sync), name_, OpenMode::Update, 0, {}, r});
     return r;
+  }
+  int map(std::unique_ptr<FileView>* out) override {
+    out->reset();
+    if (!env_.views) return E_NOT_SUPPORTED;
+    int r = env_.should_fail(FileOp::Map);
+    if (r == 0) r = FileWrapper::map(out);
+    env_.note({FileOp::Map, env_.count(FileOp::Map), name_, OpenMode::ReadOnly, 0, {}, r});
+    return r;
+  }
+  // Lending only hands out memory; it is no operation on the file.
+  int lend(std::uint64_t offset, std::size_t n, std::size_t whole, unsigned char* scratch, const unsigned char** out,
+           std::size_t* got) override {
+    if (!env_.views) {
+      *out = nullptr;
+      *got = 0;
+      return E_NOT_SUPPORTED;
+    }
+    return FileWrapper::lend(offset, n, whole, scratch, out, got);
   }
   int close() override {
     // A failed close still releases the handle, as the systems do; so does

@@ -20,9 +20,10 @@
 
 namespace murvendi {
 
-// File syncs and directory syncs are both Sync.
-enum class FileOp { Open, Read, Write, Size, Truncate, Sync, Close, Remove, Lock, Reserve };
-constexpr std::size_t FILE_OP_KINDS = 10;
+// File syncs and directory syncs are both Sync. Map is File::map, made only
+// where views are on.
+enum class FileOp { Open, Read, Write, Size, Truncate, Sync, Close, Remove, Lock, Reserve, Map };
+constexpr std::size_t FILE_OP_KINDS = 11;
 const char* file_op_name(FileOp op);
 
 struct OpRecord {
@@ -61,6 +62,12 @@ class FaultEnv : public EnvWrapper {
   std::uint64_t count(FileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
   std::uint64_t total() const { return total_; }
   bool fired() const { return fired_; }
+
+  // Files offer no view of their bytes unless this is set (File::map,
+  // File::lend), so that the program reads them and every read can be
+  // failed. Set, every map is counted and can be failed as an operation of
+  // its own, and what it maps is lent without any read.
+  bool views = false;
 
   // Syncs are counted, and can be failed, but reach the device only when
   // this is set: a test's scratch files gain nothing from it but time.
