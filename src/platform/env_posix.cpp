@@ -12,11 +12,13 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/posix_errors.h"
+#include "platform/view_faults.h"
 
 namespace murvendi {
 namespace {
@@ -212,12 +214,18 @@ class PosixSharedLock final : public FileLock {
 // its bytes is made, and the mapping outlives the descriptor.
 class PosixView final : public FileView {
  public:
-  PosixView(void* at, std::uint64_t length) : at_(at), length_(static_cast<std::size_t>(length)) {
+  // name: the file's, for the stop when a page of the view is gone.
+  PosixView(void* at, std::uint64_t length, const std::string& name)
+      : at_(at), length_(static_cast<std::size_t>(length)) {
     data = static_cast<const unsigned char*>(at);
     size = length;
+    watch_view(at_, length_, name);
   }
   ~PosixView() override {
-    if (at_) ::munmap(at_, length_);
+    if (at_) {
+      unwatch_view(at_);
+      ::munmap(at_, length_);
+    }
   }
 
  private:
@@ -230,7 +238,8 @@ class PosixFile final : public File {
   // opened_size: the length that the open's own look at the file found,
   // which answers the first size query when nothing was written before it
   // (a run-log line, a record count), so that it costs no second look.
-  PosixFile(int fd, std::uint64_t opened_size) : fd_(fd), opened_size_(opened_size) {}
+  PosixFile(int fd, std::uint64_t opened_size, std::string name)
+      : fd_(fd), opened_size_(opened_size), name_(std::move(name)) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -334,7 +343,7 @@ class PosixFile final : public File {
     if (::fstat(fd_, &st) != 0) return E_READ_PAST_END;
     const auto length = static_cast<std::uint64_t>(st.st_size);
     if (length == 0) {  // mmap refuses no bytes, and there is nothing to see
-      *out = std::make_unique<PosixView>(nullptr, 0);
+      *out = std::make_unique<PosixView>(nullptr, 0, name_);
       return 0;
     }
     if (length > SIZE_MAX) return E_OUT_OF_MEMORY;
@@ -344,7 +353,7 @@ class PosixFile final : public File {
       // cannot map) leaves reading.
       return errno == ENOMEM ? E_OUT_OF_MEMORY : E_NOT_SUPPORTED;
     }
-    *out = std::make_unique<PosixView>(at, length);
+    *out = std::make_unique<PosixView>(at, length, name_as_found(name_));
     return 0;
   }
 
@@ -352,6 +361,7 @@ class PosixFile final : public File {
   int fd_;
   std::uint64_t opened_size_;
   bool have_opened_size_ = true;
+  std::string name_;  // as opened
 };
 
 // Opens the file to be locked: for writing where it may be written and the
@@ -405,7 +415,7 @@ class PosixEnv final : public Env {
         ::close(fd);
         return refused;
       }
-      *out = std::make_unique<PosixFile>(fd, size);
+      *out = std::make_unique<PosixFile>(fd, size, name);
       return 0;
     }
     // Most names exist as given (within the directories found for them):
@@ -434,7 +444,7 @@ class PosixEnv final : public Env {
       ::close(fd);
       return refused;
     }
-    *out = std::make_unique<PosixFile>(fd, size);
+    *out = std::make_unique<PosixFile>(fd, size, name);
     return 0;
   }
 

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <csignal>
+#include <fstream>
 
 #include <memory>
 #include <string>
@@ -71,11 +77,13 @@ TEST(FileView, AFileWithAViewCanChangeItsLengthOnlyOnceTheViewIsGone) {
   EXPECT_EQ(f->truncate(5), 0);
 }
 #else
-// The limit the night lives with: a file shrunk under a view kills the
-// process when the lost page is touched; the pages still there read well.
-TEST(FileViewDeathTest, AFileShrunkUnderAViewRaisesSigbusOnTheLostPage) {
+// A file shrunk under a view by someone else: the pages still there read
+// well; touching the lost one stops the process as a failed read, naming
+// the file on the console, instead of killing it with the signal.
+TEST(FileViewDeathTest, AFileShrunkUnderAViewStopsAsAFailedReadOfThatFile) {
   TempDir dir;
   const std::string name = (dir.path() / "A.DAT").string();
+  const std::string console = (dir.path() / "console.txt").string();
   write_file(name, std::string(3 * 4096, 'a'));
   auto f = open_file(*Env::Default(), name);
   std::unique_ptr<FileView> v;
@@ -83,10 +91,33 @@ TEST(FileViewDeathTest, AFileShrunkUnderAViewRaisesSigbusOnTheLostPage) {
   write_file(name, std::string(4096, 'b'));  // by someone else
   EXPECT_EQ(v->data[100], 'b');
   const volatile unsigned char* lost = v->data + 2 * 4096;
+  EXPECT_EXIT(
+      {
+        int fd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, STDOUT_FILENO);
+        (void)*lost;
+      },
+      ::testing::ExitedWithCode(100), "");
+  std::ifstream in(console);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "Runtime error 100: cannot read " + name +
+                      ": it was cut short, or could not be read, while the night read it; none of the night's "
+                      "changes were written");
+}
+
+// A fault outside every view keeps the signal's own action.
+TEST(FileViewDeathTest, ASigbusElsewhereIsLeftToTheSignal) {
+  TempDir dir;
+  const std::string name = (dir.path() / "A.DAT").string();
+  write_file(name, std::string(4096, 'a'));
+  auto f = open_file(*Env::Default(), name);
+  std::unique_ptr<FileView> v;
+  ASSERT_EQ(f->map(&v), 0);  // the handler is in place
 #if defined(__SANITIZE_ADDRESS__)
-  EXPECT_DEATH((void)*lost, "BUS");  // the sanitizer reports the signal and exits
+  EXPECT_DEATH(::raise(SIGBUS), "BUS");  // the sanitizer reports the signal
 #else
-  EXPECT_EXIT((void)*lost, ::testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EXIT(::raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
 #endif
 }
 #endif
