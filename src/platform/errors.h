@@ -20,6 +20,9 @@ enum ErrorNumber : int {
   // another exclusive holder (a night), or only by shared ones (the tools).
   E_LOCK_HELD = 1000,
   E_LOCK_SHARED = 1001,
+  // Not a failure either: the system cannot tell which file a handle or a
+  // name stands for without opening it again (Env::identify, File::id).
+  E_NO_FILE_ID = 1002,
 };
 
 }  // namespace murvendi
