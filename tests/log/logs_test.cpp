@@ -370,9 +370,18 @@ TEST(HeldRunLog, WhatTheOthersLeaveIsWhatTheNightFinds) {
   }
 }
 
+// Can this system tell a file by its name (POSIX)? Elsewhere the run log
+// is opened for every line.
+bool log_held_between_lines(const testing::fs::path& existing) {
+  NameLook look;
+  return Env::Default()->identify(existing.string(), &look) == 0;
+}
+
 TEST(HeldRunLog, OneOpenForTheNightAndEachLineInTheFileAtOnce) {
   HeldLog held;
   write_file(held.path(), "x\x1a" "junk");
+  const bool kept = log_held_between_lines(held.path());
+  const std::uint64_t per_line = kept ? 1 : 20;
   std::string expected = "x";
   for (int i = 0; i < 20; ++i) {
     std::string line = "line " + std::to_string(i);
@@ -380,15 +389,15 @@ TEST(HeldRunLog, OneOpenForTheNightAndEachLineInTheFileAtOnce) {
     expected += line + "\r\n";
     ASSERT_EQ(read_file(held.path()), expected) << i;
   }
-  EXPECT_EQ(held.env.count(FileOp::Open), 1u);
+  EXPECT_EQ(held.env.count(FileOp::Open), per_line);
   EXPECT_EQ(held.env.count(FileOp::Truncate), 1u);  // the mark, cut once
-  EXPECT_EQ(held.env.count(FileOp::Read), 1u);      // the end looked at once
+  EXPECT_EQ(held.env.count(FileOp::Read), per_line);  // the end looked at once
   EXPECT_EQ(held.env.count(FileOp::Write), 20u);
   close_run_log(held.log);
-  EXPECT_EQ(held.env.count(FileOp::Close), 1u);
+  EXPECT_EQ(held.env.count(FileOp::Close), per_line);
   WRITE_FLOG(held.log, "after", NOECHO);  // opened again
   EXPECT_EQ(read_file(held.path()), expected + "after\r\n");
-  EXPECT_EQ(held.env.count(FileOp::Open), 2u);
+  EXPECT_EQ(held.env.count(FileOp::Open), per_line + 1);
 }
 
 TEST(HeldRunLog, AFailedLineIsLostAndTheNextOpensTheLogAfresh) {
@@ -405,6 +414,7 @@ TEST(HeldRunLog, AFailedLineIsLostAndTheNextOpensTheLogAfresh) {
   for (const auto& c : cases) {
     HeldLog held;
     write_file(held.path(), "old\r\n");
+    const int opens = log_held_between_lines(held.path()) ? c.opens : 3;
     held.env.fail(c.op, c.nth, c.op == FileOp::Open ? E_ACCESS_DENIED : E_WRITE_FAILED);
     WRITE_FLOG(held.log, "one", NOECHO);
     WRITE_FLOG(held.log, "two", NOECHO);
@@ -416,7 +426,7 @@ TEST(HeldRunLog, AFailedLineIsLostAndTheNextOpensTheLogAfresh) {
       if (l != lost) expected += std::string(l) + "\r\n";
     }
     EXPECT_EQ(read_file(held.path()), expected) << file_op_name(c.op);
-    EXPECT_EQ(held.env.count(FileOp::Open), static_cast<std::uint64_t>(c.opens)) << file_op_name(c.op);
+    EXPECT_EQ(held.env.count(FileOp::Open), static_cast<std::uint64_t>(opens)) << file_op_name(c.op);
   }
 }
 

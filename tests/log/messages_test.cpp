@@ -265,7 +265,7 @@ TEST(Message, AFailedCloseOfAMessageFileIsARuntimeError) {
   m.write();
   MESSAGE(m.run.game, m.run.log, "news", TDNEW);
   PERS_MSG(m.run.game, m.run.log, 65535, 3, "pm", TDOLD);
-  m.faults.fail(FileOp::Close, 1, E_WRITE_FAILED);
+  m.faults.fail(FileOp::Close, m.faults.count(FileOp::Close) + 1, E_WRITE_FAILED);
   try {
     close_appended_files(m.run.game);
     ADD_FAILURE() << "a failed close passed";
