@@ -5,7 +5,10 @@
 // rewrites records takes Game&.
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
+#include "hostdata/held_file.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
 #include "platform/env.h"
@@ -13,9 +16,17 @@
 namespace murvendi {
 
 struct Game {
+  Game(Env& e, std::string path) : env(e), QXPATH(std::move(path)) {}
+
   Env& env;
   // As configured, ending in a backslash; the names are joined to it directly.
   std::string QXPATH;
+  // The files the night appends to, each opened once: the daily news, the
+  // personal messages and the game's log. Closed before the night's changes
+  // are written (close_appended_files): the commit opens them itself.
+  HeldFile news;
+  HeldFile messages;
+  HeldFile game_log;
 };
 
 // The full name of one of the game's files (QXGAME_LOG, the journal ...).
@@ -68,11 +79,29 @@ RecFile open_records(const Game& game, OpenMode mode) {
   return RecFile(game.env, record_file<R>(game), sizeof(R), mode);
 }
 
-// One record appended to a message file (append_record): false where the
-// board has no such file.
+// One record appended to a message file (append_record) through the file
+// the night holds: false where the board has no such file.
 template <class R>
 bool append_game_record(Game& game, const R& record) {
-  return append_record(game.env, record_file<R>(game), &record, sizeof record);
+  static_assert(std::is_same_v<R, MESSDATA> || std::is_same_v<R, PMESSDATA>, "only the message files grow");
+  const std::string name = record_file<R>(game);
+  File* file = held_open(game.env, name, std::is_same_v<R, MESSDATA> ? game.news : game.messages);
+  if (!file) return false;
+  append_record(*file, name, &record, sizeof record);
+  return true;
+}
+
+// Closes the files the night appended to, checked; dropped unchecked on a
+// night that is ending with an error (drop_appended_files).
+inline void close_appended_files(Game& game) {
+  close_held(record_file<MESSDATA>(game), game.news);
+  close_held(record_file<PMESSDATA>(game), game.messages);
+  close_held(game_file(game, QXGAME_LOG), game.game_log);
+}
+inline void drop_appended_files(Game& game) {
+  drop_held(game.news);
+  drop_held(game.messages);
+  drop_held(game.game_log);
 }
 
 }  // namespace murvendi

@@ -183,17 +183,21 @@ void RecFile::close() {
   if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(name_));
 }
 
+void append_record(File& file, const std::string& name, const void* record, std::size_t record_size) {
+  std::uint64_t bytes = 0;
+  int err = file.size(&bytes);
+  if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_as_found(name));
+  std::uint64_t number = bytes / record_size;
+  err = file.write_at(number * record_size, record, record_size);
+  if (err != 0) throw_runtime_error(err, "cannot append record " + std::to_string(number) + " to " + name_as_found(name));
+}
+
 bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size) {
   std::unique_ptr<File> file;
   int err = env.open(name, OpenMode::Update, &file);
   if (err == E_FILE_NOT_FOUND) return false;
   if (err != 0) throw_runtime_error(err, "cannot open " + name_as_found(name) + " for update");
-  std::uint64_t bytes = 0;
-  err = file->size(&bytes);
-  if (err != 0) throw_runtime_error(err, "cannot get the size of " + name_as_found(name));
-  std::uint64_t number = bytes / record_size;
-  err = file->write_at(number * record_size, record, record_size);
-  if (err != 0) throw_runtime_error(err, "cannot append record " + std::to_string(number) + " to " + name_as_found(name));
+  append_record(*file, name, record, record_size);
   err = file->close();
   if (err != 0) throw_runtime_error(err, "cannot close " + name_as_found(name));
   return true;

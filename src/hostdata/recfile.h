@@ -201,5 +201,7 @@ class RecFile {
 // message files; a board without one does not want them): false. Any other
 // failure is checked: the runtime error of the failed operation.
 bool append_record(Env& env, const std::string& name, const void* record, std::size_t record_size);
+// The same through a file already open for update (named name).
+void append_record(File& file, const std::string& name, const void* record, std::size_t record_size);
 
 }  // namespace murvendi

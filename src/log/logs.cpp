@@ -3,45 +3,65 @@
 #include <memory>
 
 #include "base/stop.h"
+#include "hostdata/held_file.h"
 #include "hostdata/records.h"
+#include "log/run_log_file.h"
 #include "platform/path.h"
 #include "text/format.h"
 
 namespace murvendi {
 
+int append_line_at(File& file, std::uint64_t* size, std::string* tail, const std::string& text, std::string* what) {
+  constexpr std::size_t kLook = 128;
+  const std::size_t look = *size < kLook ? static_cast<std::size_t>(*size) : kLook;
+  int err = 0;
+  if (tail->size() > look) tail->erase(0, tail->size() - look);
+  if (tail->size() < look) {
+    char buf[kLook];
+    std::size_t got = 0;
+    err = file.read_at(*size - look, buf, look, &got);
+    if (err == 0 && got != look) err = E_READ_PAST_END;
+    if (err != 0) {
+      *what = "cannot read ";
+      return err;
+    }
+    tail->assign(buf, look);
+  }
+  std::size_t mark = tail->find('\x1a');
+  if (mark != std::string::npos) {
+    std::uint64_t cut_at = *size - look + mark;
+    if ((err = file.truncate(cut_at)) != 0) {
+      *what = "cannot cut the end-of-file mark of ";
+      return err;
+    }
+    *size = cut_at;
+    tail->resize(mark);
+  }
+  std::string line = text + "\r\n";
+  if ((err = file.write_at(*size, line.data(), line.size())) != 0) {
+    *what = "cannot append a line to ";
+    // A line written in part would glue onto the next one.
+    file.truncate(*size);
+    return err;
+  }
+  *size += line.size();
+  tail->append(line);
+  if (tail->size() > kLook) tail->erase(0, tail->size() - kLook);
+  return 0;
+}
+
 int append_text_line(Env& env, const std::string& name, const std::string& text, std::string* failure) {
   std::string what;
-  int err = 0;
   std::unique_ptr<File> file;
-  if ((err = env.open(name, OpenMode::Update, &file)) != 0) {
+  int err = env.open(name, OpenMode::Update, &file);
+  if (err != 0) {
     if (failure) *failure = "cannot open " + name_as_found(name) + " for update";
     return err;
   }
   std::uint64_t size = 0;
+  std::string tail;
   if ((err = file->size(&size)) != 0) what = "cannot get the size of ";
-  if (err == 0) {
-    std::uint64_t tail = size < 128 ? size : 128;
-    char buf[128];
-    std::size_t got = 0;
-    err = file->read_at(size - tail, buf, static_cast<std::size_t>(tail), &got);
-    if (err == 0 && got != tail) err = E_READ_PAST_END;
-    if (err != 0) what = "cannot read ";
-    for (std::size_t i = 0; err == 0 && i < got; ++i) {
-      if (buf[i] == 26) {
-        size = size - tail + i;
-        if ((err = file->truncate(size)) != 0) what = "cannot cut the end-of-file mark of ";
-        break;
-      }
-    }
-  }
-  if (err == 0) {
-    std::string line = text + "\r\n";
-    if ((err = file->write_at(size, line.data(), line.size())) != 0) {
-      what = "cannot append a line to ";
-      // A line written in part would glue onto the next one.
-      file->truncate(size);
-    }
-  }
+  if (err == 0) err = append_line_at(*file, &size, &tail, text, &what);
   int closed = file->close();
   if (err == 0 && closed != 0) {
     err = closed;
@@ -59,7 +79,7 @@ void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
   std::string line = cut(text);
   // The run log is the night's diary, not part of its changes: a line that
   // cannot be written is lost, and the night goes on.
-  static_cast<void>(append_text_line(log.env, log.LOGPATH, line));
+  static_cast<void>(append_run_log_line(log, line));
   if (echo) console(log.env, line);
 }
 
@@ -67,9 +87,15 @@ void WRITE_LOG(Game& game, const std::string& text) {
   // The game's log is the game's file, written with the night's other
   // changes; a board without one gets none.
   const std::string name = game_file(game, QXGAME_LOG);
-  std::string failure;
-  int err = append_text_line(game.env, name, cut(text), &failure);
-  if (err != 0 && err != E_FILE_NOT_FOUND) throw_runtime_error(err, failure);
+  File* file = held_open(game.env, name, game.game_log);
+  if (!file) return;
+  std::uint64_t size = 0;
+  std::string tail;  // the overlay serves the check from memory
+  std::string what;
+  int err = file->size(&size);
+  if (err != 0) what = "cannot get the size of ";
+  if (err == 0) err = append_line_at(*file, &size, &tail, cut(text), &what);
+  if (err != 0) throw_runtime_error(err, what + name_as_found(name));
 }
 
 }  // namespace murvendi

@@ -1,10 +1,18 @@
 #pragma once
-// The run log (MURVENDI.LOG) and the game's log (QXGAME.LOG). Neither is held
-// open: every line is opened, appended and closed. A run-log line that
-// cannot be written is lost without a word and the run goes on; the game's
-// log is one of the game's files, and a failure there is a runtime error
-// (a board without a game log gets none).
+// The run log (MURVENDI.LOG) and the game's log (QXGAME.LOG). A run-log line
+// that cannot be written is lost without a word and the run goes on; the
+// game's log is one of the game's files, and a failure there is a runtime
+// error (a board without a game log gets none).
+//
+// The run log is held open from the night's first line to its end, yet
+// every line lands as if its file had been opened for it: each line looks
+// at the name first, and a log deleted, renamed or replaced meanwhile is let
+// go (a deleted one gets nothing more, a new one at the name is opened),
+// and one that another hand grew or cut has its last bytes looked at again.
+// Each line is in the file when WRITE_FLOG returns.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hostdata/game.h"
@@ -28,6 +36,15 @@ struct RunLog {
   // from here on says why in it.
   bool log_ready = false;
   ClockTexts clock;
+
+  // The log's file as the night holds it (see run_log_file.h): the name it
+  // was opened under, which file that was, its length as this night left
+  // it, and its last bytes as far as the night knows them (at most 128).
+  std::unique_ptr<File> file;
+  std::string held_name;
+  FileId held_id;
+  std::uint64_t held_size = 0;
+  std::string tail;
 };
 
 // The clock texts through the run log's clock.
@@ -51,5 +68,11 @@ void console(Env& env, const std::string& text);
 // such file), with *failure naming it and the file where given; a failed
 // write is cut off again, leaving no part of the line.
 int append_text_line(Env& env, const std::string& name, const std::string& text, std::string* failure = nullptr);
+// The same on an open file *size bytes long, whose last bytes (up to 128)
+// *tail holds as far as they are known: the end-of-file check reads the
+// file only for those it lacks. On success *size and *tail follow the line;
+// on failure the error number, with *what naming the operation (to be
+// followed by the file's name).
+int append_line_at(File& file, std::uint64_t* size, std::string* tail, const std::string& text, std::string* what);
 
 }  // namespace murvendi

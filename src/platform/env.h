@@ -36,6 +36,22 @@ enum class NameKind {
   Other,    // a link (to anything or nothing), a directory, a FIFO, a device, a socket
 };
 
+// Tells files apart: two handles or names with equal ids are one file.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// What one look at a name finds (Env::identify): the file, its length, and
+// whether it has lost every write permission, which an open for update
+// refuses.
+struct NameLook {
+  FileId id;
+  std::uint64_t size = 0;
+  bool read_only = false;
+};
+
 struct ClockReading {
   int year = 1988, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -129,6 +145,13 @@ class File {
     *got = 0;
     return E_NOT_SUPPORTED;
   }
+
+  // Which file this handle holds, as its open found it. E_NO_FILE_ID where
+  // the system cannot tell without opening the file again (the default).
+  virtual int id(FileId* out) {
+    *out = FileId{};
+    return E_NO_FILE_ID;
+  }
 };
 
 // Local date and time of day: all that the clock texts need of the system.
@@ -155,6 +178,15 @@ class Env : public Clock {
   // (on Windows a reparse point counts as one). 0 with *kind, or the error
   // number of a look that failed.
   virtual int lookup(const std::string& name, NameKind* kind) = 0;
+  // Which file the name stands for now (found the same way open() finds
+  // it, links followed): one look at the name. 2 when nothing holds it,
+  // E_NO_FILE_ID where the system cannot tell (the default), else the error
+  // number of the look.
+  virtual int identify(const std::string& name, NameLook* out) {
+    static_cast<void>(name);
+    *out = NameLook{};
+    return E_NO_FILE_ID;
+  }
   // Removes the named file: 2 when there is none, 5 when it may not be
   // removed (or is a directory).
   virtual int remove(const std::string& name) = 0;
@@ -214,6 +246,7 @@ class FileWrapper : public File {
            std::size_t* got) override {
     return target_->lend(offset, n, whole, scratch, out, got);
   }
+  int id(FileId* out) override { return target_->id(out); }
 
  private:
   std::unique_ptr<File> target_;
@@ -231,6 +264,7 @@ class EnvWrapper : public Env {
   }
   bool exists(const std::string& name) override { return target_->exists(name); }
   int lookup(const std::string& name, NameKind* kind) override { return target_->lookup(name, kind); }
+  int identify(const std::string& name, NameLook* out) override { return target_->identify(name, out); }
   int remove(const std::string& name) override { return target_->remove(name); }
   int sync_directory(const std::string& dir) override { return target_->sync_directory(dir); }
   int lock(const std::string& name, std::unique_ptr<FileLock>* out) override { return target_->lock(name, out); }

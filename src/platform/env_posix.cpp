@@ -68,8 +68,8 @@ int close_fd(int fd) {
 // read-only attribute is on the game's home systems, even for root; a file
 // this open has just created is ours to write. Clears O_NONBLOCK again
 // (flags: those the file was opened with). *size: the file's length as
-// this look found it.
-int check_opened(int fd, int flags, OpenMode mode, bool created, std::uint64_t* size) {
+// this look found it, *id the file's device and number.
+int check_opened(int fd, int flags, OpenMode mode, bool created, std::uint64_t* size, FileId* id) {
   const int fault = mode == OpenMode::ReadOnly ? E_READ_PAST_END : E_WRITE_FAILED;
   struct stat st;
   if (::fstat(fd, &st) != 0) return fault;
@@ -77,6 +77,7 @@ int check_opened(int fd, int flags, OpenMode mode, bool created, std::uint64_t* 
   if (mode != OpenMode::ReadOnly && !created && (st.st_mode & 0222) == 0) return E_ACCESS_DENIED;
   if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return fault;
   *size = static_cast<std::uint64_t>(st.st_size);
+  *id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return 0;
 }
 
@@ -238,8 +239,8 @@ class PosixFile final : public File {
   // opened_size: the length that the open's own look at the file found,
   // which answers the first size query when nothing was written before it
   // (a run-log line, a record count), so that it costs no second look.
-  PosixFile(int fd, std::uint64_t opened_size, std::string name)
-      : fd_(fd), opened_size_(opened_size), name_(std::move(name)) {}
+  PosixFile(int fd, std::uint64_t opened_size, FileId id, std::string name)
+      : fd_(fd), opened_size_(opened_size), id_(id), name_(std::move(name)) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -357,9 +358,15 @@ class PosixFile final : public File {
     return 0;
   }
 
+  int id(FileId* out) override {
+    *out = id_;
+    return fd_ < 0 ? E_NOT_OPEN : 0;
+  }
+
  private:
   int fd_;
   std::uint64_t opened_size_;
+  FileId id_;
   bool have_opened_size_ = true;
   std::string name_;  // as opened
 };
@@ -410,12 +417,13 @@ class PosixEnv final : public Env {
       if (err == EEXIST) return E_ACCESS_DENIED;
       if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(at));
       std::uint64_t size = 0;
-      int refused = check_opened(fd, flags, mode, true, &size);
+      FileId id;
+      int refused = check_opened(fd, flags, mode, true, &size, &id);
       if (refused != 0) {
         ::close(fd);
         return refused;
       }
-      *out = std::make_unique<PosixFile>(fd, size, name);
+      *out = std::make_unique<PosixFile>(fd, size, id, name);
       return 0;
     }
     // Most names exist as given (within the directories found for them):
@@ -439,12 +447,13 @@ class PosixEnv final : public Env {
       if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
     }
     std::uint64_t size = 0;
-    int refused = check_opened(fd, flags, mode, created, &size);
+    FileId id;
+    int refused = check_opened(fd, flags, mode, created, &size, &id);
     if (refused != 0) {
       ::close(fd);
       return refused;
     }
-    *out = std::make_unique<PosixFile>(fd, size, name);
+    *out = std::make_unique<PosixFile>(fd, size, id, name);
     return 0;
   }
 
@@ -455,6 +464,24 @@ class PosixEnv final : public Env {
     std::string resolved = resolve_posix_path(name);
     if (!path.empty() && resolved == path) return false;  // just looked at
     return ::stat(resolved.c_str(), &st) == 0;
+  }
+
+  // The name as open() tries it first, then as the whole lookup finds it.
+  int identify(const std::string& name, NameLook* out) override {
+    *out = NameLook{};
+    struct stat st;
+    std::string path = posix_path_as_given(name);
+    int r = -1, err = ENOENT;
+    if (!path.empty() && (r = ::stat(path.c_str(), &st)) != 0) err = errno;
+    if (r != 0 && err == ENOENT) {
+      std::string resolved = resolve_posix_path(name);
+      if ((path.empty() || resolved != path) && (r = ::stat(resolved.c_str(), &st)) != 0) err = errno;
+    }
+    if (r != 0) return err == ENOENT || err == ENOTDIR ? E_FILE_NOT_FOUND : open_error_number(err, OpenMode::Update, true);
+    out->id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    out->size = static_cast<std::uint64_t>(st.st_size);
+    out->read_only = (st.st_mode & 0222) == 0;  // as check_opened holds it
+    return 0;
   }
 
   int lookup(const std::string& name, NameKind* kind) override {

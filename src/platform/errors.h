@@ -23,6 +23,9 @@ enum ErrorNumber : int {
   // Not a failure either: the file offers no view of its bytes in memory
   // (File::map, File::lend); the caller reads them instead.
   E_NOT_SUPPORTED = 1002,
+  // Not a failure either: the system cannot tell which file a handle or a
+  // name stands for without opening it again (Env::identify, File::id).
+  E_NO_FILE_ID = 1003,
 };
 
 }  // namespace murvendi

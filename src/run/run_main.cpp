@@ -8,6 +8,7 @@
 #include "homeworld/murvendal.h"
 #include "log/announcement.h"
 #include "log/logs.h"
+#include "log/run_log_file.h"
 #include "platform/path.h"
 #include "raids/steal.h"
 #include "run/command_line.h"
@@ -76,6 +77,9 @@ static void night(Night& n, const std::vector<std::string>& args) {
   n.report.desertion_sector = deserted.sector;
   n.report.deserted_fighters = deserted.fighters;
 
+  // The commit opens the game's files itself (Windows would not let it
+  // extend one that another handle holds).
+  close_appended_files(n.game);
   JournalStatus written = n.journal.commit();
   if (written.error != 0) throw_journal_failure(written);
   WRITE_FLOG(n.log, DONE_LINE, ECHO);
@@ -136,7 +140,10 @@ int run_night(Night& n, const std::vector<std::string>& args) {
     n.env.console_line(note.reason);
     code = E_OUT_OF_MEMORY;
   }
+  // What a stopped night appended was the overlay's, which goes with it.
+  drop_appended_files(n.game);
   if (code != 0) note_stop(n, note);
+  close_run_log(n.log);
   n.journal.end();
   // Held until the changes are durable and the journal is gone.
   n.game_lock.reset();

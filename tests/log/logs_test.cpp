@@ -9,12 +9,15 @@
 #include <sys/resource.h>
 #endif
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "base/stop.h"
+#include "log/run_log_file.h"
 #include "hostdata/records.h"
 #include "platform/errors.h"
 #include "platform/scratch_env.h"
@@ -252,6 +255,226 @@ TEST(WriteFlog, LogDeletedDuringTheRunGetsNothingAndTheRunEnds0) {
   EXPECT_EQ(run_night(run, {}), 0);
   EXPECT_FALSE(testing::fs::exists(env.log));
   EXPECT_EQ(env.console.back(), "...done.");
+}
+
+
+// The run log as the night holds it: every line must land where an open
+// for that line alone would have put it (append_text_line, the oracle),
+// whatever happened to the file between two lines.
+struct HeldLog {
+  TempDir dir;
+  FaultEnv env{Env::Default()};  // counts the opens
+  RunLog log{env};
+  explicit HeldLog() { log.LOGPATH = path().string(); }
+  testing::fs::path path() const { return dir.path() / "MURVENDI.LOG"; }
+};
+
+void append_to(const testing::fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::app) << bytes;
+}
+
+// What others do to the log between two lines of the night.
+struct Meddling {
+  const char* what;
+  std::function<void(const testing::fs::path&)> act;
+};
+
+std::vector<Meddling> meddlings() {
+  namespace fs = testing::fs;
+  return {
+      {"nothing", [](const fs::path&) {}},
+      {"deleted", [](const fs::path& p) { fs::remove(p); }},
+      {"renamed away", [](const fs::path& p) { fs::rename(p, p.string() + ".1"); }},
+      {"rotated: renamed, a new empty one made",
+       [](const fs::path& p) {
+         fs::rename(p, p.string() + ".1");
+         write_file(p, "");
+       }},
+      {"replaced by a new file with a mark in its end",
+       [](const fs::path& p) {
+         fs::remove(p);
+         write_file(p, "fresh\x1atail");
+       }},
+      {"appended to", [](const fs::path& p) { append_to(p, "other\r\n"); }},
+      {"appended to with a mark", [](const fs::path& p) { append_to(p, "xy\x1azz"); }},
+      {"cut", [](const fs::path& p) { fs::resize_file(p, 8); }},
+      {"cut to nothing", [](const fs::path& p) { fs::resize_file(p, 0); }},
+      {"made read-only", [](const fs::path& p) { fs::permissions(p, fs::perms::owner_read); }},
+  };
+}
+
+TEST(HeldRunLog, EveryLineLandsAsAnOpenForItWouldHavePutIt) {
+  // Old bytes with a mark in their last 128 bytes (cut at the first line)
+  // and another before them, which the cut brings into the last 128 bytes
+  // of the next line's look.
+  std::string old(300, 'o');
+  old[150] = '\x1a';
+  old[180] = '\x1a';
+  for (const std::string& start : {std::string(), std::string("earlier\r\n"), old}) {
+    for (const Meddling& m : meddlings()) {
+      HeldLog held;
+      TempDir oracle_dir;
+      const testing::fs::path oracle = oracle_dir.path() / "MURVENDI.LOG";
+      write_file(held.path(), start);
+      write_file(oracle, start);
+      for (const char* line : {"first", "second"}) {
+        WRITE_FLOG(held.log, line, NOECHO);
+        append_text_line(*Env::Default(), oracle.string(), line);
+      }
+      m.act(held.path());
+      m.act(oracle);
+      for (const char* line : {"third", "fourth"}) {
+        WRITE_FLOG(held.log, line, NOECHO);
+        append_text_line(*Env::Default(), oracle.string(), line);
+      }
+      close_run_log(held.log);
+      const std::string label = std::string(m.what) + ", file of " + std::to_string(start.size());
+      ASSERT_EQ(testing::fs::exists(held.path()), testing::fs::exists(oracle)) << label;
+      if (testing::fs::exists(oracle)) {
+        EXPECT_EQ(read_file(held.path()), read_file(oracle)) << label;
+      }
+      const std::string moved = held.path().string() + ".1";
+      if (testing::fs::exists(oracle.string() + ".1")) {
+        EXPECT_EQ(read_file(moved), read_file(oracle.string() + ".1")) << label;
+      }
+    }
+  }
+}
+
+TEST(HeldRunLog, WhatTheOthersLeaveIsWhatTheNightFinds) {
+  // The oracle above, pinned down for the cases that matter most.
+  struct {
+    std::size_t meddling;
+    std::string log, moved;  // afterwards; "-" for no file
+  } cases[] = {
+      {1, "-", "-"},
+      {3, "third\r\nfourth\r\n", "first\r\nsecond\r\n"},
+      {4, "freshthird\r\nfourth\r\n", "-"},
+      {5, "first\r\nsecond\r\nother\r\nthird\r\nfourth\r\n", "-"},
+      {6, "first\r\nsecond\r\nxythird\r\nfourth\r\n", "-"},
+      {7, "first\r\nsthird\r\nfourth\r\n", "-"},
+  };
+  std::vector<Meddling> all = meddlings();
+  for (const auto& c : cases) {
+    HeldLog held;
+    write_file(held.path(), "");
+    WRITE_FLOG(held.log, "first", NOECHO);
+    WRITE_FLOG(held.log, "second", NOECHO);
+    all[c.meddling].act(held.path());
+    WRITE_FLOG(held.log, "third", NOECHO);
+    WRITE_FLOG(held.log, "fourth", NOECHO);
+    close_run_log(held.log);
+    const testing::fs::path moved = held.path().string() + ".1";
+    EXPECT_EQ(testing::fs::exists(held.path()) ? read_file(held.path()) : "-", c.log) << all[c.meddling].what;
+    EXPECT_EQ(testing::fs::exists(moved) ? read_file(moved) : "-", c.moved) << all[c.meddling].what;
+  }
+}
+
+// Can this system tell a file by its name (POSIX)? Elsewhere the run log
+// is opened for every line.
+bool log_held_between_lines(const testing::fs::path& existing) {
+  NameLook look;
+  return Env::Default()->identify(existing.string(), &look) == 0;
+}
+
+TEST(HeldRunLog, OneOpenForTheNightAndEachLineInTheFileAtOnce) {
+  HeldLog held;
+  write_file(held.path(), "x\x1a" "junk");
+  const bool kept = log_held_between_lines(held.path());
+  const std::uint64_t per_line = kept ? 1 : 20;
+  std::string expected = "x";
+  for (int i = 0; i < 20; ++i) {
+    std::string line = "line " + std::to_string(i);
+    WRITE_FLOG(held.log, line, NOECHO);
+    expected += line + "\r\n";
+    ASSERT_EQ(read_file(held.path()), expected) << i;
+  }
+  EXPECT_EQ(held.env.count(FileOp::Open), per_line);
+  EXPECT_EQ(held.env.count(FileOp::Truncate), 1u);  // the mark, cut once
+  EXPECT_EQ(held.env.count(FileOp::Read), per_line);  // the end looked at once
+  EXPECT_EQ(held.env.count(FileOp::Write), 20u);
+  close_run_log(held.log);
+  EXPECT_EQ(held.env.count(FileOp::Close), per_line);
+  WRITE_FLOG(held.log, "after", NOECHO);  // opened again
+  EXPECT_EQ(read_file(held.path()), expected + "after\r\n");
+  EXPECT_EQ(held.env.count(FileOp::Open), per_line + 1);
+}
+
+TEST(HeldRunLog, AFailedLineIsLostAndTheNextOpensTheLogAfresh) {
+  struct {
+    FileOp op;
+    std::uint64_t nth;
+    int opens;  // over the three lines
+  } cases[] = {
+      {FileOp::Write, 2, 2},  // the second line's write
+      {FileOp::Read, 1, 2},   // the first line's look at the end
+      {FileOp::Open, 1, 2},   // the first line's open
+      {FileOp::Size, 1, 2},
+  };
+  for (const auto& c : cases) {
+    HeldLog held;
+    write_file(held.path(), "old\r\n");
+    const int opens = log_held_between_lines(held.path()) ? c.opens : 3;
+    held.env.fail(c.op, c.nth, c.op == FileOp::Open ? E_ACCESS_DENIED : E_WRITE_FAILED);
+    WRITE_FLOG(held.log, "one", NOECHO);
+    WRITE_FLOG(held.log, "two", NOECHO);
+    WRITE_FLOG(held.log, "three", NOECHO);
+    close_run_log(held.log);
+    const std::string lost = c.op == FileOp::Write ? "two" : "one";
+    std::string expected = "old\r\n";
+    for (const char* l : {"one", "two", "three"}) {
+      if (l != lost) expected += std::string(l) + "\r\n";
+    }
+    EXPECT_EQ(read_file(held.path()), expected) << file_op_name(c.op);
+    EXPECT_EQ(held.env.count(FileOp::Open), static_cast<std::uint64_t>(opens)) << file_op_name(c.op);
+  }
+}
+
+// A system (or a look) that cannot tell which file a name stands for.
+class NoIdEnv : public EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int result = E_NO_FILE_ID;
+  int identify(const std::string& name, NameLook* out) override {
+    EnvWrapper::identify(name, out);
+    return result;
+  }
+};
+
+TEST(HeldRunLog, WhereTheNameCannotBeToldEveryLineOpensTheLog) {
+  for (int result : {static_cast<int>(E_NO_FILE_ID), static_cast<int>(E_ACCESS_DENIED)}) {
+    TempDir dir;
+    const testing::fs::path path = dir.path() / "MURVENDI.LOG";
+    write_file(path, "");
+    FaultEnv counted(Env::Default());
+    NoIdEnv env(&counted);
+    env.result = result;
+    RunLog log(env);
+    log.LOGPATH = path.string();
+    for (const char* l : {"a", "b", "c"}) WRITE_FLOG(log, l, NOECHO);
+    testing::fs::remove(path);
+    WRITE_FLOG(log, "d", NOECHO);
+    close_run_log(log);
+    EXPECT_FALSE(testing::fs::exists(path)) << result;
+    EXPECT_EQ(counted.count(FileOp::Open), 4u) << result;
+  }
+}
+
+TEST(HeldRunLog, ANightThatStopsLetsTheLogGoWithEveryLineInIt) {
+  TempDir root;
+  testing::write_game(testing::game_dir(root.path()), testing::raid_game());
+  write_file(root.path() / "MURVENDI.CFG", "QXPATH=" + testing::game_dir(root.path()).string() +
+                                               "\r\nLOGPATH=" + root.path().string() + "\r\n");
+  write_file(root.path() / "MURVENDI.LOG", "");
+  testing::fs::remove(testing::game_dir(root.path()) / QXSHIP_DAT);  // stops the raid: runtime error 2
+  ScratchEnv env;
+  env.program = (root.path() / "MURVENDI.EXE").string();
+  murvendi::Night run(env);
+  EXPECT_EQ(run_night(run, {"!"}), 2);
+  EXPECT_FALSE(run.log.file);
+  std::vector<std::string> lines = testing::read_lines(root.path() / "MURVENDI.LOG");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("Runtime error 002"), std::string::npos) << lines.back();
 }
 
 }  // namespace

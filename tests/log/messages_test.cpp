@@ -224,5 +224,56 @@ TEST(CorpMsg, PlayerFileOfRecordZeroOnlyIsRuntimeError100) {
   }
 }
 
+
+// Opens of the named game file that the run made so far.
+std::size_t opens_of(const FaultEnv& faults, const char* name) {
+  std::size_t n = 0;
+  for (const OpRecord& r : faults.journal()) {
+    const std::string& f = r.name;
+    if (r.op == FileOp::Open && f.size() >= std::strlen(name) && f.compare(f.size() - std::strlen(name), std::string::npos, name) == 0) ++n;
+  }
+  return n;
+}
+
+TEST(Message, EachFileIsOpenedOnceAndOneFoundMissingStaysMissingForTheNight) {
+  Messages m;
+  m.write();
+  const auto dir = m.game();
+  testing::fs::remove(dir / QXSMF_DAT);
+  const std::size_t news_before = m.file(QXOPENG_DAT).size();
+  m.faults.keep_journal = true;
+  PERS_MSG(m.run.game, m.run.log, 65535, 3, "lost", TDNEW);
+  MESSAGE(m.run.game, m.run.log, "one", TDNEW);
+  MESSAGE(m.run.game, m.run.log, "two", TDOLD);
+  write_file(dir / QXSMF_DAT, "");  // made by another hand under the night
+  PERS_MSG(m.run.game, m.run.log, 65535, 3, "lost too", TDOLD);
+  MESSAGE(m.run.game, m.run.log, "three", TDOLD);
+  EXPECT_EQ(m.file(QXSMF_DAT), "");
+  EXPECT_EQ(m.file(QXOPENG_DAT).size(), news_before + 3 * sizeof(MESSDATA));
+  EXPECT_EQ(opens_of(m.faults, QXSMF_DAT), 1u);
+  EXPECT_EQ(opens_of(m.faults, QXOPENG_DAT), 1u);
+  EXPECT_EQ(m.log().size(), 5u);  // every copy logged all the same
+  // Once the night has let its files go, the next use looks again.
+  close_appended_files(m.run.game);
+  PERS_MSG(m.run.game, m.run.log, 65535, 3, "found", TDOLD);
+  EXPECT_EQ(m.personal().size(), 1u);
+  EXPECT_EQ(opens_of(m.faults, QXSMF_DAT), 2u);
+}
+
+TEST(Message, AFailedCloseOfAMessageFileIsARuntimeError) {
+  Messages m;
+  m.write();
+  MESSAGE(m.run.game, m.run.log, "news", TDNEW);
+  PERS_MSG(m.run.game, m.run.log, 65535, 3, "pm", TDOLD);
+  m.faults.fail(FileOp::Close, m.faults.count(FileOp::Close) + 1, E_WRITE_FAILED);
+  try {
+    close_appended_files(m.run.game);
+    ADD_FAILURE() << "a failed close passed";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number, E_WRITE_FAILED);
+    EXPECT_EQ(e.description.rfind("cannot close ", 0), 0u) << e.description;
+  }
+}
+
 }  // namespace
 }  // namespace murvendi
