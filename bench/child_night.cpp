@@ -82,7 +82,8 @@ ChildNight run_measured(const std::string& helper, const std::vector<std::string
   if (!(in >> r.peak_rss_kib >> r.exit_code >> r.helper_rss_kib >> wall_ns)) {
     throw std::runtime_error("no report from " + helper);
   }
-  if (how.memory && !(in >> r.hwm_kib >> r.file_kib >> r.private_dirty_kib >> r.anonymous_kib)) {
+  if (how.memory && !(in >> r.hwm_kib >> r.file_kib >> r.private_dirty_kib >> r.anonymous_kib >>
+                                  r.peak_anonymous_kib)) {
     throw std::runtime_error("no memory figures from " + helper);
   }
   // The measuring process's own figure: from its fork to its reaping of

@@ -19,9 +19,12 @@ struct ChildNight {
   // resident set, the file pages it maps (its executable and libraries),
   // its private dirty pages and its anonymous pages.
   long hwm_kib = -1, file_kib = -1, private_dirty_kib = -1, anonymous_kib = -1;
-  // The peak less the file pages: what the night held of its own at most
-  // (the pages of the files it maps only grow while it runs).
-  long peak_private_kib() const { return hwm_kib < 0 || file_kib < 0 ? -1 : hwm_kib - file_kib; }
+  // The highest anonymous memory (RssAnon) of the night, read at each of
+  // its system calls and at its exit: what it held of its own at most. The
+  // peak resident set less the file pages at exit no longer tells it, since
+  // the night's mappings of the game files are gone by then.
+  long peak_anonymous_kib = -1;
+  long peak_private_kib() const { return peak_anonymous_kib; }
 };
 
 struct Measure {

@@ -118,8 +118,9 @@ std::string summary_table(const std::map<std::string, double>& ms, const std::ve
   for (const SizeFacts& s : sizes) {
     if (s.peak_private_kib < 0) continue;
     if (!memory_header) {
-      out += "\nMemory of the forced night, real program (KiB): peak resident; peak private (the peak less the file\n"
-             "pages it maps: executable, libraries); at its exit, private dirty and anonymous pages.\n" +
+      out += "\nMemory of the forced night, real program (KiB): peak resident, the mapped game files' pages included;\n"
+             "peak private, the highest anonymous memory, read at every system call; at its exit, private dirty\n"
+             "and anonymous pages.\n" +
              pad("size", 9) + pad("peak RSS", 10) + pad("peak private", 14) + pad("private dirty", 15) + "anonymous\n";
       memory_header = true;
     }

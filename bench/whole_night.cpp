@@ -234,7 +234,8 @@ std::string whole_report(const Universe& u, const std::vector<WholeNight>& night
       pad("night", 19) + pad("total", 7) + pad("opens", 7) + pad("reads", 7) + pad("writes", 8) + pad("syncs", 7) +
       pad("fcntl/stat", 11) + pad("closes", 8) + "other\n";
   std::string memory =
-      "\nMemory of each night at its exit (KiB; peak private: peak resident less the file pages mapped):\n\n" +
+      "\nMemory of each night (KiB): peak resident, the mapped game files' pages included; peak private, the\n"
+      "highest anonymous memory, read at every system call; at its exit, private dirty and anonymous pages:\n\n" +
       pad("night", 19) + pad("peak RSS", 10) + pad("peak private", 14) + pad("private dirty", 15) + "anonymous\n";
 
   bool first_place = true;

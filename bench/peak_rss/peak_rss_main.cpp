@@ -1,11 +1,17 @@
 // murvendi_peak_rss [--memory] OUT PROGRAM [ARGS...]: runs PROGRAM, its
 // console to /dev/null, and writes to OUT
 //   "<peak resident KiB> <exit code> <own KiB> <wall ns>"
-// and with --memory four more figures, read at the program's exit, before
-// the kernel takes its memory back:
-//   "<VmHWM KiB> <file pages KiB> <Private_Dirty KiB> <Anonymous KiB>"
+// and with --memory five more figures, the first four read at the
+// program's exit, before the kernel takes its memory back:
+//   "<VmHWM KiB> <file pages KiB> <Private_Dirty KiB> <Anonymous KiB>
+//    <peak anonymous KiB>"
 // (file pages: RssFile + RssShmem, what the program maps of its executable,
-// its libraries and, on tmpfs, their pages).
+// its libraries, the game files it reads through mappings and, on tmpfs,
+// their pages). The peak anonymous memory (RssAnon) is read at every system
+// call the program makes and at its exit: anonymous memory leaves a process
+// only through a system call (munmap, brk, madvise ...) or its exit, so the
+// highest reading is its peak. The kernel keeps no peak of its own for it,
+// and VmHWM counts the mapped game files as well.
 //
 // A separate small process, because a child's peak memory as the kernel
 // reports it includes what the child held before exec: forked from the
@@ -13,9 +19,9 @@
 // Forked from this one it shows at most this process's own few pages, the
 // third figure.
 //
-// --memory traces the program (it stops once after exec and once at its
-// exit), so its wall time is not the untraced one; the benchmark times
-// other runs without it.
+// --memory traces the program (it stops after exec, at every system call
+// and at its exit), so its wall time is not the untraced one; the benchmark
+// times other runs without it.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -25,6 +31,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +57,14 @@ long proc_field(const char* path, const char* name) {
 
 struct Memory {
   long hwm = -1, file = -1, private_dirty = -1, anonymous = -1;
+  long anonymous_rss = -1;
 };
+
+long anonymous_now(pid_t pid) {
+  char status[64];
+  std::snprintf(status, sizeof status, "/proc/%d/status", static_cast<int>(pid));
+  return proc_field(status, "RssAnon");
+}
 
 Memory read_memory(pid_t pid) {
   char status[64], rollup[64];
@@ -63,6 +77,7 @@ Memory read_memory(pid_t pid) {
   if (file >= 0 && shmem >= 0) m.file = file + shmem;
   m.private_dirty = proc_field(rollup, "Private_Dirty");
   m.anonymous = proc_field(rollup, "Anonymous");
+  m.anonymous_rss = proc_field(status, "RssAnon");
   return m;
 }
 
@@ -89,6 +104,7 @@ int main(int argc, char** argv) {
     ::_exit(127);
   }
   Memory m;
+  long peak_anonymous = -1;
   bool started = false;
   int status = 0;
   struct rusage ru {};
@@ -97,16 +113,21 @@ int main(int argc, char** argv) {
     if (!WIFSTOPPED(status)) break;
     int sig = WSTOPSIG(status);
     int deliver = 0;
-    if (sig == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
+    if (sig == (SIGTRAP | 0x80)) {  // a system call's entry or return
+      peak_anonymous = std::max(peak_anonymous, anonymous_now(pid));
+    } else if (sig == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
       m = read_memory(pid);
+      peak_anonymous = std::max(peak_anonymous, m.anonymous_rss);
     } else if (sig == SIGTRAP && !started) {
-      // The stop after exec: from here on, stop once more at the exit.
+      // The stop after exec: from here on, stop at every system call and
+      // once more at the exit.
       started = true;
-      ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+      ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+               reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD));
     } else {
       deliver = sig;
     }
-    ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+    ::ptrace(started ? PTRACE_SYSCALL : PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
   }
   ::clock_gettime(CLOCK_MONOTONIC, &end);
   long long wall_ns = (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
@@ -114,7 +135,7 @@ int main(int argc, char** argv) {
   if (!out) return 1;
   std::fprintf(out, "%ld %d %ld %lld", ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1, self.ru_maxrss,
                wall_ns);
-  if (memory) std::fprintf(out, " %ld %ld %ld %ld", m.hwm, m.file, m.private_dirty, m.anonymous);
+  if (memory) std::fprintf(out, " %ld %ld %ld %ld %ld", m.hwm, m.file, m.private_dirty, m.anonymous, peak_anonymous);
   std::fprintf(out, "\n");
   return std::fclose(out) == 0 ? 0 : 1;
 }
