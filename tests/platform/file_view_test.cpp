@@ -81,6 +81,9 @@ TEST(FileView, AFileWithAViewCanChangeItsLengthOnlyOnceTheViewIsGone) {
 // well; touching the lost one stops the process as a failed read, naming
 // the file on the console, instead of killing it with the signal.
 TEST(FileViewDeathTest, AFileShrunkUnderAViewStopsAsAFailedReadOfThatFile) {
+#ifdef MURVENDI_UNDER_USER_MODE_EMULATOR
+  GTEST_SKIP() << "qemu-user ends the guest on a bus error of a mapped page instead of handing it to the handler";
+#endif
   TempDir dir;
   const std::string name = (dir.path() / "A.DAT").string();
   const std::string console = (dir.path() / "console.txt").string();
