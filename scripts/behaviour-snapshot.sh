@@ -42,10 +42,8 @@ game() {
   shift
   local out=$out_root/$name
   rm -rf "$board" "$out"
-  mkdir -p "$board" "$out"
-  cp "$native_exe" "$board/murvendi"
-  cp "$native_tool" "$board/murvendi-tool"
-  printf 'QXPATH=%s\r\nLOGPATH=%s\r\n' "$board/game" "$board" >"$board/murvendi.cfg"
+  mkdir -p "$out"
+  stage_board "$board" "$native_exe" "$native_tool"
   local n=0
   run() {  # run LABEL PROGRAM ARGS...: console and exit code
     local label=$1

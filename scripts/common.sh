@@ -22,3 +22,14 @@ native_programs() {
   native_exe=$(realpath "$build/murvendi")
   native_tool=$(realpath "$build/tools/murvendi-tool")
 }
+
+# stage_board DIR EXE TOOL: DIR as a board has it, for the scripts that run
+# the real programs: murvendi and murvendi-tool side by side (as a package
+# installs them, so the tool finds the program's configuration) and
+# murvendi.cfg naming DIR/game and the run log in DIR.
+stage_board() {
+  mkdir -p "$1"
+  cp "$2" "$1/murvendi"
+  cp "$3" "$1/murvendi-tool"
+  printf 'QXPATH=%s\r\nLOGPATH=%s\r\n' "$1/game" "$1" >"$1/murvendi.cfg"
+}

@@ -60,12 +60,8 @@ side() {
   shift
   local out=$work/$name
   rm -rf "$board" "$out"
-  mkdir -p "$board" "$out"
-  # The tool beside the program, as a package installs them, where it
-  # finds the program's configuration.
-  cp "$exe_of_side" "$board/murvendi"
-  cp "$tool_of_side" "$board/murvendi-tool"
-  printf 'QXPATH=%s\r\nLOGPATH=%s\r\n' "$board/game" "$board" >"$board/murvendi.cfg"
+  mkdir -p "$out"
+  stage_board "$board" "$exe_of_side" "$tool_of_side"
 
   run() {  # run LABEL PROGRAM ARGS...: console and exit code into $out
     local label=$1
