@@ -63,10 +63,14 @@ TEST(RunLogOfTheRealProgram, RotatedDeletedOrGrownMidNight) {
       ::_exit(127);
     }
     ASSERT_GT(night, 0);
-    // The announcement's line is out, and the night waits in it.
+    // The announcement's first news lines are out, up to the empty one
+    // after which the night waits.
+    const std::string before_the_wait =
+        news_line("~b         They were detected using them to steal credits and fighters!") + "\r\n" +
+        news_line("") + "\r\n";
     bool waiting = false;
     for (int i = 0; i < 2000 && !waiting; ++i) {
-      waiting = read_file(log).find(ANNOUNCEMENT_LINE) != std::string::npos;
+      waiting = read_file(log).find(before_the_wait) != std::string::npos;
       if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(waiting) << c.what;
