@@ -43,7 +43,6 @@ struct RunLog {
   std::unique_ptr<File> file;
   std::string held_name;
   FileId held_id;
-  bool held_between_lines = false;  // false where the system has no FileId
   std::uint64_t held_size = 0;
   std::string tail;
 };

@@ -10,9 +10,8 @@ namespace {
 
 // Does the name still stand for the file held, as this night left it? A
 // log renamed, deleted, replaced (a rotation) or made read-only is let go,
-// as an open now would not find it or would be refused; one grown or cut by
-// another hand keeps its handle, but its last bytes are no longer the
-// night's to remember.
+// as an open now would not find it or would be refused; one grown or cut by another hand keeps its handle, but
+// its last bytes are no longer the night's to remember.
 void look_again(RunLog& log) {
   if (!log.file) return;
   NameLook now;
@@ -27,36 +26,34 @@ void look_again(RunLog& log) {
   }
 }
 
-}  // namespace
-
-int hold_run_log(RunLog& log, std::unique_ptr<File> file) {
-  close_run_log(log);
+int open_run_log(RunLog& log) {
+  std::unique_ptr<File> file;
+  if (int err = log.env.open(log.LOGPATH, OpenMode::Update, &file)) return err;
   std::uint64_t size = 0;
   if (int err = file->size(&size)) {
     file->close();
     return err;
   }
-  // A file that cannot be told by its name is not held between lines, so
-  // that the log can be rotated under the night as before.
-  log.held_between_lines = file->id(&log.held_id) == 0;
   log.file = std::move(file);
   log.held_name = log.LOGPATH;
   log.held_size = size;
+  log.tail.clear();
   return 0;
 }
+
+}  // namespace
 
 int append_run_log_line(RunLog& log, const std::string& text) {
   look_again(log);
   if (!log.file) {
-    std::unique_ptr<File> file;
-    if (int err = log.env.open(log.LOGPATH, OpenMode::Update, &file)) return err;
-    if (int err = hold_run_log(log, std::move(file))) return err;
+    if (int err = open_run_log(log)) return err;
   }
   std::string what;
   int err = append_line_at(*log.file, &log.held_size, &log.tail, text, &what);
   // After a failure the file's state is not known: the next line opens it
-  // afresh.
-  if (err != 0 || !log.held_between_lines) close_run_log(log);
+  // afresh. A file that cannot be told by its name is not held between
+  // lines, so that the log can be rotated under the night as before.
+  if (err != 0 || log.file->id(&log.held_id) != 0) close_run_log(log);
   return err;
 }
 
@@ -65,7 +62,6 @@ void close_run_log(RunLog& log) {
   log.file.reset();
   log.held_name.clear();
   log.held_id = FileId{};
-  log.held_between_lines = false;
   log.held_size = 0;
   log.tail.clear();
 }

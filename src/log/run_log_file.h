@@ -8,17 +8,11 @@
 // cannot tell a file by its name without opening it (Windows), the file is
 // opened and closed for every line instead.
 
-#include <memory>
 #include <string>
 
 #include "log/logs.h"
 
 namespace murvendi {
-
-// Holds file, opened at LOGPATH, for the night's lines, letting go of any
-// file held before: 0, or the number of the failed look at its length, with
-// nothing held.
-int hold_run_log(RunLog& log, std::unique_ptr<File> file);
 
 // Appends text and CR LF to the run log, as append_text_line would to
 // LOGPATH: 0, or the number of the operation that failed (2: no log). A

@@ -7,7 +7,6 @@
 #include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
-#include "log/run_log_file.h"
 #include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/real_path.h"
@@ -17,17 +16,10 @@
 namespace murvendi {
 
 // Open for appending, else create; the file is closed again at once.
-// The run log can be opened (it is made where it is missing); it is then
-// held for the night's lines, so that the first one does not open it again.
-// A log whose length cannot be had is still usable: its first line finds
-// out, as it would have after an open of its own.
-static bool log_usable(RunLog& log) {
+static bool log_usable(Env& env, const std::string& name) {
   std::unique_ptr<File> file;
-  if (log.env.open(log.LOGPATH, OpenMode::Update, &file) != 0 &&
-      log.env.open(log.LOGPATH, OpenMode::Create, &file) != 0) {
-    return false;
-  }
-  static_cast<void>(hold_run_log(log, std::move(file)));
+  if (env.open(name, OpenMode::Update, &file) != 0 && env.open(name, OpenMode::Create, &file) != 0) return false;
+  file->close();
   return true;
 }
 
@@ -90,12 +82,12 @@ void recover_interrupted_night(JournalEnv& journal, const Game& game, RunLog& lo
 
 std::string CHECK_PATHES(RunLog& log, const Game& game, const std::string& CFG_EXT) {
   std::string rejected;
-  if (!log_usable(log)) {
+  if (!log_usable(log.env, log.LOGPATH)) {
     rejected = log.LOGPATH;
     log.LOGPATH = name_beside_program(log.env.program_path(), "LOG");
     console(log.env, "ERROR: Can't open/create " + rejected + ",");
     console(log.env, "       trying " + log.LOGPATH + "...");
-    if (!log_usable(log)) {
+    if (!log_usable(log.env, log.LOGPATH)) {
       console(log.env, "ERROR: Can't open/create " + log.LOGPATH + "!");
       throw Stop{1};
     }

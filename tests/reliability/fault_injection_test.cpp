@@ -269,15 +269,7 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
     if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
     if (faulted.console != clean.console) return "the console differs from the fault-free night";
     Files want = clean.after;
-    // The start-up check opens the run log (making it where that fails) and
-    // holds it for the lines; a log it could open but not size is opened
-    // again by the first line. Any other failure loses a line (a look at the
-    // log's last bytes included).
-    const bool at_start_up = (op.op == FileOp::Open || op.op == FileOp::Size);
-    std::size_t first_line = first_of(clean.journal, [](const OpRecord& o) {
-      return o.op == FileOp::Write && is_run_log(o.name);
-    });
-    if (std::optional<std::size_t> w = at_start_up && p < first_line ? std::nullopt : lost_write(clean.journal, p)) {
+    if (std::optional<std::size_t> w = lost_write(clean.journal, p)) {
       const OpRecord& lost = clean.journal[*w];
       want[base_name(lost.name)].erase(static_cast<std::size_t>(lost.offset), lost.data.size());
     }
