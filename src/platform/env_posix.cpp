@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -210,6 +211,36 @@ class PosixSharedLock final : public FileLock {
  private:
   int fd_;
 };
+
+// identify's look at a name: which file, its length, and whether it has
+// lost every write permission (as check_opened holds it). 0, or -1 with
+// errno. A run log is looked at before each of its lines, so only these
+// are asked for: a look that takes a file's times makes Linux give the
+// file's next write a fresh time of its own (its fine-grained timestamps),
+// which costs that write an update of the file's inode.
+static int look_at(const std::string& path, NameLook* out) {
+#if defined(STATX_INO) && defined(__linux__)
+  struct statx sx;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE, &sx) == 0) {
+    const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE;
+    if ((sx.stx_mask & wanted) == wanted) {
+      out->id = FileId{static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)),
+                       static_cast<std::uint64_t>(sx.stx_ino)};
+      out->size = static_cast<std::uint64_t>(sx.stx_size);
+      out->read_only = (sx.stx_mode & 0222) == 0;
+      return 0;
+    }
+  } else if (errno != ENOSYS && errno != EPERM) {
+    return -1;  // EPERM: a sandbox that refuses statx itself
+  }
+#endif
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  out->id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  out->size = static_cast<std::uint64_t>(st.st_size);
+  out->read_only = (st.st_mode & 0222) == 0;
+  return 0;
+}
 
 // A whole file mapped for reading, shared with the page cache: no copy of
 // its bytes is made, and the mapping outlives the descriptor.
@@ -469,18 +500,17 @@ class PosixEnv final : public Env {
   // The name as open() tries it first, then as the whole lookup finds it.
   int identify(const std::string& name, NameLook* out) override {
     *out = NameLook{};
-    struct stat st;
     std::string path = posix_path_as_given(name);
     int r = -1, err = ENOENT;
-    if (!path.empty() && (r = ::stat(path.c_str(), &st)) != 0) err = errno;
+    if (!path.empty() && (r = look_at(path, out)) != 0) err = errno;
     if (r != 0 && err == ENOENT) {
       std::string resolved = resolve_posix_path(name);
-      if ((path.empty() || resolved != path) && (r = ::stat(resolved.c_str(), &st)) != 0) err = errno;
+      if ((path.empty() || resolved != path) && (r = look_at(resolved, out)) != 0) err = errno;
     }
-    if (r != 0) return err == ENOENT || err == ENOTDIR ? E_FILE_NOT_FOUND : open_error_number(err, OpenMode::Update, true);
-    out->id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    out->size = static_cast<std::uint64_t>(st.st_size);
-    out->read_only = (st.st_mode & 0222) == 0;  // as check_opened holds it
+    if (r != 0) {
+      *out = NameLook{};
+      return err == ENOENT || err == ENOTDIR ? E_FILE_NOT_FOUND : open_error_number(err, OpenMode::Update, true);
+    }
     return 0;
   }
 

@@ -1,5 +1,7 @@
 #include "platform/scratch_env.h"
 
+#include <utility>
+
 namespace murvendi {
 
 static int days_in_month(int year, int month) {
@@ -28,6 +30,64 @@ void advance_clock(ClockReading& reading, unsigned long long ms) {
       }
     }
   }
+}
+
+namespace {
+
+// Another look through a view kept by the env.
+class SharedView final : public FileView {
+ public:
+  explicit SharedView(std::shared_ptr<const FileView> kept) : kept_(std::move(kept)) {
+    data = kept_->data;
+    size = kept_->size;
+  }
+
+ private:
+  std::shared_ptr<const FileView> kept_;
+};
+
+// A file whose views come from the env's kept ones where they still fit.
+class ViewKeepingFile final : public FileWrapper {
+ public:
+  ViewKeepingFile(std::unique_ptr<File> target, std::vector<ScratchEnv::KeptView>& kept)
+      : FileWrapper(std::move(target)), kept_(kept) {}
+
+  int map(std::unique_ptr<FileView>* out) override {
+    FileId id;
+    std::uint64_t length = 0;
+    if (target()->id(&id) != 0 || target()->size(&length) != 0) return target()->map(out);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (!(it->id == id)) continue;
+      if (it->view->size == length) {
+        *out = std::make_unique<SharedView>(it->view);
+        return 0;
+      }
+      kept_.erase(it);  // the file's length has changed: a view of it anew
+      break;
+    }
+    std::unique_ptr<FileView> made;
+    if (int e = target()->map(&made)) {
+      out->reset();
+      return e;
+    }
+    std::shared_ptr<const FileView> view(std::move(made));
+    kept_.push_back({id, view});
+    *out = std::make_unique<SharedView>(std::move(view));
+    return 0;
+  }
+
+ private:
+  std::vector<ScratchEnv::KeptView>& kept_;
+};
+
+}  // namespace
+
+int ScratchEnv::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) {
+  int e = EnvWrapper::open(name, mode, out);
+#ifndef _WIN32
+  if (e == 0 && keep_views) *out = std::make_unique<ViewKeepingFile>(std::move(*out), kept_);
+#endif
+  return e;
 }
 
 void ScratchEnv::sleep_ms(unsigned ms) {

@@ -5,6 +5,7 @@
 // file system). The preview and simulation tools run their scratch
 // nights on it, and tests use it to set the clock and read the console.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,23 @@ class ScratchEnv : public EnvWrapper {
     console.push_back(text);
     return true;
   }
+
+  // Views of files kept from one night to the next: a file of the same
+  // identity and length is seen again through the view an earlier night
+  // made of it, whose pages are in place already, instead of being mapped
+  // and its pages found again. For runs of many nights in one process
+  // (simulate). Not on Windows, where a file with a view of it open cannot
+  // have its length changed, as the commit may.
+  bool keep_views = false;
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override;
+
+  struct KeptView {
+    FileId id;
+    std::shared_ptr<const FileView> view;
+  };
+
+ private:
+  std::vector<KeptView> kept_;
 };
 
 // Moves a clock reading on by ms milliseconds, across midnight and month

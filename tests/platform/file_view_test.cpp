@@ -18,6 +18,7 @@
 #include "platform/env.h"
 #include "platform/errors.h"
 #include "journal/journal_env.h"
+#include "platform/scratch_env.h"
 #include "support/fault_env.h"
 #include "support/game_builder.h"
 
@@ -148,6 +149,71 @@ TEST(FileView, FilesWithoutViewsAndTheirWrappersSayNotSupported) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(got, 0u);
 }
+
+#ifndef _WIN32
+// A simulation's nights see a file through the view an earlier night made
+// of it while the file keeps its identity and length, and that view shows
+// whatever was written into the file since; a file of another length or a
+// new file of the same name gets a view of its own.
+TEST(FileView, ScratchNightsKeepViewsThatStillFitTheFile) {
+  TempDir dir;
+  const std::string name = (dir.path() / "A.DAT").string();
+  write_file(name, "0123456789");
+  ScratchEnv env;
+  env.keep_views = true;
+  auto look = [&](std::unique_ptr<FileView>* v) {
+    auto f = open_file(env, name, OpenMode::ReadOnly);
+    ASSERT_EQ(f->map(v), 0);
+    ASSERT_TRUE(*v);
+    EXPECT_EQ(f->close(), 0);
+  };
+  auto text = [](const FileView& v) { return std::string(reinterpret_cast<const char*>(v.data), v.size); };
+  std::unique_ptr<FileView> first, again, longer, replaced;
+  // The process's mappings of the file, as the system lists them.
+  auto mappings = [&] {
+    std::ifstream maps("/proc/self/maps");
+    int n = 0;
+    for (std::string line; std::getline(maps, line);) n += line.find(name) != std::string::npos;
+    return n;
+  };
+  look(&first);
+  const unsigned char* pages = first->data;
+  first.reset();  // the night that made it is over; its view is kept
+  EXPECT_EQ(mappings(), 1);
+  {
+    auto f = open_file(*Env::Default(), name);
+    ASSERT_EQ(f->write_at(2, "ab", 2), 0);  // as a commit writes
+    ASSERT_EQ(f->close(), 0);
+  }
+  look(&again);
+  EXPECT_EQ(again->data, pages);
+  EXPECT_EQ(text(*again), "01ab456789");
+  {
+    auto f = open_file(*Env::Default(), name);
+    ASSERT_EQ(f->write_at(10, "cd", 2), 0);
+    ASSERT_EQ(f->close(), 0);
+  }
+  look(&longer);
+  EXPECT_EQ(text(*longer), "01ab456789cd");
+  EXPECT_EQ(text(*again), "01ab456789");  // an earlier night's view stays whole
+  ASSERT_EQ(::unlink(name.c_str()), 0);
+  write_file(name, "new file....");
+  look(&replaced);
+  EXPECT_EQ(text(*replaced), "new file....");
+  // Without keep_views a view goes with the last look through it.
+  ScratchEnv plain;
+  replaced.reset();
+  again.reset();
+  longer.reset();
+  const int kept = mappings();
+  auto f = open_file(plain, name, OpenMode::ReadOnly);
+  std::unique_ptr<FileView> v;
+  ASSERT_EQ(f->map(&v), 0);
+  EXPECT_EQ(mappings(), kept + 1);
+  v.reset();
+  EXPECT_EQ(mappings(), kept);
+}
+#endif
 
 // A night's file of 10000 'a' with "XYZWV" written at 4090 (across a page
 // boundary) and "tail" appended at 10000.

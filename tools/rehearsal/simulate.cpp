@@ -9,6 +9,8 @@
 #include "hostdata/game.h"
 #include "hostdata/recfile.h"
 #include "hostdata/records.h"
+#include "journal/journal_env.h"
+#include "platform/path.h"
 #include "command/tool_failures.h"
 #include "command/plain_text.h"
 #include "gamefiles/record_text.h"
@@ -77,7 +79,12 @@ namespace {
 
 // Where the home world stands after the night, read from the copy.
 void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
-  const Game copy{*Env::Default(), game.qxpath()};
+  // Through an overlay that writes nothing, so that the records are lent
+  // from a mapping of each file, as the night reads them, instead of
+  // copied: the home planet may lie anywhere in a large QXPLAN.DAT.
+  JournalEnv lender(Env::Default());
+  lender.begin(game.qxpath());
+  const Game copy{lender, game.qxpath()};
   {
     RecFile conff = open_records<CONFIGFILE>(copy, OpenMode::ReadOnly);
     row.home_sector = conff.get<CONFIGFILE>(0).MURVENDAL;
@@ -111,6 +118,7 @@ void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
     row.home_credits = p.CREDITS;
   }
   planf.close();
+  lender.end();
 }
 
 void add_to_totals(SimulationTotals& totals, const NightRow& row) {
@@ -159,9 +167,13 @@ Simulation run_simulation(const SimulateOptions& options) {
   ScratchGame game(options.game_dir, options.settings.text, options.scratch_at,
                    OperatorNames{dir, options.settings.config_file.value_or("(the built-in defaults)")});
   held.reset();  // the nights run on the copy
+  // The copy's directories are the simulation's own and stay where they
+  // are from night to night: found once, not again by every night.
+  DirectoryCacheScope directories;
   const std::vector<std::string> later_args = later_night_arguments(options.night);
   ScratchEnv env;
   env.clock = options.start;
+  env.keep_views = true;
   SplitMix64 seeds{options.seed.value_or(0)};
   std::uint64_t news = scratch_records(game, QXOPENG_DAT, sizeof(MESSDATA));
   std::uint64_t messages = scratch_records(game, QXSMF_DAT, sizeof(PMESSDATA));
