@@ -34,7 +34,11 @@ fixed_clock "$work"
 home=$(od -An -tu2 -j199 -N2 "$work/pristine/QXCFIG.DAT" | tr -d ' ')
 move_to=$((home == 2 ? 3 : 2))
 
-# A board: the game, the program and its configuration beside it.
+# A board: the game, the program and its configuration beside it. With
+# journal_left=1, the game also holds the empty journal that a finished
+# night leaves, which the night writes its own into (the raid night creates
+# its journal, the move night finds one).
+journal_left=0
 board() {
   rm -rf "$1"
   mkdir -p "$1"
@@ -42,6 +46,7 @@ board() {
   cp "$exe" "$1/murvendi"
   printf 'QXPATH=%s\r\nLOGPATH=%s\r\n' "$1/game" "$1" >"$1/murvendi.cfg"
   : >"$1/MURVENDI.LOG"
+  if [ "$journal_left" = 1 ]; then : >"$1/game/MURVENDI.JNL"; fi
 }
 
 night() {  # night DIR ARGS...: a clean night; its exit code
@@ -55,7 +60,7 @@ state() { (cd "$1/game" && sha256sum -- * | sort); }
 total_bad=0
 summary=()
 for case in raid move; do
-  if [ "$case" = raid ]; then args=("!"); else args=("!" "$move_to"); fi
+  if [ "$case" = raid ]; then args=("!") journal_left=0; else args=("!" "$move_to") journal_left=1; fi
   ref="$work/ref-$case"
   board "$ref"
   night "$ref" "${args[@]}" || { echo "kill-test: the clean $case night failed" >&2; exit 1; }
@@ -146,12 +151,12 @@ for case in raid move; do
   board "$work/count"
   (cd "$work/count" && strace -f -qq -y -o "$work/trace-y.txt" -E LD_PRELOAD="$work/clock.so" \
     -e trace=pwrite64,ftruncate,fdatasync,unlink ./murvendi "${args[@]}" >/dev/null 2>&1)
-  # "kind number" of each call between the journal's durable name (the
-  # game directory's first sync) and its removal, on a game file.
+  # "kind number" of each call between the journal's sync and its
+  # emptying, on a game file.
   applied=$(awk -v game="$work/count/game" '
     { kind = $2; sub(/\(.*/, "", kind); n[kind]++ }
-    index($0, "fdatasync(") && index($0, "<" game ">)") && !started { started = 1; next }
-    index($0, "unlink(") && index($0, "MURVENDI.JNL") { started = 0 }
+    index($0, "fdatasync(") && index($0, "MURVENDI.JNL") && !started { started = 1; next }
+    (index($0, "unlink(") || index($0, "ftruncate(")) && index($0, "MURVENDI.JNL") { started = 0 }
     started && index($0, "<" game "/") { print kind, n[kind] }' "$work/trace-y.txt")
   first_write=$(echo "$applied" | awk '$1 == "pwrite64" { print; exit }')
   last_write=$(echo "$applied" | awk '$1 == "pwrite64" { w = $0 } END { print w }')

@@ -101,8 +101,11 @@ REM The advice is the guide's: a night that stopped changed nothing, unless
 REM it stopped while writing its changes; then MURVENDI.JNL waits in the game
 REM folder and the next run completes the night from it, which a backup
 REM restored over it would undo.
+REM An empty MURVENDI.JNL is the one every finished night leaves for the next.
+SET "JOURNAL="
+FOR %%J IN ("%GAME%\MURVENDI.JNL") DO IF EXIST "%%~J" IF %%~zJ GTR 0 SET "JOURNAL=waits"
 SET "STOPPED=the night stopped early and changed nothing of the game: see the console and the run log; the game as it was before tonight is in %MADE%"
-IF EXIST "%GAME%\MURVENDI.JNL" SET "STOPPED=MURVENDI.JNL waits in the game folder: run MURVENDI again before the game opens, it completes the night from it (do not restore a backup over it)"
+IF DEFINED JOURNAL SET "STOPPED=MURVENDI.JNL waits in the game folder: run MURVENDI again before the game opens, it completes the night from it (do not restore a backup over it)"
 SET "TEXT="
 IF "%CODE%"=="0" SET "TEXT=the night ran to its end"
 IF "%CODE%"=="1" SET "TEXT=MURVENDI stopped on its own (command line, configuration, run log or game not found, or another run holds the game); see its console"
@@ -116,7 +119,7 @@ IF "%CODE%"=="103" SET "TEXT=an operation on a file that was not open; %STOPPED%
 IF "%CODE%"=="203" SET "TEXT=out of memory; %STOPPED%"
 IF "%CODE%"=="205" SET "TEXT=a number too large for the game; %STOPPED%"
 IF NOT DEFINED TEXT GOTO UNKNOWNCODE
-IF "%CODE%"=="1" IF EXIST "%GAME%\MURVENDI.JNL" SET "TEXT=%TEXT%; %STOPPED%"
+IF "%CODE%"=="1" IF DEFINED JOURNAL SET "TEXT=%TEXT%; %STOPPED%"
 GOTO ADVICE
 :UNKNOWNCODE
 SET "TEXT=MURVENDI ended with code %CODE%, which it never uses; %STOPPED%"
@@ -125,7 +128,7 @@ SET "CODE=70"
 :ADVICE
 IF "%CODE%"=="0" GOTO STATUSLINE
 ECHO NIGHTLY.BAT: MURVENDI ended with exit code %CODE%.
-IF EXIST "%GAME%\MURVENDI.JNL" GOTO ADVICEJOURNAL
+IF DEFINED JOURNAL GOTO ADVICEJOURNAL
 ECHO NIGHTLY.BAT: None of tonight's changes was written: the game is as it
 ECHO was before the night, and its backup is %MADE%.
 ECHO Fix the cause (the console above, the run log, the guide's "Exit codes")

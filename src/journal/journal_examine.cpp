@@ -127,6 +127,7 @@ JournalStatus examine_journal(Env& env, const std::string& dir, const JournalOpt
   std::vector<JournalEntry> files;
   bool io = false;
   int e = r.head(o, files, &io, &out->night);
+  out->empty = r.found_empty();
   auto x = std::make_unique<JournalExtentRead>();
   for (std::size_t i = 0; e == 0 && i < files.size(); ++i) {
     const JournalEntry& fe = files[i];

@@ -25,6 +25,69 @@ JournalStatus drop_applied(Env& env, const std::string& dir, const JournalOption
   return {};
 }
 
+// The same for the commit, which holds the journal open: it is emptied and
+// its emptiness made durable, and its name stays for the next night, which
+// writes its journal into it without making a name durable first. One that
+// cannot be emptied is whole, and the next run completes it.
+JournalStatus empty_applied(const std::string& dir, File& f, const JournalOptions& o) {
+  const std::string name = journal_name(dir);
+  if (int e = f.truncate(0)) {
+    f.close();
+    return journal_failed(e, "cannot empty " + journal_shown(name), true);
+  }
+  int synced = sync_journal_emptied(f, o);
+  int closed = f.close();
+  if (synced != 0) return journal_failed(synced, "cannot sync " + journal_shown(name), true);
+  if (closed != 0) return journal_failed(closed, "cannot close " + journal_shown(name), true);
+  return {};
+}
+
+// Does the journal hold nothing, as a finished night leaves it? A look at
+// its name where the system has one, otherwise an open of it (Windows). A
+// failure of that open, its size or its close stops what asked.
+JournalStatus look_for_empty(Env& env, const std::string& name, bool* empty) {
+  *empty = false;
+  NameLook look;
+  if (int e = env.identify(name, &look); e != E_NO_FILE_ID) {
+    *empty = e == 0 && look.size == 0;
+    return {};
+  }
+  std::unique_ptr<File> f;
+  if (int e = env.open(name, OpenMode::ReadOnly, &f)) return journal_failed(e, "cannot open " + journal_shown(name) + " for reading");
+  std::uint64_t size = 0;
+  int sized = f->size(&size);
+  int closed = f->close();
+  if (sized != 0) return journal_failed(sized, "cannot get the size of " + journal_shown(name));
+  if (closed != 0) return journal_failed(closed, "cannot close " + journal_shown(name));
+  *empty = size == 0;
+  return {};
+}
+
+// The night's journal file: the empty one that an earlier night left, or
+// a new one (*created), whose name is still to be made durable. An empty
+// file that cannot be taken over (one that may not be written, or that has
+// a second name) is no journal of anyone's, and gives way to a new one.
+// Never a file with bytes in it, nor through a link: nothing but this
+// night's own journal is written under its name.
+JournalStatus open_journal(Env& env, const std::string& name, std::unique_ptr<File>* f, bool* created) {
+  *created = false;
+  int e = env.open(name, OpenMode::ReuseEmpty, f);
+  if (e == 0) return {};
+  if (e == E_ACCESS_DENIED) {
+    NameKind kind = NameKind::Missing;
+    bool empty = false;
+    if (env.lookup(name, &kind) == 0 && kind == NameKind::File) {
+      if (JournalStatus s = look_for_empty(env, name, &empty); s.error != 0) return s;
+    }
+    if (!empty || env.remove(name) != 0) return journal_failed(e, "cannot create " + journal_shown(name));
+  } else if (e != E_FILE_NOT_FOUND) {
+    return journal_failed(e, "cannot create " + journal_shown(name));
+  }
+  *created = true;
+  if (int c = env.open(name, OpenMode::CreateNew, f)) return journal_failed(c, "cannot create " + journal_shown(name));
+  return {};
+}
+
 // Can a journal that was to be removed still be found by the next run?
 // A removal that found no journal leaves none.
 bool left_behind(int removed) { return removed != 0 && removed != E_FILE_NOT_FOUND; }
@@ -48,9 +111,8 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
                              const JournalOptions& options) {
   const std::string name = journal_name(game_dir);
   std::unique_ptr<File> f;
-  // Never a file that was there before, nor through a link: nothing but
-  // this night's own journal is written under its name.
-  if (int e = env.open(name, OpenMode::CreateNew, &f)) return journal_failed(e, "cannot create " + journal_shown(name));
+  bool created = false;
+  if (JournalStatus s = open_journal(env, name, &f, &created); s.error != 0) return s;
   bool whole = false;
   std::vector<OldBytes> old;
   JournalStatus s = write_journal(env, game_dir, changes, options, *f, &whole, &old);
@@ -66,18 +128,20 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
     return s;
   }
   // From here the journal is whole and synced: one that stays behind,
-  // because its removal fails, is completed by the next run.
-  if (int e = f->close()) {
-    return journal_failed(e, "cannot close " + journal_shown(name), left_behind(env.remove(name)));
-  }
-  if (int e = sync_journal_name(env, game_dir, options)) {
-    return journal_failed(e, "cannot sync the directory " + journal_shown(game_dir), left_behind(env.remove(name)));
+  // because its removal fails, is completed by the next run. It stays open
+  // until the night is in the game, to be emptied then.
+  if (created) {
+    if (int e = sync_journal_name(env, game_dir, options)) {
+      f->close();
+      return journal_failed(e, "cannot sync the directory " + journal_shown(game_dir), left_behind(env.remove(name)));
+    }
   }
   bool complete = false;
   JournalStatus v = verify_journal(env, game_dir, options, &complete);
   if (v.error == 0 && !complete) v = journal_failed(E_READ_PAST_END, "cannot read " + journal_shown(name));
   if (v.error != 0) {
     // Nothing of the game is written yet.
+    f->close();
     drop_unwritten(env, game_dir, options, &v);
     return v;
   }
@@ -86,7 +150,8 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
   // in memory that could differ from them.
   std::size_t touched = 0;
   JournalStatus a = apply_journal(env, game_dir, options, true, &touched);
-  if (a.error == 0) return drop_applied(env, game_dir, options);
+  if (a.error == 0) return empty_applied(game_dir, *f, options);
+  f->close();
   // The game's files are partly written: their old bytes go back at once.
   JournalStatus undo = roll_back_journal(env, game_dir, changes, old, touched, options);
   if (undo.error != 0) {
@@ -103,9 +168,14 @@ JournalStatus recover_journal(Env& env, const std::string& game_dir, const Journ
                               Recovery* outcome, RecoveryDetails* details) {
   *outcome = Recovery::None;
   if (!env.exists(journal_name(game_dir))) return {};
+  // An empty journal is the one a finished night leaves for the next: a
+  // look at its name tells (POSIX), or else the first read of it.
+  NameLook look;
+  if (env.identify(journal_name(game_dir), &look) == 0 && look.size == 0) return {};
   Examination found;
   JournalStatus v = examine_journal(env, game_dir, options, details != nullptr, &found);
   if (v.error != 0) return v;
+  if (found.empty) return {};
   if (details) details->night = found.night;
   // A journal dropped here that comes back after a power cut is dropped
   // again: it changed nothing of the game, or the game has moved on from

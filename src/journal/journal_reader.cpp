@@ -49,6 +49,7 @@ int JournalReader::take(void* out, std::size_t n, bool* io) {
       }
       buf_.resize(got);
       pos_ = 0;
+      found_empty_ = found_empty_ || (got == 0 && at_ == 0);
       at_ += got;
       if (got == 0) return E_READ_PAST_END;
     }

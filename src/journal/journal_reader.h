@@ -45,6 +45,9 @@ class JournalReader {
   // *complete: the commit record follows, with the count and CRC of
   // everything before it, and then the journal's end.
   int commit(bool* io, bool* complete);
+  // The file held no byte at all, as the first read found it: the empty
+  // journal that a finished night leaves.
+  bool found_empty() const { return found_empty_; }
 
  private:
   int take(void* out, std::size_t n, bool* io);
@@ -55,6 +58,7 @@ class JournalReader {
   std::uint64_t at_ = 0;
   std::uint64_t consumed_ = 0;
   std::uint32_t crc_ = 0;
+  bool found_empty_ = false;
 };
 
 }  // namespace murvendi

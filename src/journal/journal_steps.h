@@ -23,6 +23,7 @@ std::string journal_name(const std::string& dir);
 int sync_journal(File& journal, const JournalOptions& o);
 int sync_journal_name(Env& env, const std::string& dir, const JournalOptions& o);
 int sync_game_file(File& file, const JournalOptions& o);
+int sync_journal_emptied(File& journal, const JournalOptions& o);
 int sync_journal_removal(Env& env, const std::string& dir, const JournalOptions& o);
 
 // What each changed file held before the night where the night changes it:
@@ -48,6 +49,7 @@ JournalStatus verify_journal(Env& env, const std::string& dir, const JournalOpti
 // complete, and the game beside it. The game counts only for a complete
 // journal.
 struct Examination {
+  bool empty = false;  // no byte at all: the journal a finished night leaves
   bool complete = false;
   std::string night;
   bool outdated = false;

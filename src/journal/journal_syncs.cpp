@@ -36,8 +36,9 @@ bool sync_wanted(const JournalOptions& o) {
 // beside a journal that the next run finds cut short and drops.
 int sync_journal(File& journal, const JournalOptions& o) { return sync_wanted(o) ? journal.sync() : 0; }
 
-// The journal's name in the game directory, for the same reason: after a
-// power cut a synced journal whose name is lost is no journal at all.
+// The name of a journal file this night created, for the same reason:
+// after a power cut a synced journal whose name is lost is no journal at
+// all.
 int sync_journal_name(Env& env, const std::string& dir, const JournalOptions& o) {
   return sync_wanted(o) ? env.sync_directory(dir) : 0;
 }
@@ -57,5 +58,11 @@ int sync_game_file(File& file, const JournalOptions& o) { return sync_wanted(o) 
 int sync_journal_removal(Env& env, const std::string& dir, const JournalOptions& o) {
   return sync_wanted(o) ? env.sync_directory(dir) : 0;
 }
+
+// The journal's emptying, at the end of a commit, for the reason of the
+// removal's sync above: the file and its name stay, so that the next night
+// writes its journal into a file whose name is on the device already and
+// needs no sync of the directory for it.
+int sync_journal_emptied(File& journal, const JournalOptions& o) { return sync_wanted(o) ? journal.sync() : 0; }
 
 }  // namespace murvendi

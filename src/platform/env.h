@@ -27,6 +27,14 @@ enum class OpenMode {
   // and never follows a link: the night's journal, which no one may point
   // elsewhere.
   CreateNew,
+  // An existing empty regular file that no other name holds (one link),
+  // for reading and writing, never through a link: the night's journal as
+  // an earlier night left it. Fails with E_FILE_NOT_FOUND (or
+  // E_PATH_NOT_FOUND) where nothing holds the name, and with
+  // E_ACCESS_DENIED where anything else does: a link, a directory, another
+  // kind of file, a file with bytes in it or with a second name, one that
+  // may not be written.
+  ReuseEmpty,
 };
 
 // What holds a name, links not followed.

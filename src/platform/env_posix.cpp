@@ -457,6 +457,24 @@ class PosixEnv final : public Env {
       *out = std::make_unique<PosixFile>(fd, size, id, name);
       return 0;
     }
+    if (mode == OpenMode::ReuseEmpty) {
+      std::string at = resolve_posix_path(name);
+      int err = open_fd(at, flags | O_NOFOLLOW, &fd);
+      if (err == ELOOP || err == EISDIR || err == ENXIO) return E_ACCESS_DENIED;  // a link, a directory, a socket
+      if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(at));
+      struct stat st;
+      std::uint64_t size = 0;
+      FileId id;
+      int refused = ::fstat(fd, &st) != 0 ? E_WRITE_FAILED : 0;
+      if (refused == 0 && (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0)) refused = E_ACCESS_DENIED;
+      if (refused == 0) refused = check_opened(fd, flags, mode, false, &size, &id);
+      if (refused != 0) {
+        ::close(fd);
+        return refused;
+      }
+      *out = std::make_unique<PosixFile>(fd, size, id, name);
+      return 0;
+    }
     // Most names exist as given (within the directories found for them):
     // those open at once. Any other open goes the whole way, as if this
     // first try had not been made, and finds what the lookup finds; where

@@ -348,6 +348,7 @@ class WindowsEnv final : public Env {
       disposition = CREATE_NEW;
       flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     }
+    if (mode == OpenMode::ReuseEmpty) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     // Shared like a POSIX file: the board and the game may have the same
     // files open while we run.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -361,6 +362,16 @@ class WindowsEnv final : public Env {
     if (::GetFileType(h) != FILE_TYPE_DISK) {
       ::CloseHandle(h);
       return E_ACCESS_DENIED;
+    }
+    if (mode == OpenMode::ReuseEmpty) {
+      BY_HANDLE_FILE_INFORMATION info;
+      bool empty_file = ::GetFileInformationByHandle(h, &info) &&
+                        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                        info.nNumberOfLinks == 1 && info.nFileSizeHigh == 0 && info.nFileSizeLow == 0;
+      if (!empty_file) {
+        ::CloseHandle(h);
+        return E_ACCESS_DENIED;
+      }
     }
     *out = std::make_unique<WindowsFile>(h);
     return 0;

@@ -163,13 +163,16 @@ TEST(JournalEnv, CommitGivesExactlyWhatWritingStraightThroughGives) {
   }
 }
 
-// Syncs: the journal and its name, then each changed file, then the
-// directory again; with durable off they are counted, never made.
-TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
+// Syncs: the journal and, where the commit created it, its name, then each
+// changed file, then the journal emptied: the changed files and two, and
+// one more on a night that finds no journal an earlier night left. With
+// durable off they are counted, never made.
+TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheEmptiedJournal) {
   for (bool durable : {true, false}) {
     Dir d;
     FaultEnv faults(Env::Default());
     faults.real_sync = durable;  // the real syncs of files and directory, once
+    faults.keep_journal = true;
     JournalEnv env(&faults);
     env.durable = durable;
     env.begin(d.name);
@@ -178,6 +181,20 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheDirectory) {
     ASSERT_EQ(env.commit().error, 0);
     EXPECT_EQ(env.syncs, 2 + 2 + 1);
     EXPECT_EQ(faults.count(FileOp::Sync), durable ? 5u : 0u);
+    // The next night writes into the journal this one left.
+    const std::size_t first = faults.journal().size();
+    env.syncs = 0;
+    put(*open_file(env, d.name + "A.DAT"), 1, "z");
+    ASSERT_EQ(env.commit().error, 0);
+    EXPECT_EQ(env.syncs, 1 + 2);
+    std::vector<std::string> synced;
+    for (std::size_t i = first; i < faults.journal().size(); ++i) {
+      if (faults.journal()[i].op == FileOp::Sync) synced.push_back(faults.journal()[i].name);
+    }
+    if (durable) {
+      EXPECT_EQ(synced, (std::vector<std::string>{d.name + JOURNAL_NAME, d.name + "A.DAT", d.name + JOURNAL_NAME}));
+    }
+    EXPECT_EQ(read_file(d.game / "A.DAT").substr(0, 3), "xza");
   }
 }
 
@@ -209,6 +226,34 @@ TEST(JournalEnv, TheCommitNeverWritesThroughWhatHoldsTheJournalsName) {
     EXPECT_EQ(d.files(), before) << what;
     EXPECT_EQ(read_file(d.tmp.path() / "OUT.TXT"), outside) << what;
     EXPECT_FALSE(testing::fs::exists(d.tmp.path() / "NEW.TXT")) << what;
+  }
+}
+
+// An empty file at the journal's name that the night may not write into
+// (it has a second name, or no write permission) is nobody's journal: it
+// gives way to a new one, and a file under its other name stays as it was.
+TEST(JournalEnv, AnEmptyJournalTheNightMayNotWriteIntoGivesWayToANewOne) {
+  const std::vector<std::pair<const char*, std::function<void(const path&)>>> holders = {
+      {"a second name", [](const path& j) { testing::fs::create_hard_link(j, j.parent_path().parent_path() / "OTHER.NAM"); }},
+#ifndef _WIN32  // Windows deletes no read-only file
+      {"no write permission", [](const path& j) { testing::fs::permissions(j, testing::fs::perms::owner_read); }},
+#endif
+  };
+  for (const auto& [what, hold] : holders) {
+    Dir d;
+    write_file(d.game / JOURNAL_NAME, "");
+    hold(d.game / JOURNAL_NAME);
+    JournalEnv env(Env::Default());
+    env.begin(d.name);
+    put(*open_file(env, d.name + "B.DAT"), 0, "new");
+    ASSERT_EQ(env.commit().error, 0) << what;
+    EXPECT_EQ(read_file(d.game / "B.DAT"), "new3456789") << what;
+    EXPECT_EQ(testing::fs::file_size(d.game / JOURNAL_NAME), 0u) << what;
+    EXPECT_EQ(env.syncs, 1 + 1 + 2) << what << ": the new journal's name is synced";
+    if (testing::fs::exists(d.tmp.path() / "OTHER.NAM")) {
+      EXPECT_EQ(read_file(d.tmp.path() / "OTHER.NAM"), "") << what;
+      EXPECT_EQ(testing::fs::hard_link_count(d.game / JOURNAL_NAME), 1u) << what;
+    }
   }
 }
 
@@ -253,17 +298,30 @@ TEST(JournalEnv, AJournalThatCannotBeRemovedIsCommittedWhenWhole) {
   }
 }
 
-// A journal that the commit has just created is not cut (it is empty):
-// on some file systems a cut to nothing makes its close write it out.
-TEST(JournalEnv, TheCommitDoesNotCutTheJournalItCreated) {
+// The commit cuts its journal once, to nothing, when every change is in the
+// game and synced, and leaves it for the next night; never the one it has
+// just created (it is empty: on some file systems a cut to nothing makes
+// its close write it out).
+TEST(JournalEnv, TheCommitEmptiesItsJournalOnlyOnceTheNightIsInTheGame) {
   Dir d;
   FaultEnv faults(Env::Default());
+  faults.keep_journal = true;
   JournalEnv env(&faults);
   env.begin(d.name);
   put(*open_file(env, d.name + "B.DAT"), 0, "new");
   ASSERT_EQ(env.commit().error, 0);
-  EXPECT_EQ(faults.count(FileOp::Truncate), 0u);
   EXPECT_EQ(read_file(d.game / "B.DAT"), "new3456789");
+  std::size_t cut = 0, last_sync = 0, truncates = 0;
+  const std::vector<OpRecord>& ops = faults.journal();
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].op == FileOp::Truncate) ++truncates, cut = i;
+    if (ops[i].op == FileOp::Sync && ops[i].name == d.name + "B.DAT") last_sync = i;
+  }
+  ASSERT_EQ(truncates, 1u);
+  EXPECT_EQ(ops[cut].name, d.name + JOURNAL_NAME);
+  EXPECT_GT(cut, last_sync);
+  ASSERT_TRUE(testing::fs::exists(d.game / JOURNAL_NAME));
+  EXPECT_EQ(testing::fs::file_size(d.game / JOURNAL_NAME), 0u);
 }
 
 // A committed journal, as a night killed before it was applied leaves it:
@@ -351,7 +409,8 @@ TEST(JournalRecovery, AJournalCutShortOrDamagedIsDroppedAndTheGameLeftAlone) {
   before.erase(JOURNAL_NAME);
   for (std::size_t length = 0; length < journal.size(); length += (length < 64 ? 1 : 97)) {
     write_file(d.game / JOURNAL_NAME, journal.substr(0, length));
-    EXPECT_EQ(recover(d), Recovery::Incomplete) << "cut at " << length;
+    // Empty, it is the journal every finished night leaves: nothing to say.
+    EXPECT_EQ(recover(d), length == 0 ? Recovery::None : Recovery::Incomplete) << "cut at " << length;
     EXPECT_EQ(d.files(), before) << "cut at " << length;
   }
   for (std::size_t at : {std::size_t{3}, journal.size() / 2, journal.size() - 1}) {

@@ -226,6 +226,17 @@ std::size_t first_of(const std::vector<OpRecord>& journal, P pick) {
   return journal.size();
 }
 
+// Where the commit lets its journal go, every change written: its emptying
+// (or, where it was not emptied, its removal). The last such operation: an
+// empty journal that the night may not write into is removed at the start.
+std::size_t journal_dropped(const std::vector<OpRecord>& journal) {
+  for (std::size_t i = journal.size(); i-- > 0;) {
+    const OpRecord& o = journal[i];
+    if ((o.op == FileOp::Remove || o.op == FileOp::Truncate) && base_name(o.name) == JOURNAL_NAME) return i;
+  }
+  return journal.size();
+}
+
 // What went wrong with one faulted night, or "".
 std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t p = position_of(clean.journal, f.op, f.k);
@@ -248,13 +259,28 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   std::size_t first_config = first_of(clean.journal, [](const OpRecord& o) {
     return o.op == FileOp::Open && base_name(o.name) == QXCFIG_DAT;
   });
-  // The commit: the journal created; its removal once every change is
-  // written. The run log is secured by its first open.
+  // The commit: the journal taken or created; emptied (or removed) once
+  // every change is written. The run log is secured by its first open.
   std::size_t commit = first_of(clean.journal, [](const OpRecord& o) { return base_name(o.name) == JOURNAL_NAME; });
-  std::size_t dropped = first_of(clean.journal, [](const OpRecord& o) {
-    return o.op == FileOp::Remove && base_name(o.name) == JOURNAL_NAME;
-  });
+  std::size_t dropped = journal_dropped(clean.journal);
   std::size_t log_secured = first_of(clean.journal, [](const OpRecord& o) { return is_run_log(o.name); });
+
+  // A failure that the fault-free night met all the same (the look for an
+  // empty journal to take, where there is none) changes nothing.
+  if (op.result == f.error) {
+    if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
+    if (faulted.console != clean.console) return "the console differs from the fault-free night";
+    std::string d = first_difference(clean.after, faulted.after);
+    return d.empty() ? "" : "after a failure the night meets anyway: " + d;
+  }
+  // An empty journal of an earlier night that cannot be opened for writing
+  // gives way to a new one: the night as ever.
+  const bool taking_journal = op.op == FileOp::Open && op.mode == OpenMode::ReuseEmpty && op.result == 0;
+  if (taking_journal && f.error == E_ACCESS_DENIED) {
+    if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
+    std::string d = first_difference(clean.after, faulted.after);
+    return d.empty() ? "" : "after the journal gave way: " + d;
+  }
 
   // A file that cannot be mapped is read instead: the night as ever.
   if (op.op == FileOp::Map) {
@@ -295,9 +321,12 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
     return d.empty() ? "" : "after a failure of a closing line: " + d;
   }
 
-  // Every other operation is checked.
-  if (r.exit_code != f.error) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(f.error);
-  std::string prefix = runtime_error_prefix(f.error);
+  // Every other operation is checked. Where the empty journal of an
+  // earlier night is not found, the night creates its own, and finds the
+  // name taken.
+  const int want_exit = taking_journal && f.error == E_FILE_NOT_FOUND ? E_ACCESS_DENIED : f.error;
+  if (r.exit_code != want_exit) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(want_exit);
+  std::string prefix = runtime_error_prefix(want_exit);
   if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;
   if (count_lines(faulted.after.at("MURVENDI.LOG"), "...done.") != done_before) return "the run log has ...done.";
   Files want = replay(faulted.before, clean.journal, p);
@@ -418,12 +447,11 @@ TEST_P(SecondFault, EachFailureWhileWritingTheGameTogetherWithEachOperationOfIts
   const Files twice = clean.rerun;
   // The changes are written from the first open of a game file for update
   // after the journal was read back, up to the journal's removal.
-  std::size_t verified = clean.journal.size(), dropped = clean.journal.size();
-  for (std::size_t i = 0; i < clean.journal.size(); ++i) {
+  std::size_t verified = clean.journal.size();
+  const std::size_t dropped = journal_dropped(clean.journal);
+  for (std::size_t i = 0; i < dropped; ++i) {
     const OpRecord& o = clean.journal[i];
-    if (base_name(o.name) != JOURNAL_NAME) continue;
-    if (o.op == FileOp::Open && o.mode == OpenMode::ReadOnly) verified = i;
-    if (o.op == FileOp::Remove) dropped = i;
+    if (base_name(o.name) == JOURNAL_NAME && o.op == FileOp::Open && o.mode == OpenMode::ReadOnly) verified = i;
   }
   ASSERT_LT(verified, dropped);
   std::size_t first_write = verified;

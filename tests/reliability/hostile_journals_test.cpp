@@ -117,7 +117,7 @@ TEST(HostileJournals, ACraftedJournalThatLeadsOutOrBeyondTheGamesLengthsIsDroppe
     EXPECT_EQ(r.exit_code, 0) << (r.console.empty() ? "" : r.console.back());
     EXPECT_TRUE(has_line(r.log, c.applied ? JOURNAL_COMPLETED_LINE : JOURNAL_INCOMPLETE_LINE));
     EXPECT_EQ(b.outside(), outside) << "nothing outside the game directory changes";
-    EXPECT_FALSE(fs::exists(game / JOURNAL_NAME));
+    EXPECT_FALSE(journal_waits(game));
     EXPECT_FALSE(fs::exists(game / "NOTOURS.DAT"));
     EXPECT_EQ(fs::file_size(game / QXSECT_DAT), sectors) << "no record file grows";
     // The night's own two lines, and nothing of the journal's.

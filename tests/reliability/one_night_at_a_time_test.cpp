@@ -147,7 +147,7 @@ TEST(OneNightAtATime, TwoNightsStartedTogetherEndAsOne) {
   Game before = fault_games()[0].game;
   EXPECT_EQ(after.news.size() - before.news.size(), count(log, "...Daily-Log: "));
   EXPECT_EQ(after.messages.size() - before.messages.size(), count(log, "...PersMsg ("));
-  EXPECT_FALSE(fs::exists(b.game / JOURNAL_NAME));
+  EXPECT_FALSE(journal_waits(b.game));
 }
 
 // Killed while it waits in its announcement: the lock goes with the

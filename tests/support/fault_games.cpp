@@ -1,5 +1,7 @@
 #include "support/fault_games.h"
 
+#include "journal/journal_file.h"
+
 namespace murvendi::testing {
 
 namespace {
@@ -169,7 +171,8 @@ std::vector<FaultGame> fault_games() {
     out.push_back(std::move(f));
   }
 
-  {  // A player's credits; the game log ends in an end-of-file mark.
+  {  // A player's credits; the game log ends in an end-of-file mark; the
+     // empty journal of an earlier night waits.
     FaultGame f = base("PlayerCredits", {"!"});
     Game& g = f.game;
     user(g, 5, "Eve Salto", 0, 1, RAID_SECTOR);
@@ -178,12 +181,14 @@ std::vector<FaultGame> fault_games() {
     g.planet(2);  // free
     visitors_on(f, 2);
     g.game_log = std::string("earlier game line\r\n\x1a\x1a\x1a");
+    f.journal_left = true;
     f.expect_in_log.insert(f.expect_in_log.end(), {" credits from Eve Salto in 10...",
                                                    "...Murvendal destroyed, creating new one (planet 2)..."});
     out.push_back(std::move(f));
   }
 
-  {  // A corporation planet's credits; the run log ends in end-of-file marks.
+  {  // A corporation planet's credits; the run log ends in end-of-file marks;
+     // the empty journal of an earlier night waits, under a second name too.
     FaultGame f = base("PlanetCredits", {"!"});
     Game& g = f.game;
     PLANDATA& vault = planet(g, 1, "Vault", corporation_code(1), RAID_SECTOR);
@@ -192,6 +197,8 @@ std::vector<FaultGame> fault_games() {
     g.planet(2);  // free
     visitors_on(f, 2);
     f.run_log = "09:00:00 PM 12/20/38:\r\n...done.\r\n\r\n\x1a\x1a";
+    f.journal_left = true;
+    f.journal_linked = true;
     f.expect_in_log.insert(f.expect_in_log.end(),
                            {" credits from Planet 1 in 10...", "...Murvendal destroyed, creating new one (planet 2)...",
                             "...PersMsg (from 65532 to 1): \"~5We detected ~1",
@@ -204,6 +211,8 @@ std::vector<FaultGame> fault_games() {
 void lay_out(const fs::path& root, const FaultGame& g) {
   write_game(game_dir(root), g.game);
   write_file(root / "MURVENDI.LOG", g.run_log);
+  if (g.journal_left) write_file(game_dir(root) / JOURNAL_NAME, "");
+  if (g.journal_linked) fs::create_hard_link(game_dir(root) / JOURNAL_NAME, game_dir(root) / "EARLIER.JNL");
 }
 
 Game soak_game() {

@@ -21,6 +21,12 @@ struct FaultGame {
   NightSetup setup;
   // Texts the fault-free night's run log must contain, each in some line.
   std::vector<std::string> expect_in_log;
+  // The game holds the empty journal that an earlier night left, which the
+  // night writes its own into; otherwise it has none and creates one.
+  bool journal_left = false;
+  // ... and that empty journal has a second name, so that the night may
+  // not write into it: it removes it and creates its own.
+  bool journal_linked = false;
 };
 
 std::vector<FaultGame> fault_games();

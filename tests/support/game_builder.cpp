@@ -1,5 +1,7 @@
 #include "support/game_builder.h"
 
+#include "journal/journal_file.h"
+
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -177,10 +179,22 @@ std::vector<std::string> changed_fields(const Game& a, const Game& b) {
   return out;
 }
 
+bool journal_waits(const fs::path& game_dir) {
+  std::error_code ec;
+  const fs::path j = game_dir / JOURNAL_NAME;
+  return fs::exists(j, ec) && !(fs::is_regular_file(j, ec) && fs::file_size(j, ec) == 0);
+}
+
 std::map<std::string, std::string> snapshot_files(const fs::path& dir) {
   std::map<std::string, std::string> m;
   for (auto& e : fs::directory_iterator(dir)) {
-    if (e.is_regular_file()) m[e.path().filename().string()] = read_file(e.path());
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    std::string bytes = read_file(e.path());
+    // The empty journal that a finished night leaves for the next one is
+    // no journal: a game with it is the same game as one without.
+    if (name == JOURNAL_NAME && bytes.empty()) continue;
+    m[name] = std::move(bytes);
   }
   return m;
 }

@@ -75,7 +75,11 @@ std::vector<std::string> changed_fields(const Game& before, const Game& after);
 std::string change_words(const std::string& file, const RecordChange& change, std::string_view before,
                          std::string_view after);
 
-// Every file of a directory with its bytes.
+// Does a journal with anything in it wait in the game directory? The empty
+// one that every finished night leaves waits for nothing.
+bool journal_waits(const fs::path& game_dir);
+
+// Every file of a directory with its bytes (the empty journal left out).
 std::map<std::string, std::string> snapshot_files(const fs::path& dir);
 // The directory emptied and then holding exactly these files.
 void replace_files(const fs::path& dir, const std::map<std::string, std::string>& files);

@@ -64,6 +64,21 @@ TEST(GameBackup, CopiesEveryFileIntoANewFolderNamedByTheGameAndTheTime) {
   EXPECT_EQ(names_in(b.backups), std::vector<std::string>{"quexar-20270102-043005"}) << "nothing half-made is left";
 }
 
+// The empty journal that every finished night leaves is copied and put
+// back like any file, and named by neither.
+TEST(GameBackup, AnEmptyJournalIsNoInterruptedNight) {
+  Board b;
+  write_file(b.game / "MURVENDI.JNL", "");
+  std::ostringstream out, told;
+  tfs::path made = take_backup(b.game, b.backups, b.env, out);
+  EXPECT_TRUE(tfs::exists(made / "MURVENDI.JNL"));
+  EXPECT_FALSE(has(out.str(), "MURVENDI.JNL")) << out.str();
+  write_file(b.game / "QXUSER.DAT", std::string(2 * sizeof(USERDATA), 'x'));
+  restore_backup(made, b.game, told);
+  EXPECT_FALSE(has(told.str(), "MURVENDI.JNL")) << told.str();
+  EXPECT_EQ(tfs::file_size(b.game / "MURVENDI.JNL"), 0u);
+}
+
 TEST(GameBackup, NeverReusesAFolderAndNeverLiesInsideTheGame) {
   Board b;
   std::ostringstream out;

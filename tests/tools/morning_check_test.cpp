@@ -82,7 +82,7 @@ TEST(MorningCheck, AKilledNightsJournalIsNamedWithWhatTheNextRunDoes) {
   // the game not yet written.
   int code = b.night("strace -f -o /dev/null -e inject=fdatasync:signal=SIGKILL:when=1 ");
   ASSERT_NE(code, 0);
-  ASSERT_TRUE(fs::exists(b.game / JOURNAL_NAME));
+  ASSERT_TRUE(journal_waits(b.game));
   Ran check = b.tool({"last-night"});
   EXPECT_EQ(check.exit_code, 3) << check.out << check.err;
   EXPECT_TRUE(has(check.out, "  journal:    " + (fs::canonical(b.game) / JOURNAL_NAME).string() +

@@ -262,7 +262,7 @@ fs::path take_backup(const fs::path& game_dir, const fs::path& dest, Env& env, s
       if (ec) throw ToolError{"cannot make " + to.parent_path().string() + ": " + ec.message()};
       copy_synced(game_dir / file.relative, to);
       bytes += file.size;
-      if (is_journal(file.relative)) {
+      if (is_journal(file.relative) && file.size != 0) {  // empty: the one a finished night leaves
         out << file.relative.string()
             << ": the journal of an interrupted night, copied with the game; the next night completes or "
                "discards it, as it would have in the game\n";
@@ -357,8 +357,13 @@ void restore_backup(const fs::path& backup, const fs::path& game_dir, std::ostre
     remove_scratch();
     throw;
   }
-  // The journal waiting in the game belongs to the game being replaced.
+  // The journal waiting in the game belongs to the game being replaced;
+  // an empty one is what a finished night leaves, and waits for nothing.
   auto waiting = in_game.find(JOURNAL_NAME);
+  std::error_code size_ec;
+  if (waiting != in_game.end() && fs::file_size(game_dir / waiting->second, size_ec) == 0 && !size_ec) {
+    waiting = in_game.end();
+  }
   if (waiting != in_game.end()) {
     fs::path journal = game_dir / waiting->second;
     bool kept = std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return p.journal; });

@@ -1,5 +1,7 @@
 #include "gamefiles/game_diff.h"
 
+#include "journal/journal_file.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -25,11 +27,16 @@ std::string bytes_of(const fs::path& file) {
   return s.str();
 }
 
-// Regular files by name, directories below included ("sub/name").
+// Regular files by name, directories below included ("sub/name"). The
+// empty journal that every finished night leaves for the next is nothing
+// of the game's.
 std::map<std::string, fs::path> files_of(const fs::path& dir) {
   std::map<std::string, fs::path> m;
   for (auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) m[fs::relative(e.path(), dir).generic_string()] = e.path();
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), dir).generic_string();
+    if (iequals(name, JOURNAL_NAME) && e.file_size() == 0) continue;
+    m[name] = e.path();
   }
   return m;
 }
