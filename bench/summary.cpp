@@ -55,9 +55,9 @@ std::string summary_table(const std::map<std::string, double>& ms, const std::ve
   std::string out =
       "\nForced nights (\"!\"): seed 1, and a raid on a corporation that warns each of its members.\n"
       "Floor: the same bytes of the same game files read, and nothing else. Growth: time x / size x\n"
-      "against the next smaller size. Syncs: those of the night's commit (the journal, its directory,\n"
-      "each changed file, the directory again), counted but not made in these times; durable_night\n"
-      "below makes them.\n\n";
+      "against the next smaller size. Syncs: those of the night's commit (the journal, each changed\n"
+      "file, the journal emptied; the directory too where the night creates the journal's file),\n"
+      "counted but not made in these times; durable_night below makes them.\n\n";
   out += pad("size", 9) + pad("game MiB", 10) + pad("night ms", 10) + pad("x floor", 9) + pad("syncs", 7) +
          pad("msgs", 6) + pad("corp. night ms", 16) + pad("x floor", 9) + pad("syncs", 7) + pad("msgs", 6) +
          pad("peak RSS MiB", 14) + pad("private MiB", 13) + "growth\n";
