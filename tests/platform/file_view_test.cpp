@@ -167,7 +167,7 @@ TEST(FileView, ScratchNightsKeepViewsThatStillFitTheFile) {
     ASSERT_TRUE(*v);
     EXPECT_EQ(f->close(), 0);
   };
-  auto text = [](const FileView& v) { return std::string(reinterpret_cast<const char*>(v.data), v.size); };
+  auto text = [](const FileView& v) { return std::string(reinterpret_cast<const char*>(v.data), static_cast<std::size_t>(v.size)); };
   std::unique_ptr<FileView> first, again, longer, replaced;
   // The process's mappings of the file, as the system lists them.
   auto mappings = [&] {
