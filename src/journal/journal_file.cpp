@@ -29,8 +29,7 @@ JournalStatus drop_applied(Env& env, const std::string& dir, const JournalOption
 // its emptiness made durable, and its name stays for the next night, which
 // writes its journal into it without making a name durable first. One that
 // cannot be emptied is whole, and the next run completes it.
-JournalStatus empty_applied(const std::string& dir, File& f, const JournalOptions& o) {
-  const std::string name = journal_name(dir);
+JournalStatus empty_applied(const std::string& name, File& f, const JournalOptions& o) {
   if (int e = f.truncate(0)) {
     f.close();
     return journal_failed(e, "cannot empty " + journal_shown(name), true);
@@ -150,7 +149,7 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
   // in memory that could differ from them.
   std::size_t touched = 0;
   JournalStatus a = apply_journal(env, game_dir, options, true, &touched);
-  if (a.error == 0) return empty_applied(game_dir, *f, options);
+  if (a.error == 0) return empty_applied(name, *f, options);
   f->close();
   // The game's files are partly written: their old bytes go back at once.
   JournalStatus undo = roll_back_journal(env, game_dir, changes, old, touched, options);
@@ -167,11 +166,14 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
 JournalStatus recover_journal(Env& env, const std::string& game_dir, const JournalOptions& options,
                               Recovery* outcome, RecoveryDetails* details) {
   *outcome = Recovery::None;
-  if (!env.exists(journal_name(game_dir))) return {};
-  // An empty journal is the one a finished night leaves for the next: a
-  // look at its name tells (POSIX), or else the first read of it.
+  // No journal, or the empty one a finished night leaves for the next: one
+  // look at its name tells, where the system has one (POSIX); otherwise
+  // the journal's first read tells it is empty.
+  const std::string name = journal_name(game_dir);
   NameLook look;
-  if (env.identify(journal_name(game_dir), &look) == 0 && look.size == 0) return {};
+  const int looked = env.identify(name, &look);
+  if (looked == E_FILE_NOT_FOUND || looked == E_PATH_NOT_FOUND || (looked == 0 && look.size == 0)) return {};
+  if (looked == E_NO_FILE_ID && !env.exists(name)) return {};
   Examination found;
   JournalStatus v = examine_journal(env, game_dir, options, details != nullptr, &found);
   if (v.error != 0) return v;

@@ -67,7 +67,8 @@ int close_fd(int fd) {
 // device or a socket in its place is refused like a directory, with 5. A
 // file without any write permission is read-only for us too, as the
 // read-only attribute is on the game's home systems, even for root; a file
-// this open has just created is ours to write. Clears O_NONBLOCK again
+// this open has just created is ours to write; an empty file to take
+// (ReuseEmpty) must have one name and nothing in it. Clears O_NONBLOCK again
 // (flags: those the file was opened with). *size: the file's length as
 // this look found it, *id the file's device and number.
 int check_opened(int fd, int flags, OpenMode mode, bool created, std::uint64_t* size, FileId* id) {
@@ -75,6 +76,7 @@ int check_opened(int fd, int flags, OpenMode mode, bool created, std::uint64_t* 
   struct stat st;
   if (::fstat(fd, &st) != 0) return fault;
   if (!S_ISREG(st.st_mode)) return E_ACCESS_DENIED;
+  if (mode == OpenMode::ReuseEmpty && (st.st_nlink != 1 || st.st_size != 0)) return E_ACCESS_DENIED;
   if (mode != OpenMode::ReadOnly && !created && (st.st_mode & 0222) == 0) return E_ACCESS_DENIED;
   if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) return fault;
   *size = static_cast<std::uint64_t>(st.st_size);
@@ -440,60 +442,37 @@ class PosixEnv final : public Env {
     const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
     bool created = false;
-    if (mode == OpenMode::CreateNew) {
-      // O_EXCL fails on anything at the name, a link to nothing included,
-      // and O_NOFOLLOW makes sure of it where O_EXCL alone might not.
+    if (mode == OpenMode::CreateNew || mode == OpenMode::ReuseEmpty) {
+      // Never through a link: O_NOFOLLOW refuses one at the name. For a new
+      // file O_EXCL fails on anything at the name, a link to nothing
+      // included; an empty file to take is checked once it is open.
       std::string at = resolve_posix_path(name);
-      int err = open_fd(at, flags | O_CREAT | O_EXCL | O_NOFOLLOW, &fd);
-      if (err == EEXIST) return E_ACCESS_DENIED;
+      created = mode == OpenMode::CreateNew;
+      int err = open_fd(at, flags | O_NOFOLLOW | (created ? O_CREAT | O_EXCL : 0), &fd);
+      // Taken, a link, a directory, a socket.
+      if (err == EEXIST || (!created && (err == ELOOP || err == EISDIR || err == ENXIO))) return E_ACCESS_DENIED;
       if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(at));
-      std::uint64_t size = 0;
-      FileId id;
-      int refused = check_opened(fd, flags, mode, true, &size, &id);
-      if (refused != 0) {
-        ::close(fd);
-        return refused;
+    } else {
+      // Most names exist as given (within the directories found for them):
+      // those open at once. Any other open goes the whole way, as if this
+      // first try had not been made, and finds what the lookup finds; where
+      // that is the path just tried, its open has already failed.
+      std::string path = posix_path_as_given(name);
+      int err = path.empty() ? ENOENT : open_fd(path, flags, &fd);
+      if (err != 0) {
+        std::string resolved = resolve_posix_path(name);
+        if (path.empty() || resolved != path) {
+          path = std::move(resolved);
+          err = open_fd(path, flags, &fd);
+        }
+        if (err == ENOENT && mode == OpenMode::Create) {
+          err = open_fd(path, flags | O_CREAT | O_EXCL, &fd);
+          created = err == 0;
+          // Made by another between the two opens, or a link to nothing.
+          if (err == EEXIST) err = open_fd(path, flags | O_CREAT, &fd);
+        }
+        if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
       }
-      *out = std::make_unique<PosixFile>(fd, size, id, name);
-      return 0;
-    }
-    if (mode == OpenMode::ReuseEmpty) {
-      std::string at = resolve_posix_path(name);
-      int err = open_fd(at, flags | O_NOFOLLOW, &fd);
-      if (err == ELOOP || err == EISDIR || err == ENXIO) return E_ACCESS_DENIED;  // a link, a directory, a socket
-      if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(at));
-      struct stat st;
-      std::uint64_t size = 0;
-      FileId id;
-      int refused = ::fstat(fd, &st) != 0 ? E_WRITE_FAILED : 0;
-      if (refused == 0 && (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size != 0)) refused = E_ACCESS_DENIED;
-      if (refused == 0) refused = check_opened(fd, flags, mode, false, &size, &id);
-      if (refused != 0) {
-        ::close(fd);
-        return refused;
-      }
-      *out = std::make_unique<PosixFile>(fd, size, id, name);
-      return 0;
-    }
-    // Most names exist as given (within the directories found for them):
-    // those open at once. Any other open goes the whole way, as if this
-    // first try had not been made, and finds what the lookup finds; where
-    // that is the path just tried, its open has already failed.
-    std::string path = posix_path_as_given(name);
-    int err = path.empty() ? ENOENT : open_fd(path, flags, &fd);
-    if (err != 0) {
-      std::string resolved = resolve_posix_path(name);
-      if (path.empty() || resolved != path) {
-        path = std::move(resolved);
-        err = open_fd(path, flags, &fd);
-      }
-      if (err == ENOENT && mode == OpenMode::Create) {
-        err = open_fd(path, flags | O_CREAT | O_EXCL, &fd);
-        created = err == 0;
-        // Made by another between the two opens, or a link to nothing.
-        if (err == EEXIST) err = open_fd(path, flags | O_CREAT, &fd);
-      }
-      if (err != 0) return open_error_number(err, mode, err != ENOENT || parent_exists(path));
     }
     std::uint64_t size = 0;
     FileId id;

@@ -78,11 +78,12 @@ Exit codes:
 namespace {
 
 // Where the home world stands after the night, read from the copy.
-void read_home(const ScratchGame& game, const Config& cfg, NightRow& row) {
+void read_home(const ScratchGame& game, const Config& cfg, Env& env, NightRow& row) {
   // Through an overlay that writes nothing, so that the records are lent
-  // from a mapping of each file, as the night reads them, instead of
-  // copied: the home planet may lie anywhere in a large QXPLAN.DAT.
-  JournalEnv lender(Env::Default());
+  // from the views the nights keep of each file, as the night reads them,
+  // instead of copied: the home planet may lie anywhere in a large
+  // QXPLAN.DAT.
+  JournalEnv lender(&env);
   lender.begin(game.qxpath());
   const Game copy{lender, game.qxpath()};
   {
@@ -195,7 +196,7 @@ Simulation run_simulation(const SimulateOptions& options) {
     row.target_kind = outcome.STEAL_TYPE;
     row.amount = outcome.STEAL_AMOUNT;
     row.thief = outcome.STEAL_MURVENDI;
-    if (outcome.exit_code == 0) read_home(game, outcome.cfg, row);
+    if (outcome.exit_code == 0) read_home(game, outcome.cfg, env, row);
     std::uint64_t news_now = scratch_records(game, QXOPENG_DAT, sizeof(MESSDATA));
     std::uint64_t messages_now = scratch_records(game, QXSMF_DAT, sizeof(PMESSDATA));
     row.news_lines = news_now - news;
