@@ -100,6 +100,8 @@ std::string CHECK_PATHES(RunLog& log, const Game& game, const std::string& CFG_E
   if (!rejected.empty()) WRITE_FLOG(log, log_rejected_line(rejected), NOECHO);
   std::string found = real_path(game.QXPATH);
   if (!found.empty()) WRITE_FLOG(log, GAME_DIRECTORY_PREFIX + found, NOECHO);
+  // The start-up's lines are in the log before the night looks at the game.
+  flush_run_log(log);
 
   std::string game_cfg = record_file<CONFIGFILE>(game);
   std::unique_ptr<File> file;
