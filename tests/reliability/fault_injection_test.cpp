@@ -295,13 +295,16 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
     if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
     if (faulted.console != clean.console) return "the console differs from the fault-free night";
     Files want = clean.after;
-    // The start-up's open of the run log and its look at the length lose
-    // nothing when they fail: a failed open is followed by a create, a
-    // failed look leaves the log to the first line, which opens it afresh.
-    const std::size_t first_log_write = first_of(
-        clean.journal, [](const OpRecord& o) { return is_run_log(o.name) && o.op == FileOp::Write; });
+    // The start-up's open of the run log and its look at the length (up to
+    // the first line's write, or to the close where the log is not held
+    // between lines) lose nothing when they fail: a failed open is followed
+    // by a create, a failed look leaves the log to the first line, which
+    // opens it afresh.
+    const std::size_t startup_end = first_of(clean.journal, [](const OpRecord& o) {
+      return is_run_log(o.name) && (o.op == FileOp::Write || o.op == FileOp::Close);
+    });
     const bool startup_look =
-        is_run_log(op.name) && p < first_log_write && (op.op == FileOp::Open || op.op == FileOp::Size);
+        is_run_log(op.name) && p < startup_end && (op.op == FileOp::Open || op.op == FileOp::Size);
     if (std::optional<std::size_t> w = lost_write(clean.journal, p); w && !startup_look) {
       const OpRecord& lost = clean.journal[*w];
       want[base_name(lost.name)].erase(static_cast<std::size_t>(lost.offset), lost.data.size());
