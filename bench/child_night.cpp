@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <stdexcept>
 
@@ -63,7 +62,6 @@ ChildNight run_measured(const std::string& helper, const std::vector<std::string
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot start a child process");
   if (pid == 0) {
@@ -73,7 +71,6 @@ ChildNight run_measured(const std::string& helper, const std::vector<std::string
   }
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("lost the child process");
-  auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cannot run " + helper);
 
   ChildNight r;
@@ -87,9 +84,10 @@ ChildNight run_measured(const std::string& helper, const std::vector<std::string
     throw std::runtime_error("no memory figures from " + helper);
   }
   // The measuring process's own figure: from its fork to its reaping of
-  // the program, without this process's fork and exec of it.
-  r.wall_ms = wall_ns > 0 ? static_cast<double>(wall_ns) / 1e6
-                          : std::chrono::duration<double, std::milli>(end - start).count();
+  // the program, without this process's fork and exec of it, which cost
+  // this large process more than a night. Every run is timed so, or none.
+  if (wall_ns <= 0) throw std::runtime_error(helper + " measured no time");
+  r.wall_ms = static_cast<double>(wall_ns) / 1e6;
   return r;
 }
 

@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -81,6 +82,20 @@ Memory read_memory(pid_t pid) {
   return m;
 }
 
+// The monotonic clock by its system call. A night's environment preloads
+// the fixed-clock shim (scripts/fixed-clock.c) into this process as well,
+// for the program it starts; the shim replaces clock_gettime, and through it
+// this process's own timing would read the same instant twice.
+timespec monotonic_now() {
+  timespec t{};
+#if defined(SYS_clock_gettime64)
+  ::syscall(SYS_clock_gettime64, CLOCK_MONOTONIC, &t);  // 32-bit hosts with a 64-bit time_t
+#else
+  ::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
+#endif
+  return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +108,7 @@ int main(int argc, char** argv) {
   struct rusage self {};
   ::getrusage(RUSAGE_SELF, &self);
   timespec start{}, end{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  start = monotonic_now();
   pid_t pid = ::fork();
   if (pid < 0) return 1;
   if (pid == 0) {
@@ -129,7 +144,7 @@ int main(int argc, char** argv) {
     }
     ::ptrace(started ? PTRACE_SYSCALL : PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
   }
-  ::clock_gettime(CLOCK_MONOTONIC, &end);
+  end = monotonic_now();
   long long wall_ns = (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec);
   std::FILE* out = std::fopen(argv[first], "w");
   if (!out) return 1;

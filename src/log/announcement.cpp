@@ -18,6 +18,8 @@ void INSTMESSAGE(Game& game, RunLog& log) {
   MESSAGE(game, log, "~2~jWARNING:~b Aliens reported on Murvendi having new kinds of Cloaking Devices.", TDOLD);
   MESSAGE(game, log, "~b         They were detected using them to steal credits and fighters!", TDOLD);
   MESSAGE(game, log, "", TDOLD);
+  // The log shows what the night has said while it waits.
+  flush_run_log(log);
   game.env.sleep_ms(6000);
   MESSAGE(game, log, "~1The Murvendi~3 postet this unviversal announcement:", TDNEW);
   MESSAGE(game, log, "~EThat's totally nonsens! We never robbed or assaulted any Trader!", TDOLD);

@@ -1,5 +1,6 @@
 #include "log/logs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/stop.h"
@@ -75,8 +76,39 @@ void console(Env& env, const std::string& text) {
   if (!env.console_line(text)) throw_runtime_error(E_WRITE_FAILED, "cannot write to the console");
 }
 
+void flush_run_log(RunLog& log) {
+  if (log.quiet.empty()) return;
+  std::vector<std::string> lines = std::move(log.quiet);
+  const std::size_t bytes = log.quiet_bytes;
+  log.quiet.clear();
+  log.quiet_bytes = 0;
+  const bool marked =
+      std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\x1a') != std::string::npos; });
+  if (!marked) {
+    std::string joined;
+    joined.reserve(bytes);
+    for (const std::string& l : lines) {
+      if (&l != &lines.front()) joined += "\r\n";
+      joined += l;
+    }
+    // Written as one line would be, and lost as one would be: a failed
+    // write leaves none of them behind (append_line_at cuts it off again).
+    static_cast<void>(append_run_log_line(log, joined));
+    return;
+  }
+  for (const std::string& l : lines) static_cast<void>(append_run_log_line(log, l));
+}
+
 void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
   std::string line = cut(text);
+  constexpr std::size_t kQuietBytes = 64 * 1024;
+  if (!echo && log.hold_quiet_lines) {
+    log.quiet_bytes += line.size() + 2;
+    log.quiet.push_back(std::move(line));
+    if (log.quiet_bytes >= kQuietBytes) flush_run_log(log);
+    return;
+  }
+  flush_run_log(log);
   // The run log is the night's diary, not part of its changes: a line that
   // cannot be written is lost, and the night goes on.
   static_cast<void>(append_run_log_line(log, line));

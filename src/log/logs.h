@@ -9,11 +9,13 @@
 // at the name first, and a log deleted, renamed or replaced meanwhile is let
 // go (a deleted one gets nothing more, a new one at the name is opened),
 // and one that another hand grew or cut has its last bytes looked at again.
-// Each line is in the file when WRITE_FLOG returns.
+// Each line is in the file when WRITE_FLOG returns, except where the run
+// log holds its quiet lines (hold_quiet_lines, below).
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostdata/game.h"
 #include "platform/env.h"
@@ -45,6 +47,16 @@ struct RunLog {
   FileId held_id;
   std::uint64_t held_size = 0;
   std::string tail;
+
+  // A night holds its quiet lines (those not shown on the console: a line
+  // for every message it sends) until the next line that is shown, its
+  // commit or its end (flush_run_log), and writes them together: a
+  // corporation's warning is hundreds of lines, each of which would cost a
+  // look at the log and a write. A night cut off before its commit loses
+  // no line of what it did to the game: none of those messages was sent.
+  bool hold_quiet_lines = false;
+  std::vector<std::string> quiet;
+  std::size_t quiet_bytes = 0;
 };
 
 // The clock texts through the run log's clock.
@@ -56,6 +68,11 @@ inline std::string TIME_STRING(RunLog& log, Refresh refresh) { return TIME_STRIN
 enum Echo : bool { NOECHO = false, ECHO = true };
 
 void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo);
+// Writes the quiet lines held: in one write where that leaves the same
+// bytes as writing them one by one (none of them holds an end-of-file
+// mark, so only the first can cut the file), otherwise line by line. What
+// cannot be written is lost, as a line is.
+void flush_run_log(RunLog& log);
 void WRITE_LOG(Game& game, const std::string& text);
 
 // One console line. A console that cannot be written ends the run as a

@@ -57,6 +57,20 @@ int append_run_log_line(RunLog& log, const std::string& text) {
   return err;
 }
 
+void adopt_run_log(RunLog& log, std::unique_ptr<File> file) {
+  close_run_log(log);
+  std::uint64_t size = 0;
+  FileId id;
+  if (file->size(&size) != 0 || file->id(&id) != 0) {
+    file->close();
+    return;
+  }
+  log.file = std::move(file);
+  log.held_name = log.LOGPATH;
+  log.held_id = id;
+  log.held_size = size;
+}
+
 void close_run_log(RunLog& log) {
   if (log.file) log.file->close();
   log.file.reset();

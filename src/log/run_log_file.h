@@ -8,6 +8,7 @@
 // cannot tell a file by its name without opening it (Windows), the file is
 // opened and closed for every line instead.
 
+#include <memory>
 #include <string>
 
 #include "log/logs.h"
@@ -19,6 +20,12 @@ namespace murvendi {
 // line that fails leaves the file let go, so that the next one starts
 // afresh.
 int append_run_log_line(RunLog& log, const std::string& text);
+
+// Takes the log's file as the start-up's check opened it (under LOGPATH),
+// for the night's first line, so that the log is opened once. Where its
+// length or which file it is cannot be told, it is closed again, and the
+// first line opens the log itself.
+void adopt_run_log(RunLog& log, std::unique_ptr<File> file);
 
 // Lets the log's file go. Nothing is checked: every line is in the file
 // already, and a close that fails would lose no line of it.

@@ -44,7 +44,8 @@ Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& 
   {
     // The list lives only until the chosen entry has been read.
     std::vector<TARGENTR> TRGLST;
-    std::uint16_t drawn = ROB_SELECT(game, cfg, log, rng, sector, TRGLST);
+    // Nothing is written between the survey and the list.
+    std::uint16_t drawn = ROB_SELECT(game, cfg, log, rng, sector, TRGLST, &selected.located);
     if (drawn != 0) {
       kind = TRGLST[drawn - 1u].TYP;
       target_id = TRGLST[drawn - 1u].ID;

@@ -80,6 +80,9 @@ static void night(Night& n, const std::vector<std::string>& args) {
   // The commit opens the game's files itself (Windows would not let it
   // extend one that another handle holds).
   close_appended_files(n.game);
+  // Every line of what the night did is in the run log before the game
+  // has any of it.
+  flush_run_log(n.log);
   JournalStatus written = n.journal.commit();
   if (written.error != 0) throw_journal_failure(written);
   WRITE_FLOG(n.log, DONE_LINE, ECHO);
@@ -122,6 +125,7 @@ int run_night(Night& n, const std::vector<std::string>& args) {
   // The night's directories are found once, not again for every line of
   // its logs and messages.
   DirectoryCacheScope directories;
+  n.log.hold_quiet_lines = true;
   int code = 0;
   StopNote note;
   try {
@@ -142,7 +146,20 @@ int run_night(Night& n, const std::vector<std::string>& args) {
   }
   // What a stopped night appended was the overlay's, which goes with it.
   drop_appended_files(n.game);
-  if (code != 0) note_stop(n, note);
+  if (code != 0) {
+    // The quiet lines still held are those of messages the stop kept from
+    // the game (every earlier one went out with a line shown, the end of
+    // the start-up or the commit): the run log does not claim them.
+    n.log.quiet.clear();
+    n.log.quiet_bytes = 0;
+    note_stop(n, note);
+  }
+  try {
+    flush_run_log(n.log);
+  } catch (const std::bad_alloc&) {
+    // Out of memory at the end: the lines held are lost, as any line is
+    // that cannot be written.
+  }
   close_run_log(n.log);
   n.journal.end();
   // Held until the changes are durable and the journal is gone.

@@ -7,6 +7,7 @@
 #include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "log/run_log_file.h"
 #include "platform/errors.h"
 #include "platform/path.h"
 #include "platform/real_path.h"
@@ -15,12 +16,9 @@
 
 namespace murvendi {
 
-// Open for appending, else create; the file is closed again at once.
-static bool log_usable(Env& env, const std::string& name) {
-  std::unique_ptr<File> file;
-  if (env.open(name, OpenMode::Update, &file) != 0 && env.open(name, OpenMode::Create, &file) != 0) return false;
-  file->close();
-  return true;
+// Open for appending, else create; the file is the night's run log then.
+static bool log_usable(Env& env, const std::string& name, std::unique_ptr<File>* file) {
+  return env.open(name, OpenMode::Update, file) == 0 || env.open(name, OpenMode::Create, file) == 0;
 }
 
 // One night at a time: a second one leaves at once, before it writes a
@@ -82,16 +80,18 @@ void recover_interrupted_night(JournalEnv& journal, const Game& game, RunLog& lo
 
 std::string CHECK_PATHES(RunLog& log, const Game& game, const std::string& CFG_EXT) {
   std::string rejected;
-  if (!log_usable(log.env, log.LOGPATH)) {
+  std::unique_ptr<File> opened;
+  if (!log_usable(log.env, log.LOGPATH, &opened)) {
     rejected = log.LOGPATH;
     log.LOGPATH = name_beside_program(log.env.program_path(), "LOG");
     console(log.env, "ERROR: Can't open/create " + rejected + ",");
     console(log.env, "       trying " + log.LOGPATH + "...");
-    if (!log_usable(log.env, log.LOGPATH)) {
+    if (!log_usable(log.env, log.LOGPATH, &opened)) {
       console(log.env, "ERROR: Can't open/create " + log.LOGPATH + "!");
       throw Stop{1};
     }
   }
+  adopt_run_log(log, std::move(opened));
   log.log_ready = true;
   std::string time = TIME_STRING(log, TDNEW);
   std::string date = DATE_STRING(log, TDNEW);
@@ -100,6 +100,8 @@ std::string CHECK_PATHES(RunLog& log, const Game& game, const std::string& CFG_E
   if (!rejected.empty()) WRITE_FLOG(log, log_rejected_line(rejected), NOECHO);
   std::string found = real_path(game.QXPATH);
   if (!found.empty()) WRITE_FLOG(log, GAME_DIRECTORY_PREFIX + found, NOECHO);
+  // The start-up's lines are in the log before the night looks at the game.
+  flush_run_log(log);
 
   std::string game_cfg = record_file<CONFIGFILE>(game);
   std::unique_ptr<File> file;

@@ -15,9 +15,27 @@ namespace {
 
 bool is_fighter_entry(std::uint8_t typ) { return typ == T_DEPFI || typ == T_SHPFI || typ == T_PLNFI; }
 
+// Visits, in order, every record a scan of the file would visit that can be
+// a target in the sector: those the survey counted there, where it says
+// where it counted the file's records (as many as the file has now);
+// otherwise every record. The visit tests each record in full either way.
+template <class R, class F>
+void visit_in_sector(RecFile& file, const std::vector<std::uint16_t>* located, std::uint16_t sector, F&& visit) {
+  if (located == nullptr || located->size() < 2 || located->size() != file.count()) {
+    file.scan<R>(visit);
+    return;
+  }
+  const std::uint16_t* at = located->data();
+  const std::uint32_t total = static_cast<std::uint32_t>(located->size());
+  for (std::uint32_t n = 1; n < total; ++n) {
+    if (at[n] == sector) visit(n, file.view<R>(n));
+  }
+}
+
 }  // namespace
 
-void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENTR>& TRGLST) {
+void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENTR>& TRGLST,
+                     const SurveyedLocations* located) {
   TRGLST.clear();
   TRGLST.reserve(TARGET_CAPACITY);
   {
@@ -31,7 +49,7 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
   {
     RecFile ships = open_records<SHIPDATA>(game, OpenMode::ReadOnly);
     std::size_t pool = 0;  // 1-based index of the pooled entry, 0 until the first ship
-    ships.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& SHIPD) {
+    visit_in_sector<SHIPDATA>(ships, located ? &located->ships : nullptr, sector, [&](std::uint32_t, const SHIPDATA& SHIPD) {
       if (SHIPD.SHIPACTIVE == 0 || SHIPD.LOCATION != sector || SHIPD.FIGHTERS <= 0) return;
       if (pool == 0) {
         TRGLST.push_back({T_SHPFI, 0, 0.0});
@@ -43,7 +61,7 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
   }
   {
     RecFile plans = open_records<PLANDATA>(game, OpenMode::ReadOnly);
-    plans.scan<PLANDATA>([&](std::uint32_t planet, const PLANDATA& PLAND) {
+    visit_in_sector<PLANDATA>(plans, located ? &located->planets : nullptr, sector, [&](std::uint32_t planet, const PLANDATA& PLAND) {
       // Only while both entries of a planet would fit.
       if (TRGLST.size() >= TARGET_CAPACITY - 1) return;
       if (PLAND.ACTIVE == 0 || PLAND.LOCATION != sector || !owner_qualifies(PLAND.OWNER)) return;
@@ -57,7 +75,7 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
   }
   {
     RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
-    users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
+    visit_in_sector<USERDATA>(users, located ? &located->users : nullptr, sector, [&](std::uint32_t player, const USERDATA& USERD) {
       if (TRGLST.size() >= TARGET_CAPACITY) return;
       if (USERD.ACTIVE == 0 || USERD.LOCATION != sector) return;
       double credits = USERD.CREDITS.get();
@@ -68,8 +86,8 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
 }
 
 std::uint16_t ROB_SELECT(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t sector,
-                         std::vector<TARGENTR>& TRGLST) {
-  collect_targets(game, sector, TRGLST);
+                         std::vector<TARGENTR>& TRGLST, const SurveyedLocations* located) {
+  collect_targets(game, sector, TRGLST, located);
   const std::size_t TRGFIL = TRGLST.size();
   WRITE_FLOG(log, target_list_line(STRNUM(static_cast<std::int32_t>(TRGFIL))), ECHO);
 

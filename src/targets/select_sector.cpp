@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "hostdata/game.h"
@@ -55,7 +56,7 @@ struct SurveySums {
 
 bool in_universe(std::uint16_t location) { return location >= 1 && location <= MAX_SECTOR; }
 
-SurveySums survey(const Game& game, SurveySums sv) {
+SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
   {
     RecFile sects = open_records<SECTDATA>(game, OpenMode::ReadOnly);
     std::uint32_t total = sects.count();
@@ -69,15 +70,20 @@ SurveySums survey(const Game& game, SurveySums sv) {
   }
   {
     RecFile ships = open_records<SHIPDATA>(game, OpenMode::ReadOnly);
-    ships.scan<SHIPDATA>([&](std::uint32_t, const SHIPDATA& SHIPD) {
-      if (SHIPD.SHIPACTIVE != 0 && in_universe(SHIPD.LOCATION)) sv.count_fighters(SHIPD.LOCATION, SHIPD.FIGHTERS);
+    located.ships.assign(ships.count(), 0);
+    ships.scan<SHIPDATA>([&](std::uint32_t n, const SHIPDATA& SHIPD) {
+      if (SHIPD.SHIPACTIVE == 0 || !in_universe(SHIPD.LOCATION)) return;
+      sv.count_fighters(SHIPD.LOCATION, SHIPD.FIGHTERS);
+      located.ships[n] = SHIPD.LOCATION;
     });
     ships.close();
   }
   {
     RecFile plans = open_records<PLANDATA>(game, OpenMode::ReadOnly);
-    plans.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) {
+    located.planets.assign(plans.count(), 0);
+    plans.scan<PLANDATA>([&](std::uint32_t n, const PLANDATA& PLAND) {
       if (PLAND.ACTIVE == 0 || !owner_qualifies(PLAND.OWNER) || !in_universe(PLAND.LOCATION)) return;
+      located.planets[n] = PLAND.LOCATION;
       sv.count_fighters(PLAND.LOCATION, PLAND.FIGHTERS);
       if (PLAND.CITLEVEL != 0) sv.count_credits(PLAND.LOCATION, PLAND.CREDITS);
     });
@@ -85,8 +91,11 @@ SurveySums survey(const Game& game, SurveySums sv) {
   }
   {
     RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
-    users.scan<USERDATA>([&](std::uint32_t, const USERDATA& USERD) {
-      if (USERD.ACTIVE != 0 && in_universe(USERD.LOCATION)) sv.count_credits(USERD.LOCATION, USERD.CREDITS.get());
+    located.users.assign(users.count(), 0);
+    users.scan<USERDATA>([&](std::uint32_t n, const USERDATA& USERD) {
+      if (USERD.ACTIVE == 0 || !in_universe(USERD.LOCATION)) return;
+      sv.count_credits(USERD.LOCATION, USERD.CREDITS.get());
+      located.users[n] = USERD.LOCATION;
     });
     users.close();
   }
@@ -96,8 +105,8 @@ SurveySums survey(const Game& game, SurveySums sv) {
 }  // namespace
 
 SectorValues survey_sector_values(const Game& game, const Config& cfg) {
-  SectorValues values{std::vector<double>(MAX_SECTOR, 0.0), {}};
-  SurveySums sv = survey(game, SurveySums{values.SECTINF.data(), cfg.FIGHTERCREDITS});
+  SectorValues values{std::vector<double>(MAX_SECTOR, 0.0), {}, {}};
+  SurveySums sv = survey(game, SurveySums{values.SECTINF.data(), cfg.FIGHTERCREDITS}, values.located);
   values.figures = Survey{sv.ALLCRED, sv.ALLFIGH, sv.MAXCRED, sv.MAXFIGH};
   return values;
 }
@@ -137,7 +146,7 @@ SelectedSector SELECT_SECTOR(const Game& game, const Config& cfg, RunLog& log, R
   WRITE_FLOG(log, random_range_line(whole_number(total), whole_number(point)), ECHO);
 
   std::size_t sector = weighted_walk(SECTINF, point);
-  return SelectedSector{static_cast<std::uint16_t>(sector), figures};  // 0..5000
+  return SelectedSector{static_cast<std::uint16_t>(sector), figures, std::move(values.located)};  // 0..5000
 }
 
 }  // namespace murvendi

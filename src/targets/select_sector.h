@@ -31,6 +31,7 @@ void COUNT_TSIZE(SizeClasses& classes, double value);
 struct SectorValues {
   std::vector<double> SECTINF;
   Survey figures;
+  SurveyedLocations located;
 };
 SectorValues survey_sector_values(const Game& game, const Config& cfg);
 
@@ -44,10 +45,12 @@ SectorWeighing weigh_sectors(const Config& cfg, std::vector<double>& SECTINF);
 
 // Surveys the sector, ship, planet and player files, logs the analysis,
 // draws a sector by weight and returns it (1..5000), or 0 when the draw
-// finds none, with the survey's figures for the amount modifiers.
+// finds none, with the survey's figures for the amount modifiers and where
+// it counted each record (for ROB_SELECT).
 struct SelectedSector {
   std::uint16_t sector = 0;
   Survey figures;
+  SurveyedLocations located;
 };
 SelectedSector SELECT_SECTOR(const Game& game, const Config& cfg, RunLog& log, Rng& rng);
 

@@ -400,6 +400,43 @@ TEST(HeldRunLog, OneOpenForTheNightAndEachLineInTheFileAtOnce) {
   EXPECT_EQ(held.env.count(FileOp::Open), per_line + 1);
 }
 
+// A night's quiet lines wait for the next line shown (or a flush) and then
+// go in one write, leaving the bytes that one write per line would have
+// left: a mark in the file's end is cut at the first of them, and a mark
+// in one of the lines themselves (a player's name can hold one) cuts the
+// lines that follow, so those go one at a time.
+TEST(HeldRunLog, QuietLinesWaitAndLandAsOneWriteEachWouldHavePutThem) {
+  std::string old(300, 'o');
+  old[200] = '\x1a';
+  const std::vector<std::vector<std::string>> batches = {
+      {"one", "two", "", "three"},
+      {"one", "t\x1awo", "three"},
+  };
+  for (const std::string& start : {std::string(), std::string("earlier\r\n"), old}) {
+    for (const auto& lines : batches) {
+      HeldLog held;
+      held.log.hold_quiet_lines = true;
+      TempDir oracle_dir;
+      const testing::fs::path oracle = oracle_dir.path() / "MURVENDI.LOG";
+      write_file(held.path(), start);
+      write_file(oracle, start);
+      for (const std::string& line : lines) {
+        WRITE_FLOG(held.log, line, NOECHO);
+        append_text_line(*Env::Default(), oracle.string(), line);
+      }
+      const std::string label = "file of " + std::to_string(start.size()) + ", " + std::to_string(lines.size()) +
+                                " lines" + (lines[1].find('\x1a') != std::string::npos ? " with a mark" : "");
+      EXPECT_EQ(read_file(held.path()), start) << label << ": nothing written yet";
+      const bool marked = lines[1].find('\x1a') != std::string::npos;
+      WRITE_FLOG(held.log, "shown", ECHO);  // writes the quiet lines first
+      append_text_line(*Env::Default(), oracle.string(), "shown");
+      EXPECT_EQ(read_file(held.path()), read_file(oracle)) << label;
+      EXPECT_EQ(held.env.count(FileOp::Write), marked ? lines.size() + 1 : 2u) << label;
+      close_run_log(held.log);
+    }
+  }
+}
+
 TEST(HeldRunLog, AFailedLineIsLostAndTheNextOpensTheLogAfresh) {
   struct {
     FileOp op;

@@ -295,7 +295,17 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
     if (r.exit_code != 0) return "exit " + std::to_string(r.exit_code) + ", want 0";
     if (faulted.console != clean.console) return "the console differs from the fault-free night";
     Files want = clean.after;
-    if (std::optional<std::size_t> w = lost_write(clean.journal, p)) {
+    // The start-up's open of the run log and its look at the length (up to
+    // the first line's write, or to the close where the log is not held
+    // between lines) lose nothing when they fail: a failed open is followed
+    // by a create, a failed look leaves the log to the first line, which
+    // opens it afresh.
+    const std::size_t startup_end = first_of(clean.journal, [](const OpRecord& o) {
+      return is_run_log(o.name) && (o.op == FileOp::Write || o.op == FileOp::Close);
+    });
+    const bool startup_look =
+        is_run_log(op.name) && p < startup_end && (op.op == FileOp::Open || op.op == FileOp::Size);
+    if (std::optional<std::size_t> w = lost_write(clean.journal, p); w && !startup_look) {
       const OpRecord& lost = clean.journal[*w];
       want[base_name(lost.name)].erase(static_cast<std::size_t>(lost.offset), lost.data.size());
     }
@@ -322,9 +332,11 @@ std::string judge(const Night& clean, const Night& faulted, const Fault& f) {
   }
 
   // Every other operation is checked. Where the empty journal of an
-  // earlier night is not found, the night creates its own, and finds the
-  // name taken.
-  const int want_exit = taking_journal && f.error == E_FILE_NOT_FOUND ? E_ACCESS_DENIED : f.error;
+  // earlier night is not found (one to take, or one that would have given
+  // way), the night creates its own, and finds the name taken.
+  const bool journal_there = op.op == FileOp::Open && op.mode == OpenMode::ReuseEmpty &&
+                             (op.result == 0 || op.result == E_ACCESS_DENIED);
+  const int want_exit = journal_there && f.error == E_FILE_NOT_FOUND ? E_ACCESS_DENIED : f.error;
   if (r.exit_code != want_exit) return "exit " + std::to_string(r.exit_code) + ", want " + std::to_string(want_exit);
   std::string prefix = runtime_error_prefix(want_exit);
   if (r.console.empty() || r.console.back().rfind(prefix, 0) != 0) return "console does not end with " + prefix;

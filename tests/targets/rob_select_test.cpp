@@ -8,6 +8,7 @@
 #include "hostdata/layouts.h"
 #include "support/direct_run.h"
 #include "support/games.h"
+#include "targets/select_sector.h"
 
 namespace murvendi::testing {
 namespace {
@@ -193,6 +194,40 @@ TEST(RobSelect, CapacityKeepsBothEntriesOfAPlanetTogether) {
       EXPECT_EQ(list[1998].ID, c.planets);
     }
   }
+}
+
+// Where the survey counted each record serves the list of any sector: the
+// same entries in the same order as a scan of the files, the capacity's cut
+// included. Locations of files that have changed their length since are
+// passed over for a scan.
+TEST(RobSelect, TheSurveysLocationsListWhatAScanLists) {
+  Game capacity = raid_game();
+  for (std::size_t n = 1; n <= 1000; ++n) planet(capacity, n, 2, 3, 1, 1, 1000);
+  for (std::size_t p = 1; p <= 3; ++p) player(capacity, p, 2, 1000.0 + static_cast<double>(p));
+  ship(capacity, 1, 2, 5);
+  for (const Game& g : {crowded_sector(), capacity}) {
+    DirectRun u;
+    u.write(g);
+    const SectorValues surveyed = survey_sector_values(u.run.game, u.run.cfg);
+    for (std::uint16_t sector = 1; sector <= 6; ++sector) {
+      std::vector<TARGENTR> scanned, found;
+      collect_targets(u.run.game, sector, scanned);
+      collect_targets(u.run.game, sector, found, &surveyed.located);
+      EXPECT_EQ(entries(found), entries(scanned)) << "sector " << sector;
+    }
+  }
+  DirectRun u;
+  u.write(crowded_sector());
+  SurveyedLocations stale = survey_sector_values(u.run.game, u.run.cfg).located;
+  Game grown = crowded_sector();
+  ship(grown, 6, 4, 11);
+  player(grown, 6, 4, 777);
+  u.write(grown);
+  std::vector<TARGENTR> scanned, found;
+  collect_targets(u.run.game, 4, scanned);
+  collect_targets(u.run.game, 4, found, &stale);
+  EXPECT_EQ(entries(found), entries(scanned));
+  EXPECT_EQ(entries(found).back(), (Entry{T_USRCR, 6, 777}));
 }
 
 TEST(RobSelect, FileErrorsEndTheRun) {

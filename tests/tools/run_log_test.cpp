@@ -95,7 +95,9 @@ TEST(RunLog, ReadsTheNightsThatMurvendiWrote) {
       EXPECT_TRUE(night.journal.empty());
     }
     before = seven.credits[n];
-    EXPECT_EQ(night.victims_told, std::vector<std::uint16_t>{1});
+    // The stopped night's warning never reached the player, and its log
+    // does not claim it.
+    EXPECT_EQ(night.victims_told, n == 5 ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{1});
     EXPECT_EQ(night.announced, n == 0);
     EXPECT_EQ(night.desertion, n == 5 ? LoggedNight::Desertion::NotReached : LoggedNight::Desertion::TooFew);
   }
