@@ -44,5 +44,27 @@ TEST(Crc32, AnyCutIntoPiecesGivesTheBitwiseSum) {
   }
 }
 
+// Long runs go 64 bytes a step where the processor can (and 16, and the
+// tables for the rest): every length around those steps, at every offset
+// within 16 bytes, and a journal-sized run cut anywhere, give the bitwise sum.
+TEST(Crc32, LongRunsAtAnyOffsetAndLengthGiveTheBitwiseSum) {
+  std::vector<unsigned char> bytes(70000);
+  std::uint32_t x = 777;
+  for (unsigned char& b : bytes) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+  for (std::size_t offset = 0; offset < 16; ++offset) {
+    for (std::size_t length = 48; length <= 200; ++length) {
+      std::vector<unsigned char> part(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                      bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+      ASSERT_EQ(crc32_update(0, bytes.data() + offset, length), bitwise(part)) << offset << "+" << length;
+    }
+  }
+  const std::uint32_t whole = bitwise(bytes);
+  EXPECT_EQ(crc32_update(0, bytes.data(), bytes.size()), whole);
+  for (std::size_t cut : {1u, 15u, 64u, 65u, 4096u, 65536u, 69999u}) {
+    std::uint32_t crc = crc32_update(0, bytes.data(), cut);
+    EXPECT_EQ(crc32_update(crc, bytes.data() + cut, bytes.size() - cut), whole) << "cut at " << cut;
+  }
+}
+
 }  // namespace
 }  // namespace murvendi
