@@ -20,8 +20,6 @@ bool in_list(std::uint32_t sector) { return sector >= 1 && sector <= MAX_SECTOR;
 
 }  // namespace
 
-bool is_guarding_planet(const PLANDATA& p) { return p.ACTIVE != 0 && p.CITLEVEL > 2; }
-
 bool counts_for_desertion(std::uint8_t flags, std::int32_t fighters, bool qualifies) {
   return (flags & (GUARDED | NEXT_GUARD)) == 0 && fighters != 0 && qualifies;
 }
@@ -35,11 +33,30 @@ double desertion_weight(const DoubleChance& chance, std::int32_t fighters) {
 
 // The fighters deployed by players and corporations, away from any guarding
 // planet, weighed for the draw. Sectors outside the list are passed over.
-void survey_desertion(const Game& game, const Config& cfg, DESRARR& list) {
+void survey_desertion(const Game& game, const Config& cfg, DESRARR& list, const SurveyedLocations* surveyed) {
   RecFile planf = open_records<PLANDATA>(game, OpenMode::ReadOnly);
-  planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) {
+  auto guard = [&](const PLANDATA& PLAND) {
     if (is_guarding_planet(PLAND) && in_list(PLAND.LOCATION)) list[PLAND.LOCATION].FLAGS = GUARDED;
-  });
+  };
+  if (surveyed != nullptr && surveyed->guarding.size() >= 2 && surveyed->guarding.size() == planf.count()) {
+    // The survey's guarding planets, but for those rewritten since, which
+    // are read again. A sector is marked however many planets guard it.
+    const std::vector<std::uint16_t>& guarding = surveyed->guarding;
+    std::vector<bool> rewritten(guarding.size(), false);
+    const std::vector<std::uint32_t>& written = game.written.planets;
+    for (std::size_t i = surveyed->planets_written; i < written.size(); ++i) {
+      if (written[i] < rewritten.size()) rewritten[written[i]] = true;
+    }
+    for (std::uint32_t n = 1; n < guarding.size(); ++n) {
+      if (rewritten[n]) {
+        guard(planf.get<PLANDATA>(n));
+      } else if (guarding[n] != 0) {
+        list[guarding[n]].FLAGS = GUARDED;
+      }
+    }
+  } else {
+    planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) { guard(PLAND); });
+  }
   planf.close();
 
   // One pass over the sectors: what the weighing needs of a sector is
@@ -104,9 +121,10 @@ namespace {
 
 // The sector drawn, or 0 when the draw was not reached or found none; total
 // is the count of target fighters.
-std::uint16_t draw_sector(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::int64_t& total) {
+std::uint16_t draw_sector(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::int64_t& total,
+                          const SurveyedLocations* surveyed) {
   DESRARR list(MAX_SECTOR + 1);
-  survey_desertion(game, cfg, list);
+  survey_desertion(game, cfg, list, surveyed);
 
   total = desertion_total(list);
   WRITE_FLOG(log, desertion_survey_line(whole_number(static_cast<double>(total))), ECHO);
@@ -129,9 +147,9 @@ std::uint16_t draw_sector(const Game& game, const Config& cfg, RunLog& log, Rng&
 
 }  // namespace
 
-Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng) {
+Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng, const SurveyedLocations* surveyed) {
   std::int64_t total = 0;
-  std::uint16_t sector = draw_sector(game, cfg, log, rng, total);
+  std::uint16_t sector = draw_sector(game, cfg, log, rng, total, surveyed);
   if (sector == 0) return {};
   WRITE_FLOG(log, target_sector_line(STRNUM(sector)), ECHO);
 

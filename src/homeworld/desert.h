@@ -8,6 +8,7 @@
 #include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "targets/survey.h"
 #include "targets/weights.h"
 
 namespace murvendi {
@@ -19,7 +20,9 @@ struct Desertion {
 };
 
 // One group of players' deployed fighters may desert to the race.
-Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng);
+// Given the raid's survey (nullptr where there was none), the guarding
+// planets are taken from it, and from the file only those rewritten since.
+Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng, const SurveyedLocations* surveyed = nullptr);
 
 // The steps of DESERT's survey, also used by the operator's odds tool.
 
@@ -41,9 +44,6 @@ struct DESRREC {
 // Entry 0 is unused, so that entry n is sector n.
 using DESRARR = std::vector<DESRREC>;
 
-// A planet that shields its sector and the sectors next to it.
-bool is_guarding_planet(const PLANDATA& p);
-
 // Do a sector's fighters count as a desertion target, given its shielding
 // flags, its fighter count and whether their owner qualifies
 // (owner_qualifies)? A damaged negative count does: it is in the total.
@@ -54,7 +54,7 @@ double desertion_weight(const DoubleChance& chance, std::int32_t fighters);
 
 // Fills list (MAX_SECTOR + 1 entries, zeroed) from the planet and sector
 // files, read only: flags, warps, target fighters and weights.
-void survey_desertion(const Game& game, const Config& cfg, DESRARR& list);
+void survey_desertion(const Game& game, const Config& cfg, DESRARR& list, const SurveyedLocations* surveyed = nullptr);
 
 // TOTAL: the target fighters of the whole list, summed wide.
 std::int64_t desertion_total(const DESRARR& list);

@@ -6,6 +6,7 @@
 #include "log/logs.h"
 #include "log/messages.h"
 #include "log/run_log_texts.h"
+#include "targets/located_records.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -100,7 +101,7 @@ void carry_over(RecFile& sectf, SECTDATA& old_home, std::uint16_t old_sector, SE
 // Visitors of the home planet are set down in the sector where the game
 // records them: players with a message, ships without.
 void evict_visitors(Game& game, const Config& cfg, RunLog& log, std::uint32_t home_planet, std::uint16_t home_sector,
-                    const PLANDATA& PLAND) {
+                    const PLANDATA& PLAND, const SurveyedLocations* surveyed) {
   RecFile userf = open_records<USERDATA>(game, OpenMode::Update);
   // The records are looked at where they lie, and copied only to be
   // rewritten. The look stays small enough to be done in the scan itself;
@@ -113,7 +114,9 @@ void evict_visitors(Game& game, const Config& cfg, RunLog& log, std::uint32_t ho
     CORP_MSG(game, log, M_MURVENDI, static_cast<std::uint16_t>(player),
              "~5We evict you from our planet ~2" + PLAND.PLANNAME.str() + "~5!", TDNEW);
   };
-  userf.scan<USERDATA>([&](std::uint32_t player, const USERDATA& seen) {
+  visit_in_sector<USERDATA>(userf, surveyed ? &surveyed->users : nullptr, &game.written.users,
+                            surveyed ? surveyed->users_written : 0, home_sector,
+                            [&](std::uint32_t player, const USERDATA& seen) {
     if (seen.ACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) evict_player(player, seen);
   });
   userf.close();
@@ -125,7 +128,9 @@ void evict_visitors(Game& game, const Config& cfg, RunLog& log, std::uint32_t ho
     SHIPD.ONPLANET = 0;
     shipf.put(ship, SHIPD);
   };
-  shipf.scan<SHIPDATA>([&](std::uint32_t ship, const SHIPDATA& seen) {
+  visit_in_sector<SHIPDATA>(shipf, surveyed ? &surveyed->ships : nullptr, &game.written.ships,
+                            surveyed ? surveyed->ships_written : 0, home_sector,
+                            [&](std::uint32_t ship, const SHIPDATA& seen) {
     if (seen.SHIPACTIVE != 0 && seen.LOCATION == home_sector && seen.ONPLANET == home_planet) evict_ship(ship, seen);
   });
   shipf.close();
@@ -153,7 +158,8 @@ void follow_move(Game& game, const Config& cfg, RunLog& log, std::uint16_t old_s
 }  // namespace
 
 void home_sector_upkeep(Game& game, const Config& cfg, RunLog& log, Rng& rng, const PLANDATA& PLAND,
-                        std::uint32_t home_planet, std::uint16_t home_sector, CONFIGFILE CONFD) {
+                        std::uint32_t home_planet, std::uint16_t home_sector, CONFIGFILE CONFD,
+                        const SurveyedLocations* surveyed) {
   std::uint16_t new_home_sector = PLAND.LOCATION;
 
   RecFile sectf = open_records<SECTDATA>(game, OpenMode::Update);
@@ -169,7 +175,7 @@ void home_sector_upkeep(Game& game, const Config& cfg, RunLog& log, Rng& rng, co
   }
   sectf.close();
 
-  evict_visitors(game, cfg, log, home_planet, home_sector, PLAND);
+  evict_visitors(game, cfg, log, home_planet, home_sector, PLAND, surveyed);
 
   if (new_home_sector != home_sector) follow_move(game, cfg, log, home_sector, new_home_sector, CONFD);
 }

@@ -10,6 +10,7 @@
 #include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
+#include "targets/survey.h"
 
 namespace murvendi {
 
@@ -18,6 +19,7 @@ namespace murvendi {
 // CONFD, the game configuration record as read at the start; the two differ
 // only after a move, which is then recorded in the configuration.
 void home_sector_upkeep(Game& game, const Config& cfg, RunLog& log, Rng& rng, const PLANDATA& PLAND,
-                        std::uint32_t home_planet, std::uint16_t home_sector, CONFIGFILE CONFD);
+                        std::uint32_t home_planet, std::uint16_t home_sector, CONFIGFILE CONFD,
+                        const SurveyedLocations* surveyed = nullptr);
 
 }  // namespace murvendi

@@ -80,7 +80,8 @@ void store_loot(const Config& cfg, RunLog& log, PLANDATA& PLAND, double STEAL_AM
 
 }  // namespace
 
-void CHECK_MURVENDAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, const Loot& loot, std::uint16_t MURVSEK) {
+void CHECK_MURVENDAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, const Loot& loot, std::uint16_t MURVSEK,
+                     const SurveyedLocations* surveyed) {
   const std::string& STEAL_MURVENDI = loot.STEAL_MURVENDI;
   const std::string& title = cfg.MURVENDALPLANAM;
   const std::string name = cut(title, PLANNAME_CAPACITY);
@@ -173,7 +174,7 @@ void CHECK_MURVENDAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, const
   }
   planf.close();
 
-  home_sector_upkeep(game, cfg, log, rng, PLAND, home_planet, home_sector, CONFD);
+  home_sector_upkeep(game, cfg, log, rng, PLAND, home_planet, home_sector, CONFD, surveyed);
 }
 
 }  // namespace murvendi

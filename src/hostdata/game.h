@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "hostdata/held_file.h"
 #include "hostdata/recfile.h"
@@ -14,6 +15,15 @@
 #include "platform/env.h"
 
 namespace murvendi {
+
+// The records the night has rewritten, file by file, in the order written
+// (RecFile notes them): what an earlier pass over one of these files learnt
+// still holds for every record not listed since.
+struct RecordsWritten {
+  std::vector<std::uint32_t> ships;
+  std::vector<std::uint32_t> planets;
+  std::vector<std::uint32_t> users;
+};
 
 struct Game {
   Game(Env& e, std::string path) : env(e), QXPATH(std::move(path)) {}
@@ -27,6 +37,9 @@ struct Game {
   HeldFile news;
   HeldFile messages;
   HeldFile game_log;
+  // Noted through every record file opened for update, whichever procedure
+  // holds the game; emptied at the start of each night.
+  mutable RecordsWritten written;
 };
 
 // The full name of one of the game's files (QXGAME_LOG, the journal ...).
@@ -73,10 +86,21 @@ std::string record_file(const Game& game) {
   return game_file(game, RecordFile<R>::name);
 }
 
+// Where the records written to R's file are noted, if anywhere.
+template <class R>
+std::vector<std::uint32_t>* written_records(const Game& game) {
+  if constexpr (std::is_same_v<R, SHIPDATA>) return &game.written.ships;
+  if constexpr (std::is_same_v<R, PLANDATA>) return &game.written.planets;
+  if constexpr (std::is_same_v<R, USERDATA>) return &game.written.users;
+  static_cast<void>(game);
+  return nullptr;
+}
+
 // The file of R's records, opened ReadOnly or for Update (checked, as RecFile).
 template <class R>
 RecFile open_records(const Game& game, OpenMode mode) {
-  return RecFile(game.env, record_file<R>(game), sizeof(R), mode);
+  return RecFile(game.env, record_file<R>(game), sizeof(R), mode,
+                 mode == OpenMode::ReadOnly ? nullptr : written_records<R>(game));
 }
 
 // One record appended to a message file (append_record) through the file

@@ -26,8 +26,9 @@ constexpr std::size_t kSpareBlocks = 4;
 }
 }
 
-RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode)
-    : env_(env), name_(std::move(name)), record_size_(record_size) {
+RecFile::RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode,
+                 std::vector<std::uint32_t>* written)
+    : env_(env), name_(std::move(name)), record_size_(record_size), written_(written) {
   int err = env_.open(name_, mode, &file_);
   if (err != 0) {
     throw_runtime_error(err, "cannot open " + name_as_found(name_) + (mode == OpenMode::ReadOnly ? " for reading" : " for update"));
@@ -172,6 +173,7 @@ void RecFile::write(std::uint32_t number, const void* record) {
     }
   }
   if (have_count_ && number >= count_) count_ = number + 1;
+  if (written_) written_->push_back(number);
 }
 
 void RecFile::close() {

@@ -33,8 +33,10 @@ class RecFile {
   // size files that take more than one block.
   static constexpr std::size_t kReadAheadBytes = 128 * 1024;
 
-  // mode is OpenMode::ReadOnly or OpenMode::Update.
-  RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode);
+  // mode is OpenMode::ReadOnly or OpenMode::Update. Where `written` is
+  // given, the number of every record written is added to it.
+  RecFile(Env& env, std::string name, std::size_t record_size, OpenMode mode,
+          std::vector<std::uint32_t>* written = nullptr);
   RecFile(const RecFile&) = delete;
   RecFile& operator=(const RecFile&) = delete;
   // Closes an open file without checking: only reached when a run is
@@ -175,6 +177,7 @@ class RecFile {
   Env& env_;
   std::string name_;
   std::size_t record_size_;
+  std::vector<std::uint32_t>* written_;
   std::unique_ptr<File> file_;
   bool have_count_ = false;
   std::uint32_t count_ = 0;

@@ -1,5 +1,6 @@
 #include "raids/steal.h"
 
+#include <utility>
 #include <vector>
 
 #include "log/logs.h"
@@ -29,8 +30,11 @@ double take_loot(Raiding& raid, std::uint8_t kind, std::uint16_t sector, std::ui
 
 }  // namespace
 
-Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& sector_drawn) {
-  const SelectedSector selected = SELECT_SECTOR(game, cfg, log, rng);
+Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& sector_drawn,
+           SurveyedLocations* surveyed) {
+  SelectedSector selected = SELECT_SECTOR(game, cfg, log, rng);
+  if (surveyed) *surveyed = std::move(selected.located);
+  const SurveyedLocations& located = surveyed ? *surveyed : selected.located;
   const std::uint16_t sector = selected.sector;
   sector_drawn = sector;
   if (sector == 0) {
@@ -44,8 +48,7 @@ Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& 
   {
     // The list lives only until the chosen entry has been read.
     std::vector<TARGENTR> TRGLST;
-    // Nothing is written between the survey and the list.
-    std::uint16_t drawn = ROB_SELECT(game, cfg, log, rng, sector, TRGLST, &selected.located);
+    std::uint16_t drawn = ROB_SELECT(game, cfg, log, rng, sector, TRGLST, &located);
     if (drawn != 0) {
       kind = TRGLST[drawn - 1u].TYP;
       target_id = TRGLST[drawn - 1u].ID;

@@ -45,6 +45,7 @@ void read_night_config(Night& n) {
 
 static void night(Night& n, const std::vector<std::string>& args) {
   n.report = {};
+  n.game.written = {};
   console(n.env, std::string("MURVENDI v") + VERSION + " - QUEXARV2-Extension  " + NOTICE);
   n.rng = EXT_RANDOMIZE(n.env);
   if (n.overrides.seed) n.rng.state = *n.overrides.seed;
@@ -66,14 +67,17 @@ static void night(Night& n, const std::vector<std::string>& args) {
 
   n.report.raid_set_out = raid_today(n.options.FORCE, n.cfg, n.rng);
   Loot loot;
+  // Where the raid's survey found the records: the home world's and the
+  // desertion's passes read only what they need of it again.
+  SurveyedLocations surveyed;
   if (n.report.raid_set_out) {
-    loot = STEAL(n.game, n.cfg, n.log, n.rng, n.report.raid_sector);
+    loot = STEAL(n.game, n.cfg, n.log, n.rng, n.report.raid_sector, &surveyed);
   } else {
     WRITE_FLOG(n.log, NOTHING_TO_STEAL_LINE, ECHO);
   }
   n.report.loot = loot;
-  CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, loot, n.options.MURVSEK);
-  Desertion deserted = DESERT(n.game, n.cfg, n.log, n.rng);
+  CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, loot, n.options.MURVSEK, &surveyed);
+  Desertion deserted = DESERT(n.game, n.cfg, n.log, n.rng, &surveyed);
   n.report.desertion_sector = deserted.sector;
   n.report.deserted_fighters = deserted.fighters;
 

@@ -6,6 +6,7 @@
 #include "hostdata/records.h"
 #include "log/logs.h"
 #include "log/run_log_texts.h"
+#include "targets/located_records.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -14,23 +15,6 @@ namespace murvendi {
 namespace {
 
 bool is_fighter_entry(std::uint8_t typ) { return typ == T_DEPFI || typ == T_SHPFI || typ == T_PLNFI; }
-
-// Visits, in order, every record a scan of the file would visit that can be
-// a target in the sector: those the survey counted there, where it says
-// where it counted the file's records (as many as the file has now);
-// otherwise every record. The visit tests each record in full either way.
-template <class R, class F>
-void visit_in_sector(RecFile& file, const std::vector<std::uint16_t>* located, std::uint16_t sector, F&& visit) {
-  if (located == nullptr || located->size() < 2 || located->size() != file.count()) {
-    file.scan<R>(visit);
-    return;
-  }
-  const std::uint16_t* at = located->data();
-  const std::uint32_t total = static_cast<std::uint32_t>(located->size());
-  for (std::uint32_t n = 1; n < total; ++n) {
-    if (at[n] == sector) visit(n, file.view<R>(n));
-  }
-}
 
 }  // namespace
 
@@ -49,7 +33,8 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
   {
     RecFile ships = open_records<SHIPDATA>(game, OpenMode::ReadOnly);
     std::size_t pool = 0;  // 1-based index of the pooled entry, 0 until the first ship
-    visit_in_sector<SHIPDATA>(ships, located ? &located->ships : nullptr, sector, [&](std::uint32_t, const SHIPDATA& SHIPD) {
+    visit_in_sector<SHIPDATA>(ships, located ? &located->ships : nullptr, &game.written.ships,
+                              located ? located->ships_written : 0, sector, [&](std::uint32_t, const SHIPDATA& SHIPD) {
       if (SHIPD.SHIPACTIVE == 0 || SHIPD.LOCATION != sector || SHIPD.FIGHTERS <= 0) return;
       if (pool == 0) {
         TRGLST.push_back({T_SHPFI, 0, 0.0});
@@ -61,7 +46,8 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
   }
   {
     RecFile plans = open_records<PLANDATA>(game, OpenMode::ReadOnly);
-    visit_in_sector<PLANDATA>(plans, located ? &located->planets : nullptr, sector, [&](std::uint32_t planet, const PLANDATA& PLAND) {
+    visit_in_sector<PLANDATA>(plans, located ? &located->planets : nullptr, &game.written.planets,
+                              located ? located->planets_written : 0, sector, [&](std::uint32_t planet, const PLANDATA& PLAND) {
       // Only while both entries of a planet would fit.
       if (TRGLST.size() >= TARGET_CAPACITY - 1) return;
       if (PLAND.ACTIVE == 0 || PLAND.LOCATION != sector || !owner_qualifies(PLAND.OWNER)) return;
@@ -75,7 +61,8 @@ void collect_targets(const Game& game, std::uint16_t sector, std::vector<TARGENT
   }
   {
     RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
-    visit_in_sector<USERDATA>(users, located ? &located->users : nullptr, sector, [&](std::uint32_t player, const USERDATA& USERD) {
+    visit_in_sector<USERDATA>(users, located ? &located->users : nullptr, &game.written.users,
+                              located ? located->users_written : 0, sector, [&](std::uint32_t player, const USERDATA& USERD) {
       if (TRGLST.size() >= TARGET_CAPACITY) return;
       if (USERD.ACTIVE == 0 || USERD.LOCATION != sector) return;
       double credits = USERD.CREDITS.get();

@@ -28,8 +28,8 @@ constexpr std::size_t TARGET_CAPACITY = 2000;
 // Fills TRGLST (entries 1..TRGFIL are TRGLST[0..size-1]) from the four game
 // files, logs three lines and returns the 1-based index of the drawn entry,
 // or 0. The list stays with the caller, who releases it. Given where the
-// survey counted each record (and nothing written since), only the records
-// counted in the sector are read; the list is the same.
+// survey counted each record, only the records counted in the sector and
+// those rewritten since are read; the list is the same.
 std::uint16_t ROB_SELECT(const Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t sector,
                          std::vector<TARGENTR>& TRGLST, const SurveyedLocations* located = nullptr);
 

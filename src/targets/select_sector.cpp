@@ -57,6 +57,9 @@ struct SurveySums {
 bool in_universe(std::uint16_t location) { return location >= 1 && location <= MAX_SECTOR; }
 
 SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
+  located.ships_written = game.written.ships.size();
+  located.planets_written = game.written.planets.size();
+  located.users_written = game.written.users.size();
   {
     RecFile sects = open_records<SECTDATA>(game, OpenMode::ReadOnly);
     std::uint32_t total = sects.count();
@@ -81,7 +84,9 @@ SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
   {
     RecFile plans = open_records<PLANDATA>(game, OpenMode::ReadOnly);
     located.planets.assign(plans.count(), 0);
+    located.guarding.assign(plans.count(), 0);
     plans.scan<PLANDATA>([&](std::uint32_t n, const PLANDATA& PLAND) {
+      if (is_guarding_planet(PLAND) && in_universe(PLAND.LOCATION)) located.guarding[n] = PLAND.LOCATION;
       if (PLAND.ACTIVE == 0 || !owner_qualifies(PLAND.OWNER) || !in_universe(PLAND.LOCATION)) return;
       located.planets[n] = PLAND.LOCATION;
       sv.count_fighters(PLAND.LOCATION, PLAND.FIGHTERS);

@@ -2,8 +2,11 @@
 // The figures of the survey at the start of a raid, which the amount
 // modifiers scale by, and where it found what it counted.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "hostdata/records.h"
 
 namespace murvendi {
 
@@ -21,10 +24,23 @@ struct Survey {
 // does not qualify). Every target of a sector is a record counted there, so
 // the drawn sector's targets are found from these without a second pass
 // over the files, as long as nothing was written in between.
+//
+// The same for the sectors that planets guard (is_guarding_planet), which
+// the desertion asks for; and how many records of each file the night had
+// rewritten when the survey was made (Game::written), so that a later pass
+// takes those rewritten since from the file itself.
 struct SurveyedLocations {
   std::vector<std::uint16_t> ships;
   std::vector<std::uint16_t> planets;
   std::vector<std::uint16_t> users;
+  std::vector<std::uint16_t> guarding;
+  std::size_t ships_written = 0;
+  std::size_t planets_written = 0;
+  std::size_t users_written = 0;
 };
+
+// A planet that shields its sector and the sectors next to it from
+// desertion: active, with a citadel above level 2.
+inline bool is_guarding_planet(const PLANDATA& p) { return p.ACTIVE != 0 && p.CITLEVEL > 2; }
 
 }  // namespace murvendi

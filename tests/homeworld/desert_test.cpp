@@ -15,6 +15,7 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/log_lines.h"
+#include "targets/select_sector.h"
 
 namespace murvendi::testing {
 namespace {
@@ -89,6 +90,46 @@ TEST(Desert, GuardingPlanetsShieldTheirSectorAndItsNeighboursBothWays) {
   EXPECT_EQ(m.MESSAGE.str(), "~5Your deployed fighters in ~25~5 deserted to the Murvendi!");
   EXPECT_EQ(m.TIME.str(), "03:15:42 AM");
   EXPECT_EQ(m.DATE.str(), "12/22/38");
+}
+
+// After a raid, the guarding planets come from the raid's survey, and from
+// the file only those the night has rewritten since: a planet that has
+// become a guard guards, one that no longer is does not, as a scan finds.
+TEST(Desert, TheSurveysGuardsAndThePlanetsRewrittenSinceShieldAsAScanFinds) {
+  Game g = open_space(12);
+  g.planet(1) = citadel(2, 3);     // guards at the survey, then is given up
+  g.planet(2) = citadel(5, 2);     // too weak at the survey, then built up
+  g.planet(3) = citadel(9, 4);     // guards throughout
+  g.planet(4) = citadel(6000, 7);  // beyond the universe
+  set_warps(g.sector(3), {2});
+  set_warps(g.sector(5), {10});
+  for (std::uint16_t s : {std::uint16_t{2}, std::uint16_t{3}, std::uint16_t{5}, std::uint16_t{9}, std::uint16_t{10}}) {
+    deploy(g, s, 600000, 2);
+  }
+  DirectRun d;
+  d.write(g);
+  const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
+  {
+    RecFile planets = open_records<PLANDATA>(d.run.game, OpenMode::Update);
+    PLANDATA given_up = planets.get<PLANDATA>(1);
+    given_up.ACTIVE = 0;
+    planets.put(1, given_up);
+    PLANDATA built_up = planets.get<PLANDATA>(2);
+    built_up.CITLEVEL = 3;
+    planets.put(2, built_up);
+    planets.close();
+  }
+  DESRARR found(MAX_SECTOR + 1), scanned(MAX_SECTOR + 1);
+  survey_desertion(d.run.game, d.run.cfg, found, &surveyed);
+  survey_desertion(d.run.game, d.run.cfg, scanned);
+  for (std::uint32_t s = 1; s <= MAX_SECTOR; ++s) {
+    ASSERT_EQ(found[s].FLAGS, scanned[s].FLAGS) << "sector " << s;
+    ASSERT_EQ(found[s].FIGHTERS, scanned[s].FIGHTERS) << "sector " << s;
+    ASSERT_EQ(found[s].HIT, scanned[s].HIT) << "sector " << s;
+  }
+  EXPECT_EQ(found[2].FLAGS & GUARDED, 0);
+  EXPECT_EQ(found[5].FLAGS & GUARDED, GUARDED);
+  EXPECT_EQ(found[9].FLAGS & GUARDED, GUARDED);
 }
 
 TEST(Desert, ACorporationsGroupTellsEveryActiveMember) {

@@ -12,6 +12,7 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/log_lines.h"
+#include "targets/select_sector.h"
 
 namespace murvendi::testing {
 namespace {
@@ -179,6 +180,65 @@ TEST(HomeSector, VisitorsOnTheHomePlanetAreSetDownPlayersWithAMessage) {
   EXPECT_EQ(std::uint16_t{m1.TTO}, 6);
   EXPECT_EQ(std::uint16_t{m0.TFROM}, M_MURVENDI);
   EXPECT_EQ(m0.MESSAGE.str(), "~5We evict you from our planet ~2Murvendal~5!");
+}
+
+// After a raid, visitors are looked for among the records its survey found
+// in the home sector and those the night has rewritten since: one who has
+// come since is set down, one who has left is not, as a scan would find.
+TEST(HomeSector, VisitorsComeFromTheSurveyAndFromTheRecordsRewrittenSince) {
+  Game g = home_game();
+  guarded_home_sector(g, 1);
+  g.planet(1) = settled_home("Rock", 1);
+  g.planet(3) = settled_home("Murvendal", 1);
+  auto visit = [](auto& r, std::uint16_t location) {
+    r.LOCATION = location;
+    r.ONPLANET = 3;
+  };
+  for (std::size_t n : {2u, 3u, 6u}) g.user(n).ACTIVE = 1;
+  g.user(2).GAMENAME.set("Ann");
+  g.user(3).GAMENAME.set("Bob");
+  g.user(6).GAMENAME.set("Eve");
+  visit(g.user(2), 1);  // there throughout
+  visit(g.user(3), 4);  // comes after the survey
+  visit(g.user(6), 1);  // leaves after the survey
+  for (std::size_t n : {1u, 3u}) g.ship(n).SHIPACTIVE = 1;
+  visit(g.ship(1), 1);
+  visit(g.ship(3), 2);  // comes after the survey
+
+  // The same night twice: with the survey, and on its own, scanning.
+  std::vector<Game> after;
+  std::vector<std::vector<std::string>> logs;
+  for (bool with_survey : {true, false}) {
+    DirectRun d;
+    d.write(g);
+    const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
+    {
+      RecFile users = open_records<USERDATA>(d.run.game, OpenMode::Update);
+      USERDATA bob = users.get<USERDATA>(3);
+      bob.LOCATION = 1;
+      users.put(3, bob);
+      USERDATA eve = users.get<USERDATA>(6);
+      eve.LOCATION = 4;
+      users.put(6, eve);
+      users.close();
+      RecFile ships = open_records<SHIPDATA>(d.run.game, OpenMode::Update);
+      SHIPDATA three = ships.get<SHIPDATA>(3);
+      three.LOCATION = 1;
+      ships.put(3, three);
+      ships.close();
+    }
+    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                    d.run.options.MURVSEK, with_survey ? &surveyed : nullptr);
+    after.push_back(d.read());
+    logs.push_back(d.log());
+  }
+  EXPECT_TRUE(changed_fields(after[1], after[0]).empty());
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_EQ(std::uint16_t{after[0].user(2).ONPLANET}, 0);
+  EXPECT_EQ(std::uint16_t{after[0].user(3).ONPLANET}, 0);
+  EXPECT_EQ(std::uint16_t{after[0].user(6).ONPLANET}, 3);
+  EXPECT_EQ(std::uint16_t{after[0].ship(1).ONPLANET}, 0);
+  EXPECT_EQ(std::uint16_t{after[0].ship(3).ONPLANET}, 0);
 }
 
 // ---- The move ----
