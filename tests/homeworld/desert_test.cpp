@@ -109,16 +109,8 @@ TEST(Desert, TheSurveysGuardsAndThePlanetsRewrittenSinceShieldAsAScanFinds) {
   DirectRun d;
   d.write(g);
   const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
-  {
-    RecFile planets = open_records<PLANDATA>(d.run.game, OpenMode::Update);
-    PLANDATA given_up = planets.get<PLANDATA>(1);
-    given_up.ACTIVE = 0;
-    planets.put(1, given_up);
-    PLANDATA built_up = planets.get<PLANDATA>(2);
-    built_up.CITLEVEL = 3;
-    planets.put(2, built_up);
-    planets.close();
-  }
+  rewrite_record<PLANDATA>(d.run.game, 1, [](PLANDATA& p) { p.ACTIVE = 0; });
+  rewrite_record<PLANDATA>(d.run.game, 2, [](PLANDATA& p) { p.CITLEVEL = 3; });
   DESRARR found(MAX_SECTOR + 1), scanned(MAX_SECTOR + 1);
   survey_desertion(d.run.game, d.run.cfg, found, &surveyed);
   survey_desertion(d.run.game, d.run.cfg, scanned);

@@ -212,21 +212,9 @@ TEST(HomeSector, VisitorsComeFromTheSurveyAndFromTheRecordsRewrittenSince) {
     DirectRun d;
     d.write(g);
     const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
-    {
-      RecFile users = open_records<USERDATA>(d.run.game, OpenMode::Update);
-      USERDATA bob = users.get<USERDATA>(3);
-      bob.LOCATION = 1;
-      users.put(3, bob);
-      USERDATA eve = users.get<USERDATA>(6);
-      eve.LOCATION = 4;
-      users.put(6, eve);
-      users.close();
-      RecFile ships = open_records<SHIPDATA>(d.run.game, OpenMode::Update);
-      SHIPDATA three = ships.get<SHIPDATA>(3);
-      three.LOCATION = 1;
-      ships.put(3, three);
-      ships.close();
-    }
+    rewrite_record<USERDATA>(d.run.game, 3, [](USERDATA& bob) { bob.LOCATION = 1; });
+    rewrite_record<USERDATA>(d.run.game, 6, [](USERDATA& eve) { eve.LOCATION = 4; });
+    rewrite_record<SHIPDATA>(d.run.game, 3, [](SHIPDATA& ship) { ship.LOCATION = 1; });
     CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
                     d.run.options.MURVSEK, with_survey ? &surveyed : nullptr);
     after.push_back(d.read());

@@ -43,4 +43,15 @@ struct DirectRun {
   std::vector<std::string> log() const { return read_lines(log_file()); }
 };
 
+// Rewrites record n of R's file through the run's game, as a procedure of
+// the night would (the game notes it as written).
+template <class R, class F>
+void rewrite_record(const murvendi::Game& game, std::uint32_t n, F&& change) {
+  RecFile file = open_records<R>(game, OpenMode::Update);
+  R record = file.get<R>(n);
+  change(record);
+  file.put(n, record);
+  file.close();
+}
+
 }  // namespace murvendi::testing
