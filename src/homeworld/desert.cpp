@@ -9,6 +9,7 @@
 #include "log/logs.h"
 #include "log/messages.h"
 #include "log/run_log_texts.h"
+#include "targets/located_records.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -38,16 +39,13 @@ void survey_desertion(const Game& game, const Config& cfg, DESRARR& list, const 
   auto guard = [&](const PLANDATA& PLAND) {
     if (is_guarding_planet(PLAND) && in_list(PLAND.LOCATION)) list[PLAND.LOCATION].FLAGS = GUARDED;
   };
-  if (surveyed != nullptr && surveyed->guarding.size() >= 2 && surveyed->guarding.size() == planf.count()) {
+  if (located_fits(surveyed ? &surveyed->guarding : nullptr, planf)) {
     // The survey's guarding planets, but for those rewritten since, which
     // are read again. A sector is marked however many planets guard it.
     const std::vector<std::uint16_t>& guarding = surveyed->guarding;
-    std::vector<bool> rewritten(guarding.size(), false);
-    const std::vector<std::uint32_t>& written = game.written.planets;
-    for (std::size_t i = surveyed->planets_written; i < written.size(); ++i) {
-      if (written[i] < rewritten.size()) rewritten[written[i]] = true;
-    }
-    for (std::uint32_t n = 1; n < guarding.size(); ++n) {
+    const std::uint32_t total = static_cast<std::uint32_t>(guarding.size());
+    const std::vector<bool> rewritten = rewritten_since(&game.written.planets, surveyed->planets_written, total);
+    for (std::uint32_t n = 1; n < total; ++n) {
       if (rewritten[n]) {
         guard(planf.get<PLANDATA>(n));
       } else if (guarding[n] != 0) {

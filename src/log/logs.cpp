@@ -99,6 +99,11 @@ void flush_run_log(RunLog& log) {
   for (const std::string& l : lines) static_cast<void>(append_run_log_line(log, l));
 }
 
+void drop_quiet_lines(RunLog& log) {
+  log.quiet.clear();
+  log.quiet_bytes = 0;
+}
+
 void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
   std::string line = cut(text);
   constexpr std::size_t kQuietBytes = 64 * 1024;
@@ -108,10 +113,16 @@ void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
     if (log.quiet_bytes >= kQuietBytes) flush_run_log(log);
     return;
   }
-  flush_run_log(log);
   // The run log is the night's diary, not part of its changes: a line that
-  // cannot be written is lost, and the night goes on.
-  static_cast<void>(append_run_log_line(log, line));
+  // cannot be written is lost, and the night goes on. Behind quiet lines
+  // held, it goes in their write.
+  if (log.quiet.empty()) {
+    static_cast<void>(append_run_log_line(log, line));
+  } else {
+    log.quiet_bytes += line.size() + 2;
+    log.quiet.push_back(line);
+    flush_run_log(log);
+  }
   if (echo) console(log.env, line);
 }
 

@@ -73,6 +73,8 @@ void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo);
 // mark, so only the first can cut the file), otherwise line by line. What
 // cannot be written is lost, as a line is.
 void flush_run_log(RunLog& log);
+// Lets the quiet lines held go unwritten.
+void drop_quiet_lines(RunLog& log);
 void WRITE_LOG(Game& game, const std::string& text);
 
 // One console line. A console that cannot be written ends the run as a

@@ -154,8 +154,7 @@ int run_night(Night& n, const std::vector<std::string>& args) {
     // The quiet lines still held are those of messages the stop kept from
     // the game (every earlier one went out with a line shown, the end of
     // the start-up or the commit): the run log does not claim them.
-    n.log.quiet.clear();
-    n.log.quiet_bytes = 0;
+    drop_quiet_lines(n.log);
     note_stop(n, note);
   }
   try {

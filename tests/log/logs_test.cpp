@@ -428,10 +428,10 @@ TEST(HeldRunLog, QuietLinesWaitAndLandAsOneWriteEachWouldHavePutThem) {
                                 " lines" + (lines[1].find('\x1a') != std::string::npos ? " with a mark" : "");
       EXPECT_EQ(read_file(held.path()), start) << label << ": nothing written yet";
       const bool marked = lines[1].find('\x1a') != std::string::npos;
-      WRITE_FLOG(held.log, "shown", ECHO);  // writes the quiet lines first
+      WRITE_FLOG(held.log, "shown", ECHO);  // writes the quiet lines, then itself, in one write
       append_text_line(*Env::Default(), oracle.string(), "shown");
       EXPECT_EQ(read_file(held.path()), read_file(oracle)) << label;
-      EXPECT_EQ(held.env.count(FileOp::Write), marked ? lines.size() + 1 : 2u) << label;
+      EXPECT_EQ(held.env.count(FileOp::Write), marked ? lines.size() + 1 : 1u) << label;
       close_run_log(held.log);
     }
   }

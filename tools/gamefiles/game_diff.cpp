@@ -1,7 +1,5 @@
 #include "gamefiles/game_diff.h"
 
-#include "journal/journal_file.h"
-
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 
 #include "hostdata/record_diff.h"
+#include "journal/journal_file.h"
 #include "command/plain_text.h"
 #include "platform/path.h"
 
