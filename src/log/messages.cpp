@@ -1,5 +1,7 @@
 #include "log/messages.h"
 
+#include <cstddef>
+
 #include "hostdata/game.h"
 #include "hostdata/records.h"
 #include "log/logs.h"
@@ -41,7 +43,7 @@ Recipients corp_recipients(const Game& game, std::uint16_t code) {
   RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
   users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
     if (USERD.ACTIVE != 0 && USERD.CORP == corp) to.players.push_back(static_cast<std::uint16_t>(player));
-  });
+  }, offsetof(USERDATA, ACTIVE));
   users.close();
   return to;
 }

@@ -41,7 +41,7 @@ void visit_in_sector(RecFile& file, const std::vector<std::uint16_t>* located,
                      const std::vector<std::uint32_t>* written, std::size_t written_before, std::uint16_t sector,
                      F&& visit) {
   if (!located_fits(located, file) || sector < 1 || sector > MAX_SECTOR) {
-    file.scan<R>(visit);
+    file.scan<R>(visit, offsetof(R, LOCATION));
     return;
   }
   const std::uint32_t total = static_cast<std::uint32_t>(located->size());

@@ -78,7 +78,7 @@ SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
       if (SHIPD.SHIPACTIVE == 0 || !in_universe(SHIPD.LOCATION)) return;
       sv.count_fighters(SHIPD.LOCATION, SHIPD.FIGHTERS);
       located.ships[n] = SHIPD.LOCATION;
-    });
+    }, offsetof(SHIPDATA, SHIPACTIVE));
     ships.close();
   }
   {
@@ -91,7 +91,7 @@ SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
       located.planets[n] = PLAND.LOCATION;
       sv.count_fighters(PLAND.LOCATION, PLAND.FIGHTERS);
       if (PLAND.CITLEVEL != 0) sv.count_credits(PLAND.LOCATION, PLAND.CREDITS);
-    });
+    }, offsetof(PLANDATA, LOCATION));
     plans.close();
   }
   {
@@ -101,7 +101,7 @@ SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
       if (USERD.ACTIVE == 0 || !in_universe(USERD.LOCATION)) return;
       sv.count_credits(USERD.LOCATION, USERD.CREDITS.get());
       located.users[n] = USERD.LOCATION;
-    });
+    }, offsetof(USERDATA, ACTIVE));
     users.close();
   }
   return sv;

@@ -65,7 +65,7 @@ std::vector<std::string> work(RecFile& f) {
       if (n % 11 == 0 && n > 20) f.put(n - 20, filled(n * 5));
       if (n % 13 == 0) seen.push_back(str(f.get<Rec997>(next(f.count()))));
       seen.push_back(str(r));
-    });
+    }, round == 1 ? 500 : RecFile::kLooksAtNothing);  // the second scan also looks ahead
     seen.push_back(std::to_string(f.count()));
   }
   return seen;
