@@ -212,6 +212,7 @@ std::vector<WholeNight> whole_nights(const Universe& u) {
     if (best_messages >= 150) break;
   }
   if (best >= 0) out.push_back({"desertion night", {}, kBenchClockSeconds + 60LL * best, best_messages});
+  out.push_back({"start and exit", {"--version"}, kBenchClockSeconds, 0});
   u.restore();
   return out;
 }
@@ -224,7 +225,8 @@ std::string whole_report(const Universe& u, const std::vector<WholeNight>& night
       " MiB), in " + std::to_string(o.pairs) +
       " pairs, night and cat in turn, the files put back before each run\n"
       "(and on the disk synced first); the night makes its syncs. x pass: the night's time over\n"
-      "the cat's in the same pair; in-process x floor: the in-process night over its floor above.\n\n";
+      "the cat's in the same pair; in-process x floor: the in-process night over its floor above.\n"
+      "start and exit: the program with nothing to do (--version), with the same environment.\n\n";
   out += pad("night", 19) + pad("place", 7) + pad("msgs", 6) + pad("night ms", 10) + pad("cat ms", 8) +
          pad("x pass min", 11) + pad("median", 8) + pad("max", 6) + "in-process x floor\n";
 

@@ -28,7 +28,9 @@ struct WholeNight {
 // clock; the first forced night that raids a corporation (it warns every
 // member); the first night without a raid whose deserting fighters belong
 // to a corporation (at least 150 messages), else the one with the most
-// desertion messages in a day. A night not found is left out.
+// desertion messages in a day. A night not found is left out. Last, the
+// program's start and exit alone (--version): what every night pays before
+// and after its work, against the same cat.
 std::vector<WholeNight> whole_nights(const Universe& u);
 
 struct WholeOptions {
