@@ -200,4 +200,11 @@ JournalStatus recover_journal(Env& env, const std::string& game_dir, const Journ
   return drop_applied(env, game_dir, options);
 }
 
+bool journal_waits(Env& env, const std::string& name) {
+  if (!env.exists(name)) return false;
+  bool empty = false;
+  static_cast<void>(look_for_empty(env, name, &empty));  // a failed look leaves it waiting
+  return !empty;
+}
+
 }  // namespace murvendi

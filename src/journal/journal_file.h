@@ -122,4 +122,11 @@ JournalStatus commit_journal(Env& env, const std::string& game_dir, const std::v
 JournalStatus recover_journal(Env& env, const std::string& game_dir, const JournalOptions& options,
                               Recovery* outcome, RecoveryDetails* details = nullptr);
 
+// Does a journal wait under `name` (a game directory's MURVENDI.JNL) for the
+// next run: anything at the name but the empty file that every finished
+// night leaves for the next? A look at the name where the system has one,
+// otherwise an open of the file (Windows); a file that cannot be told
+// empty waits.
+bool journal_waits(Env& env, const std::string& name);
+
 }  // namespace murvendi

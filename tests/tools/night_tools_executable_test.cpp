@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "journal/journal_file.h"
 #include "mini_json.h"
 #include "support/game_builder.h"
 #include "support/held_sleep.h"
@@ -187,6 +188,10 @@ TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
   EXPECT_EQ(last.exit_code, 3) << last.err;
   EXPECT_TRUE(has(last.out, "night 4 of the log")) << last.out;
   EXPECT_TRUE(has(last.out, "  finished:   no: it stopped during ")) << last.out;
+  // The stopped night wrote nothing: what waits in the game directory is
+  // the empty journal the nights before it left, which is none.
+  ASSERT_TRUE(fs::exists(fs::path(game) / JOURNAL_NAME));
+  EXPECT_FALSE(has(last.out, "  journal:")) << last.out;
   Ran history = run_in_bin(lone, {"history", logs.string(), "--csv", (dir.path() / "h.csv").string(), "--svg",
                                   (dir.path() / "h.svg").string()});
   EXPECT_EQ(history.exit_code, 0) << history.err;
@@ -197,6 +202,7 @@ TEST(NightToolsExecutable, LastNightAndHistoryOnTheRunLogOfSeveralNights) {
   EXPECT_EQ(xml::root_of(read_file(dir.path() / "h.svg")), "svg");
   Ran json_doc = run_in_bin(lone, {"last-night", "--json"});
   EXPECT_EQ(json::parse(json_doc.out)["finished"].b, false) << json_doc.out;
+  EXPECT_EQ(json::parse(json_doc.out)["journal_waiting"].kind, json::Value::Null) << json_doc.out;
 
   // A damaged log: read as far as it goes, with a warning first.
   std::string text = read_file(logs / "MURVENDI.LOG");

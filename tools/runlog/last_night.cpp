@@ -332,11 +332,7 @@ MorningFindings morning_findings(const LoggedNight& night, const MorningCheck& c
   f.too_old = check.max_age_hours != 0 && f.age_minutes &&
               *f.age_minutes > static_cast<long long>(check.max_age_hours) * 60;
   std::string dir = !night.game_dir.empty() ? night.game_dir : check.game_dir.value_or("");
-  // An empty journal is the one every finished night leaves for the next.
-  const std::string journal_file = ADD_BACKSLASH(dir) + JOURNAL_NAME;
-  NameLook journal;
-  if (!dir.empty() && Env::Default()->exists(journal_file) &&
-      !(Env::Default()->identify(journal_file, &journal) == 0 && journal.size == 0)) {
+  if (!dir.empty() && journal_waits(*Env::Default(), ADD_BACKSLASH(dir) + JOURNAL_NAME)) {
     f.journal = operator_path(dir, JOURNAL_NAME);
     bool committed = false;
     for (JournalEvent event : night.journal) committed |= event == JournalEvent::CompletedNext;
