@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "journal/journal_reader.h"
 #include "journal/journal_steps.h"
@@ -11,6 +12,9 @@
 namespace murvendi {
 
 namespace {
+
+// The most bytes held for one write: a bound on the memory a long run takes.
+constexpr std::size_t kApplyRunMax = 1 << 20;
 
 // One file's extents, as the reader gives them, then its length, then its
 // sync. The writes leave the file as long as the larger of its length
@@ -27,14 +31,29 @@ JournalStatus apply_file(Env& env, const std::string& file, const JournalEntry& 
   if (!length_known) {
     if (int se = g->size(&length)) status = journal_failed(se, "cannot get the size of " + journal_shown(file), true);
   }
+  // Extents that continue one another (a run of pages, the messages
+  // appended) go out as one write: on ext4 a file grown page by page costs
+  // a write and a transaction each, and its sync more than one grown at once.
+  std::vector<unsigned char> run;
+  std::uint64_t run_at = 0;
+  auto write_run = [&] {
+    if (run.empty() || status.error != 0) return;
+    if (int we = g->write_at(run_at, run.data(), run.size())) {
+      status = journal_failed(we, "cannot write " + journal_shown(file), true);
+    }
+    run.clear();
+  };
   for (std::uint32_t k = 0; status.error == 0 && k < fe.extents; ++k) {
     *read_error = r.extent(fe, x, io);
     if (*read_error != 0) break;
-    if (int we = g->write_at(x.offset, x.new_bytes, x.size)) {
-      status = journal_failed(we, "cannot write " + journal_shown(file), true);
+    if (run_at + run.size() != x.offset || run.size() >= kApplyRunMax) {
+      write_run();
+      run_at = x.offset;
     }
+    run.insert(run.end(), x.new_bytes, x.new_bytes + x.size);
     length = std::max<std::uint64_t>(length, x.offset + x.size);
   }
+  write_run();  // what was read goes out even when a later extent could not be
   const bool written = *read_error == 0 && status.error == 0;
   if (written && length != fe.size_after) {
     if (int te = g->truncate(fe.size_after)) status = journal_failed(te, "cannot set the length of " + journal_shown(file), true);

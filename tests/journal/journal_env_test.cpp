@@ -163,6 +163,39 @@ TEST(JournalEnv, CommitGivesExactlyWhatWritingStraightThroughGives) {
   }
 }
 
+// What the night changed in one stretch reaches the file in one write, a
+// long stretch in writes of about a mebibyte, apart stretches apart.
+TEST(JournalEnv, EachStretchOfChangedBytesGoesIntoItsFileInFewWrites) {
+  Dir d;
+  FaultEnv faults(Env::Default());
+  faults.keep_journal = true;
+  JournalEnv env(&faults);
+  env.begin(d.name);
+  auto a = open_file(env, d.name + "A.DAT");
+  const std::string grown(2621440, 'g');  // 2.5 MiB past the end
+  put(*a, 5, "rewritten");
+  put(*a, 10000, grown);
+  a->close();
+  ASSERT_EQ(env.commit().error, 0);
+  std::string want(10000, 'a');
+  want.replace(5, 9, "rewritten");
+  EXPECT_EQ(read_file(d.game / "A.DAT"), want + grown);
+
+  std::vector<std::pair<std::uint64_t, std::size_t>> writes;  // offset, length
+  for (const OpRecord& r : faults.journal()) {
+    if (r.op == FileOp::Write && r.name.find("A.DAT") != std::string::npos) writes.push_back({r.offset, r.data.size()});
+  }
+  ASSERT_EQ(writes.size(), 4u) << "the rewrite, then the growth in three";
+  EXPECT_EQ(writes[0], std::make_pair(std::uint64_t{5}, std::size_t{9}));
+  std::uint64_t next = 10000;
+  for (std::size_t i = 1; i < writes.size(); ++i) {
+    EXPECT_EQ(writes[i].first, next) << "write " << i;
+    EXPECT_LE(writes[i].second, (std::size_t{1} << 20) + JOURNAL_EXTENT_MAX) << "write " << i;
+    next += writes[i].second;
+  }
+  EXPECT_EQ(next, 10000 + grown.size());
+}
+
 // Syncs: the journal and, where the commit created it, its name, then each
 // changed file, then the journal emptied: the changed files and two, and
 // one more on a night that finds no journal an earlier night left. With
@@ -527,11 +560,12 @@ TEST(JournalEnv, AFailedApplyIsUndoneAtOnceAndOnlyASecondFaultLeavesTheJournal) 
     auto log = open_file(env, d.name + "LOG.TXT");
     put(*log, 0, "LINE");
     log->close();
-    // Writes: 1 the journal (one buffer), 2-4 A.DAT (a page, and the growth
-    // over two more), none for B.DAT (only cut), 5 LOG.TXT: fail that, when
-    // A.DAT and B.DAT are written and synced. Syncs: the journal, the
-    // directory, A.DAT, B.DAT, then A.DAT's again once it is put back.
-    faults.fail(FileOp::Write, 5, E_WRITE_FAILED);
+    // Writes: 1 the journal (one buffer), 2-3 A.DAT (a page, and the growth
+    // over two more in one write), none for B.DAT (only cut), 4 LOG.TXT:
+    // fail that, when A.DAT and B.DAT are written and synced. Syncs: the
+    // journal, the directory, A.DAT, B.DAT, then A.DAT's again once it is
+    // put back.
+    faults.fail(FileOp::Write, 4, E_WRITE_FAILED);
     if (undo_fails) faults.also_fail(FileOp::Sync, 5, E_WRITE_FAILED);
     JournalStatus s = env.commit();
     EXPECT_EQ(s.error, E_WRITE_FAILED);
