@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "base/stop.h"
 #include "hostdata/held_file.h"
@@ -104,12 +105,21 @@ void drop_quiet_lines(RunLog& log) {
   log.quiet_bytes = 0;
 }
 
+namespace {
+
+// A line kept for the run log's next write, with the CR LF it will take.
+void hold_line(RunLog& log, std::string line) {
+  log.quiet_bytes += line.size() + 2;
+  log.quiet.push_back(std::move(line));
+}
+
+}  // namespace
+
 void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
   std::string line = cut(text);
   constexpr std::size_t kQuietBytes = 64 * 1024;
   if (!echo && log.hold_quiet_lines) {
-    log.quiet_bytes += line.size() + 2;
-    log.quiet.push_back(std::move(line));
+    hold_line(log, std::move(line));
     if (log.quiet_bytes >= kQuietBytes) flush_run_log(log);
     return;
   }
@@ -119,8 +129,7 @@ void WRITE_FLOG(RunLog& log, const std::string& text, Echo echo) {
   if (log.quiet.empty()) {
     static_cast<void>(append_run_log_line(log, line));
   } else {
-    log.quiet_bytes += line.size() + 2;
-    log.quiet.push_back(line);
+    hold_line(log, line);
     flush_run_log(log);
   }
   if (echo) console(log.env, line);

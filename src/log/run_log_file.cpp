@@ -26,9 +26,9 @@ void look_again(RunLog& log) {
   }
 }
 
-int open_run_log(RunLog& log) {
-  std::unique_ptr<File> file;
-  if (int err = log.env.open(log.LOGPATH, OpenMode::Update, &file)) return err;
+// Holds `file` as the log under LOGPATH, whose length it has now; one
+// whose length cannot be told is closed again.
+int hold_run_log(RunLog& log, std::unique_ptr<File> file) {
   std::uint64_t size = 0;
   if (int err = file->size(&size)) {
     file->close();
@@ -39,6 +39,12 @@ int open_run_log(RunLog& log) {
   log.held_size = size;
   log.tail.clear();
   return 0;
+}
+
+int open_run_log(RunLog& log) {
+  std::unique_ptr<File> file;
+  if (int err = log.env.open(log.LOGPATH, OpenMode::Update, &file)) return err;
+  return hold_run_log(log, std::move(file));
 }
 
 }  // namespace
@@ -59,16 +65,8 @@ int append_run_log_line(RunLog& log, const std::string& text) {
 
 void adopt_run_log(RunLog& log, std::unique_ptr<File> file) {
   close_run_log(log);
-  std::uint64_t size = 0;
-  FileId id;
-  if (file->size(&size) != 0 || file->id(&id) != 0) {
-    file->close();
-    return;
-  }
-  log.file = std::move(file);
-  log.held_name = log.LOGPATH;
-  log.held_id = id;
-  log.held_size = size;
+  if (hold_run_log(log, std::move(file)) != 0) return;
+  if (log.file->id(&log.held_id) != 0) close_run_log(log);
 }
 
 void close_run_log(RunLog& log) {
