@@ -16,14 +16,13 @@ namespace {
 // The most bytes held for one write: a bound on the memory a long run takes.
 constexpr std::size_t kApplyRunMax = 1 << 20;
 
-// One file's extents, as the reader gives them, then its length, then its
-// sync. The writes leave the file as long as the larger of its length
-// before them and the end of its farthest extent; where that is not the
-// night's length after, the length is set.
+// One file's extents, as the reader gives them, then its length. The
+// writes leave the file as long as the larger of its length before them
+// and the end of its farthest extent; where that is not the night's length
+// after, the length is set. The file stays open in g for its sync.
 JournalStatus apply_file(Env& env, const std::string& file, const JournalEntry& fe, JournalReader& r,
-                         JournalExtentRead& x, bool length_known, const JournalOptions& o, std::size_t* touched,
+                         JournalExtentRead& x, bool length_known, std::unique_ptr<File>& g, std::size_t* touched,
                          int* read_error, bool* io) {
-  std::unique_ptr<File> g;
   if (int oe = env.open(file, OpenMode::Update, &g)) return journal_failed(oe, "cannot open " + journal_shown(file) + " for update", true);
   ++*touched;
   JournalStatus status;
@@ -58,12 +57,30 @@ JournalStatus apply_file(Env& env, const std::string& file, const JournalEntry& 
   if (written && length != fe.size_after) {
     if (int te = g->truncate(fe.size_after)) status = journal_failed(te, "cannot set the length of " + journal_shown(file), true);
   }
-  if (written && status.error == 0) {
-    if (int ye = sync_game_file(*g, o)) status = journal_failed(ye, "cannot sync " + journal_shown(file), true);
-  }
-  int ce = g->close();
-  if (written && status.error == 0 && ce != 0) status = journal_failed(ce, "cannot close " + journal_shown(file), true);
   return status;
+}
+
+// The files' syncs, in the journal's order, once every file is written:
+// each file's writes are then on their way before the first sync waits.
+JournalStatus sync_files(const std::string& dir, const std::vector<JournalEntry>& files,
+                         std::vector<std::unique_ptr<File>>& open, const JournalOptions& o) {
+  JournalStatus status;
+  for (std::size_t i = 0; status.error == 0 && i < open.size(); ++i) {
+    if (int ye = sync_game_file(*open[i], o)) status = journal_failed(ye, "cannot sync " + journal_shown(dir + files[i].name), true);
+  }
+  return status;
+}
+
+// Closes every file opened; a failure to close counts only where all went
+// well before it (read_error: the journal's own).
+void close_files(const std::string& dir, const std::vector<JournalEntry>& files,
+                 std::vector<std::unique_ptr<File>>& open, int read_error, JournalStatus& status) {
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (!open[i]) continue;
+    int ce = open[i]->close();
+    if (read_error == 0 && status.error == 0 && ce != 0) status = journal_failed(ce, "cannot close " + journal_shown(dir + files[i].name), true);
+  }
+  open.clear();
 }
 
 }  // namespace
@@ -82,9 +99,13 @@ JournalStatus apply_journal(Env& env, const std::string& dir, const JournalOptio
   int e = r.head(o, files, &io);
   auto x = std::make_unique<JournalExtentRead>();
   JournalStatus status;
+  std::vector<std::unique_ptr<File>> open;
   for (std::size_t i = 0; e == 0 && status.error == 0 && i < files.size(); ++i) {
-    status = apply_file(env, dir + files[i].name, files[i], r, *x, length_known, o, touched, &e, &io);
+    open.emplace_back();
+    status = apply_file(env, dir + files[i].name, files[i], r, *x, length_known, open.back(), touched, &e, &io);
   }
+  if (e == 0 && status.error == 0) status = sync_files(dir, files, open, o);
+  close_files(dir, files, open, e, status);
   int closed = j->close();
   if (status.error != 0) return status;
   if (e != 0) return journal_failed(io ? e : E_READ_PAST_END, "cannot read " + journal_shown(name), true);

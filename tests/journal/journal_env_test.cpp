@@ -562,11 +562,11 @@ TEST(JournalEnv, AFailedApplyIsUndoneAtOnceAndOnlyASecondFaultLeavesTheJournal) 
     log->close();
     // Writes: 1 the journal (one buffer), 2-3 A.DAT (a page, and the growth
     // over two more in one write), none for B.DAT (only cut), 4 LOG.TXT:
-    // fail that, when A.DAT and B.DAT are written and synced. Syncs: the
-    // journal, the directory, A.DAT, B.DAT, then A.DAT's again once it is
-    // put back.
+    // fail that, when A.DAT and B.DAT are written (the files' syncs wait
+    // for all of them). Syncs: the journal, the directory, then A.DAT's
+    // once it is put back.
     faults.fail(FileOp::Write, 4, E_WRITE_FAILED);
-    if (undo_fails) faults.also_fail(FileOp::Sync, 5, E_WRITE_FAILED);
+    if (undo_fails) faults.also_fail(FileOp::Sync, 3, E_WRITE_FAILED);
     JournalStatus s = env.commit();
     EXPECT_EQ(s.error, E_WRITE_FAILED);
     EXPECT_NE(s.what.find("LOG.TXT"), std::string::npos) << s.what;
