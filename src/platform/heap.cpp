@@ -60,8 +60,10 @@ void give_heap_a_huge_page() {
   if (!in_heap) return;
 
   // A filler up to the first boundary kLead on, so that what the night
-  // allocates next begins on it. The filler is never touched or freed: it
-  // holds address space, not memory.
+  // allocates next begins on it (a chunk's size is the request and one
+  // word). The filler is never touched or freed: it holds address space,
+  // not memory. The headers written so far lie below the boundary, so no
+  // page of the huge one has been touched before the advice.
   const std::uintptr_t boundary = (top + 2 * kWord + kLead + kHugePage - 1) & ~(kHugePage - 1);
   void* filler = std::malloc(boundary - 2 * kWord - top - kWord);
   if (filler != probe) {
