@@ -8,18 +8,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sys/mman.h>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <sys/mman.h>
+
+#include "support/game_builder.h"
 
 namespace {
 
-std::string text_of(const char* name) {
-  std::ifstream in(name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+using murvendi::testing::read_file;
+
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+// What the kernel says of its transparent huge pages; "" where it has none.
+std::string huge_page_setting(const char* name) {
+  try {
+    return read_file(std::filesystem::path("/sys/kernel/mm/transparent_hugepage") / name);
+  } catch (const std::runtime_error&) {
+    return "";
+  }
 }
 
 // The KiB of huge pages in the mapping that holds p, as /proc/self/smaps
@@ -45,7 +54,6 @@ long huge_kib_at(const void* p) {
 // Can this process have a huge page at all just now? A region of its own,
 // aligned and advised, touched: the kernel may have none free to give.
 bool huge_page_to_be_had() {
-  constexpr std::size_t kHuge = 2u << 20;
   void* region = ::mmap(nullptr, 2 * kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (region == MAP_FAILED) return false;
   auto* aligned = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(region) + kHuge - 1) & ~(kHuge - 1));
@@ -63,8 +71,8 @@ TEST(HeapDeathTest, WhatTheNightAllocatesLiesOnOneHugePage) {
 #ifdef MURVENDI_UNDER_USER_MODE_EMULATOR
   GTEST_SKIP() << "qemu-user takes the advice for huge pages and does not pass it on";
 #endif
-  if (std::strtoul(text_of("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size").c_str(), nullptr, 10) != 2u << 20 ||
-      text_of("/sys/kernel/mm/transparent_hugepage/enabled").find("[never]") != std::string::npos) {
+  if (std::strtoull(huge_page_setting("hpage_pmd_size").c_str(), nullptr, 10) != kHuge ||
+      huge_page_setting("enabled").find("[never]") != std::string::npos) {
     GTEST_SKIP() << "this system offers no huge pages of 2 MiB";
   }
   const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -75,7 +83,7 @@ TEST(HeapDeathTest, WhatTheNightAllocatesLiesOnOneHugePage) {
         constexpr std::size_t kBytes = 512 * 1024;
         auto* p = static_cast<unsigned char*>(std::malloc(kBytes));
         std::memset(p, 1, kBytes);
-        const bool aligned = reinterpret_cast<std::uintptr_t>(p) % (2u << 20) == 0;
+        const bool aligned = reinterpret_cast<std::uintptr_t>(p) % kHuge == 0;
         const long kib = huge_kib_at(p);
         std::fprintf(stderr, "aligned %d, AnonHugePages %ld kB\n", aligned ? 1 : 0, kib);
         if (aligned && kib == 2048) std::_Exit(0);
