@@ -75,12 +75,12 @@ for case in raid move; do
   # Each state-changing call of a clean night, counted.
   board "$work/count"
   (cd "$work/count" && strace -f -qq -o "$work/trace.txt" -E LD_PRELOAD="$work/clock.so" \
-    -e trace=pwrite64,write,ftruncate,fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2 \
+    -e trace=pwrite64,write,ftruncate,sync_file_range,fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2 \
     ./murvendi "${args[@]}" >/dev/null 2>&1)
   declare -A points=([kill]=0 [fail]=0) before=([kill]=0 [fail]=0) after=([kill]=0 [fail]=0)
   bad=0 failed_exit=0
   line=""
-  for call in pwrite64 write ftruncate fsync fdatasync unlink unlinkat rename renameat renameat2; do
+  for call in pwrite64 write ftruncate sync_file_range fsync fdatasync unlink unlinkat rename renameat renameat2; do
     n=$(grep -c "^[0-9]* *$call(" "$work/trace.txt" || true)
     [ "$n" -gt 0 ] || continue
     line+=" $call x$n"
@@ -116,7 +116,9 @@ for case in raid move; do
         # unchecked, so that a full log disk does not stop the night, and the
         # trace cannot tell them from the game's. A failed sync, truncation,
         # removal or rename that the night ignores would leave a game that
-        # only looks complete until the next crash.
+        # only looks complete until the next crash. (A failed sync_file_range
+        # may: it only sets writes on their way, and the sync after it waits
+        # for them and reports.)
         case $call in
           ftruncate | fsync | fdatasync | unlink | unlinkat | rename | renameat | renameat2)
             if [ "$rc" -eq 0 ]; then

@@ -19,10 +19,11 @@ constexpr std::size_t kApplyRunMax = 1 << 20;
 // One file's extents, as the reader gives them, then its length. The
 // writes leave the file as long as the larger of its length before them
 // and the end of its farthest extent; where that is not the night's length
-// after, the length is set. The file stays open in g for its sync.
+// after, the length is set. The file stays open in g for its sync, its
+// writes already on their way.
 JournalStatus apply_file(Env& env, const std::string& file, const JournalEntry& fe, JournalReader& r,
-                         JournalExtentRead& x, bool length_known, std::unique_ptr<File>& g, std::size_t* touched,
-                         int* read_error, bool* io) {
+                         JournalExtentRead& x, bool length_known, const JournalOptions& o, std::unique_ptr<File>& g,
+                         std::size_t* touched, int* read_error, bool* io) {
   if (int oe = env.open(file, OpenMode::Update, &g)) return journal_failed(oe, "cannot open " + journal_shown(file) + " for update", true);
   ++*touched;
   JournalStatus status;
@@ -57,6 +58,7 @@ JournalStatus apply_file(Env& env, const std::string& file, const JournalEntry& 
   if (written && length != fe.size_after) {
     if (int te = g->truncate(fe.size_after)) status = journal_failed(te, "cannot set the length of " + journal_shown(file), true);
   }
+  if (written && status.error == 0) start_syncing(*g, o);
   return status;
 }
 
@@ -102,7 +104,7 @@ JournalStatus apply_journal(Env& env, const std::string& dir, const JournalOptio
   std::vector<std::unique_ptr<File>> open;
   for (std::size_t i = 0; e == 0 && status.error == 0 && i < files.size(); ++i) {
     open.emplace_back();
-    status = apply_file(env, dir + files[i].name, files[i], r, *x, length_known, open.back(), touched, &e, &io);
+    status = apply_file(env, dir + files[i].name, files[i], r, *x, length_known, o, open.back(), touched, &e, &io);
   }
   if (e == 0 && status.error == 0) status = sync_files(dir, files, open, o);
   close_files(dir, files, open, e, status);

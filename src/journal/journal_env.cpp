@@ -335,11 +335,15 @@ int JournalEnv::open(const std::string& name, OpenMode mode, std::unique_ptr<Fil
 
 JournalStatus JournalEnv::commit() {
   // Every view of the night goes before a file changes (on Windows a
-  // mapped file can be neither cut nor extended); later reads read.
-  for (const auto& [name, ov] : files_) {
-    ov->mapped = true;
-    ov->view.reset();
-  }
+  // mapped file can be neither cut nor extended); later reads read. The
+  // views go while the journal's bytes are on their way to the disk: the
+  // journal holds copies of the night's pages, not views.
+  auto drop_views = [this] {
+    for (const auto& [name, ov] : files_) {
+      ov->mapped = true;
+      ov->view.reset();
+    }
+  };
   std::vector<JournalFileChange> changes;
   for (const auto& [name, ov] : files_) {
     if (!ov->changed()) continue;
@@ -357,7 +361,12 @@ JournalStatus JournalEnv::commit() {
     changes.push_back(std::move(c));
   }
   JournalStatus s;
-  if (!changes.empty()) s = commit_journal(*target(), game_dir_, changes, options());
+  if (!changes.empty()) {
+    JournalOptions o = options();
+    o.while_journal_syncs = drop_views;
+    s = commit_journal(*target(), game_dir_, changes, o);
+  }
+  drop_views();  // where nothing changed, or the journal was never whole
   // After a failure the changes are still the night's, unwritten (or, once
   // committed, the journal's), until end() drops them.
   if (s.error == 0) files_.clear();

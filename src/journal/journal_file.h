@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ struct JournalOptions {
   const std::vector<JournalFileRule>* files = nullptr;
   // Written into the journal: which night it is, for a later run's words.
   std::string night;
+  // Work that can go on while the commit's journal, written whole, goes to
+  // the device: called once, before its sync, when nothing of the game is
+  // written yet. None where not set.
+  std::function<void()> while_journal_syncs;
 };
 
 // The end of a journal operation. A failure names the operation and the

@@ -25,6 +25,9 @@ int sync_journal_name(Env& env, const std::string& dir, const JournalOptions& o)
 int sync_game_file(File& file, const JournalOptions& o);
 int sync_journal_emptied(File& journal, const JournalOptions& o);
 int sync_journal_removal(Env& env, const std::string& dir, const JournalOptions& o);
+// Sets a file's writes on their way ahead of its sync (File::start_sync),
+// where syncs are made.
+void start_syncing(File& file, const JournalOptions& o);
 
 // What each changed file held before the night where the night changes it:
 // the old bytes of each extent, and the bytes that a cut takes off its end.

@@ -65,4 +65,10 @@ int sync_journal_removal(Env& env, const std::string& dir, const JournalOptions&
 // needs no sync of the directory for it.
 int sync_journal_emptied(File& journal, const JournalOptions& o) { return sync_wanted(o) ? journal.sync() : 0; }
 
+// No sync of its own: the writes go out while the commit writes the next
+// file (or drops the night's views), and the sync finds them under way.
+void start_syncing(File& file, const JournalOptions& o) {
+  if (o.durable) file.start_sync();
+}
+
 }  // namespace murvendi

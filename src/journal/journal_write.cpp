@@ -192,6 +192,8 @@ JournalStatus write_journal(Env& env, const std::string& dir, const std::vector<
   }
   if (int e = add_commit_record(w)) return journal_failed(e, "cannot write " + journal_shown(name));
   *whole = true;
+  start_syncing(f, o);
+  if (o.while_journal_syncs) o.while_journal_syncs();
   if (int e = sync_journal(f, o)) return journal_failed(e, "cannot sync " + journal_shown(name));
   return {};
 }

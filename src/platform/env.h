@@ -121,6 +121,11 @@ class File {
   virtual int reserve(std::uint64_t size) = 0;
   // Makes what was written so far durable on the device; 101 on failure.
   virtual int sync() = 0;
+  // Sets what was written so far on its way to the device and returns at
+  // once, so that the sync() that follows finds the work begun. A hint: it
+  // makes nothing durable and reports nothing (the sync does both), and
+  // does nothing where the system has no such call.
+  virtual void start_sync() {}
   // After close() every other call returns 103.
   virtual int close() = 0;
 
@@ -248,6 +253,7 @@ class FileWrapper : public File {
   int truncate(std::uint64_t size) override { return target_->truncate(size); }
   int reserve(std::uint64_t size) override { return target_->reserve(size); }
   int sync() override { return target_->sync(); }
+  void start_sync() override { target_->start_sync(); }
   int close() override { return target_->close(); }
   int map(std::unique_ptr<FileView>* out) override { return target_->map(out); }
   int lend(std::uint64_t offset, std::size_t n, std::size_t whole, unsigned char* scratch, const unsigned char** out,

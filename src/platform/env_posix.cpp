@@ -362,6 +362,13 @@ class PosixFile final : public File {
     return sync_fd(fd_) == 0 ? 0 : E_WRITE_FAILED;
   }
 
+  void start_sync() override {
+#if defined(__linux__)
+    // A failure here is the sync's to report, which waits for these writes.
+    if (fd_ >= 0) static_cast<void>(::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
+#endif
+  }
+
   int close() override {
     if (fd_ < 0) return E_NOT_OPEN;
     int r = close_fd(fd_);

@@ -231,6 +231,138 @@ TEST(JournalEnv, TheCommitSyncsTheJournalEachChangedFileAndTheEmptiedJournal) {
   }
 }
 
+// What the commit does to each file, in order, and how many views of the
+// game's files were alive at each step.
+struct CommitStep {
+  std::string what;  // write, start (File::start_sync) or sync
+  std::string file;  // the name's last part
+  int views;
+};
+
+class StepsEnv : public EnvWrapper {
+ public:
+  explicit StepsEnv(Env* target) : EnvWrapper(target) {}
+  std::vector<CommitStep> steps;
+  int views = 0;
+
+  int open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) override;
+  void note(const char* what, const std::string& file) { steps.push_back({what, file, views}); }
+};
+
+class CountedView final : public FileView {
+ public:
+  CountedView(std::unique_ptr<FileView> inner, int& live) : inner_(std::move(inner)), live_(live) {
+    data = inner_->data;
+    size = inner_->size;
+    ++live_;
+  }
+  ~CountedView() override { --live_; }
+
+ private:
+  std::unique_ptr<FileView> inner_;
+  int& live_;
+};
+
+class StepsFile final : public FileWrapper {
+ public:
+  StepsFile(std::unique_ptr<File> inner, StepsEnv& env, std::string file)
+      : FileWrapper(std::move(inner)), env_(env), file_(std::move(file)) {}
+  int write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
+    env_.note("write", file_);
+    return FileWrapper::write_at(offset, buf, n);
+  }
+  void start_sync() override {
+    env_.note("start", file_);
+    FileWrapper::start_sync();
+  }
+  int sync() override {
+    env_.note("sync", file_);
+    return FileWrapper::sync();
+  }
+  int map(std::unique_ptr<FileView>* out) override {
+    std::unique_ptr<FileView> inner;
+    int r = FileWrapper::map(&inner);
+    if (r == 0) *out = std::make_unique<CountedView>(std::move(inner), env_.views);
+    return r;
+  }
+
+ private:
+  StepsEnv& env_;
+  std::string file_;
+};
+
+int StepsEnv::open(const std::string& name, OpenMode mode, std::unique_ptr<File>* out) {
+  int r = EnvWrapper::open(name, mode, out);
+  if (r == 0) *out = std::make_unique<StepsFile>(std::move(*out), *this, name.substr(name.find_last_of('\\') + 1));
+  return r;
+}
+
+// Each file's writes are set on their way before the syncs wait for them:
+// the journal's once it is whole, a game file's once the commit has written
+// it. The night's views go while the journal's bytes travel, and none is
+// left when the first byte of the game is written. Where syncs are not
+// made, nothing is started either.
+TEST(JournalEnv, TheCommitStartsEachFilesWritesBeforeItsSyncAndDropsTheViewsMeanwhile) {
+  for (bool durable : {true, false}) {
+    Dir d;
+    StepsEnv steps(Env::Default());
+    JournalEnv env(&steps);
+    env.durable = durable;
+    env.begin(d.name);
+    {
+      auto a = open_file(env, d.name + "A.DAT");
+      unsigned char scratch[16];
+      const unsigned char* lent = nullptr;
+      std::size_t got = 0;
+      ASSERT_EQ(a->lend(0, 16, 16, scratch, &lent, &got), 0);
+      ASSERT_EQ(got, 16u);
+      put(*a, 20000, "grown");
+      a->close();
+    }
+    put(*open_file(env, d.name + "B.DAT"), 3, "b");
+    ASSERT_EQ(steps.views, 1) << "the night lends A.DAT from a view";
+    ASSERT_EQ(env.commit().error, 0);
+    EXPECT_EQ(steps.views, 0);
+    EXPECT_EQ(read_file(d.game / "A.DAT"), std::string(10000, 'a') + std::string(10000, '\0') + "grown");
+    EXPECT_EQ(read_file(d.game / "B.DAT"), "012b456789");
+
+    auto first = [&](const char* what, const std::string& file) {
+      for (std::size_t i = 0; i < steps.steps.size(); ++i) {
+        if (steps.steps[i].what == what && steps.steps[i].file == file) return static_cast<long>(i);
+      }
+      return -1L;
+    };
+    auto last = [&](const char* what, const std::string& file) {
+      for (std::size_t i = steps.steps.size(); i-- > 0;) {
+        if (steps.steps[i].what == what && steps.steps[i].file == file) return static_cast<long>(i);
+      }
+      return -1L;
+    };
+    auto views_at = [&](long i) { return i < 0 ? -1 : steps.steps[static_cast<std::size_t>(i)].views; };
+    if (!durable) {
+      EXPECT_EQ(first("start", JOURNAL_NAME), -1);
+      EXPECT_EQ(first("start", "A.DAT"), -1);
+      EXPECT_EQ(first("sync", "A.DAT"), -1);
+      continue;
+    }
+    const long journal_started = first("start", JOURNAL_NAME);
+    const long journal_synced = first("sync", JOURNAL_NAME);
+    ASSERT_GE(journal_started, 0);
+    EXPECT_GT(journal_started, first("write", JOURNAL_NAME));
+    EXPECT_LT(journal_started, journal_synced);
+    EXPECT_EQ(views_at(journal_started), 1) << "the views are still there when the journal is written";
+    EXPECT_EQ(views_at(journal_synced), 0) << "and gone by its sync";
+    for (const std::string file : {"A.DAT", "B.DAT"}) {
+      const long started = first("start", file);
+      EXPECT_GT(started, journal_synced) << file;
+      EXPECT_GT(started, last("write", file)) << file;
+      EXPECT_LT(started, first("sync", file)) << file;
+      EXPECT_EQ(views_at(first("write", file)), 0) << file;
+    }
+    EXPECT_LT(first("start", "B.DAT"), first("sync", "A.DAT")) << "every file written before the first sync";
+  }
+}
+
 // Whatever holds the journal's name when the commit comes (a start-up
 // would have dealt with it) is never written through nor reused: the
 // commit stops with 5, before anything of the game is written, and leaves

@@ -86,6 +86,10 @@ class FaultFile final : public FileWrapper {
     env_.note({FileOp::Sync, env_.count(FileOp::Sync), name_, OpenMode::Update, 0, {}, r});
     return r;
   }
+  // A hint that changes nothing of the file: no operation to count or fail.
+  void start_sync() override {
+    if (env_.real_sync && !env_.crashed()) FileWrapper::start_sync();
+  }
   int map(std::unique_ptr<FileView>* out) override {
     out->reset();
     if (!env_.views) return E_NOT_SUPPORTED;
