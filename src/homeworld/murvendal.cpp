@@ -8,6 +8,7 @@
 #include "log/logs.h"
 #include "log/messages.h"
 #include "log/run_log_texts.h"
+#include "targets/located_records.h"
 #include "targets/thief.h"
 #include "text/clock.h"
 #include "text/format.h"
@@ -102,23 +103,39 @@ void CHECK_MURVENDAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, const
 
   // The search stops on the home planet in the home sector; on the way it
   // notes the last planet of that name elsewhere and the first free record.
+  // After a raid the survey has placed every planet: the first of that name
+  // among those of the home sector is the one the search stops on, and only
+  // where there is none does the search run, for the other two.
   RecFile planf = open_records<PLANDATA>(game, OpenMode::Update);
   PLANDATA PLAND{};
   std::uint32_t found = 0, named = 0, free_record = 0;
+  auto is_home = [&](const PLANDATA& seen) {
+    return seen.ACTIVE != 0 && seen.PLANNAME.equals(name) && seen.LOCATION == home_sector;
+  };
+  const std::vector<std::uint16_t>* placed = surveyed ? &surveyed->planets : nullptr;
+  if (located_fits(placed, planf) && home_sector <= MAX_SECTOR) {
+    visit_in_sector<PLANDATA>(planf, placed, &game.written.planets, surveyed->planets_written, home_sector,
+                              [&](std::uint32_t planet, const PLANDATA& seen) {
+      if (found == 0 && is_home(seen)) {
+        PLAND = seen;
+        found = planet;
+      }
+    });
+  }
   std::uint32_t total = planf.count();
   std::uint32_t record = 1;
-  do {
+  while (found == 0) {
     const PLANDATA& seen = planf.view<PLANDATA>(record);
     bool is_named = seen.ACTIVE != 0 && seen.PLANNAME.equals(name);
     if (is_named) named = record;
     if (seen.ACTIVE == 0 && free_record == 0) free_record = record;
-    if (is_named && seen.LOCATION == home_sector) {
+    if (is_home(seen)) {
       PLAND = seen;
       found = record;
       break;
     }
-    ++record;
-  } while (record < total);
+    if (++record >= total) break;
+  }
 
   std::uint32_t home_planet = 0;
   if (found != 0) {

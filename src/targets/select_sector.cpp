@@ -87,8 +87,9 @@ SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
     located.guarding.assign(plans.count(), 0);
     plans.scan<PLANDATA>([&](std::uint32_t n, const PLANDATA& PLAND) {
       if (is_guarding_planet(PLAND) && in_universe(PLAND.LOCATION)) located.guarding[n] = PLAND.LOCATION;
-      if (PLAND.ACTIVE == 0 || !owner_qualifies(PLAND.OWNER) || !in_universe(PLAND.LOCATION)) return;
+      if (PLAND.ACTIVE == 0 || !in_universe(PLAND.LOCATION)) return;
       located.planets[n] = PLAND.LOCATION;
+      if (!owner_qualifies(PLAND.OWNER)) return;
       sv.count_fighters(PLAND.LOCATION, PLAND.FIGHTERS);
       if (PLAND.CITLEVEL != 0) sv.count_credits(PLAND.LOCATION, PLAND.CREDITS);
     }, offsetof(PLANDATA, LOCATION));

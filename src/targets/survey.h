@@ -19,11 +19,13 @@ struct Survey {
 };
 
 // For every record of the ship, planet and player files (element n is
-// record n), the sector in which the survey counted it, or 0 where it
-// counted it nowhere (inactive, not in the universe, or a planet whose owner
-// does not qualify). Every target of a sector is a record counted there, so
-// the drawn sector's targets are found from these without a second pass
-// over the files, as long as nothing was written in between.
+// record n), the sector in which the survey found it, or 0 where it is in
+// none (inactive, or not in the universe). Planets are placed whoever owns
+// them, the race's own too (the home world looks for its planet among
+// them), though only those of owners who qualify are counted. Every target
+// of a sector is a record placed there, so the drawn sector's targets are
+// found from these without a second pass over the files, as long as
+// nothing was written in between.
 //
 // The same for the sectors that planets guard (is_guarding_planet), which
 // the desertion asks for; and how many records of each file the night had

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/games.h"
 #include "support/log_lines.h"
 #include "support/seeds.h"
+#include "targets/select_sector.h"
 
 namespace murvendi::testing {
 namespace {
@@ -217,6 +219,85 @@ TEST(HomePlanet, RebuiltWithTodaysThiefAsCreatorAndNoCaptainDrawn) {
   EXPECT_EQ(std::int32_t{p.ORE}, 171000 + 9836);
   EXPECT_EQ(std::int32_t{p.OREPOP}, 2565 + 187);
   EXPECT_TRUE(after.news.empty());  // a rebuilt planet is the race's: no reinvasion
+}
+
+// After a raid the search starts from where its survey placed each planet
+// and from the records rewritten since: it finds what a search of the whole
+// file finds, whether the planet is there throughout, owned by a player,
+// came or left after the survey, or is missing and rebuilt.
+TEST(HomePlanet, TheSearchFromTheSurveyFindsWhatTheWholeFileGives) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> game;                // before the survey
+    std::function<void(const murvendi::Game&)> since;  // after it
+    const char* found;                              // the search's line
+  };
+  const Case cases[] = {
+      {"there throughout, after a look-alike and a free record",
+       [](Game& g) {
+         g.planet(1) = settled_home("Murvendal", 4);
+         g.planet(2).ACTIVE = 0;
+         g.planet(3) = settled_home("murvendal", 1);
+         g.planet(4) = settled_home("Murvendal", 1);
+         g.planet(5) = settled_home("Murvendal", 1);
+       },
+       nullptr, "...planet 4 identified as Murvendal..."},
+      {"taken by a player",
+       [](Game& g) {
+         g.planet(1) = settled_home("Rock", 2);
+         g.planet(2) = settled_home("Murvendal", 1);
+         g.planet(2).OWNER = 5;
+       },
+       nullptr, "...Murvendal was invaded, reinvading..."},
+      {"came since, ahead of the one there",
+       [](Game& g) {
+         g.planet(1) = settled_home("Rock", 2);
+         g.planet(2) = settled_home("Murvendal", 3);
+         g.planet(4) = settled_home("Murvendal", 1);
+       },
+       [](const murvendi::Game& game) {
+         rewrite_record<PLANDATA>(game, 2, [](PLANDATA& p) { p.LOCATION = 1; });
+       },
+       "...planet 2 identified as Murvendal..."},
+      {"left since",
+       [](Game& g) {
+         g.planet(1) = settled_home("Rock", 2);
+         g.planet(3) = settled_home("Murvendal", 1);
+       },
+       [](const murvendi::Game& game) {
+         rewrite_record<PLANDATA>(game, 3, [](PLANDATA& p) { p.LOCATION = 6; });
+       },
+       "...returning Murvendal (3) from 6 to the Murvendi-sector 1..."},
+      {"destroyed since",
+       [](Game& g) {
+         g.planet(1) = settled_home("Rock", 2);
+         g.planet(3) = settled_home("Murvendal", 1);
+       },
+       [](const murvendi::Game& game) {
+         rewrite_record<PLANDATA>(game, 3, [](PLANDATA& p) { p.ACTIVE = 0; });
+       },
+       "...Murvendal destroyed, creating new one (planet 2)..."},
+  };
+  for (const Case& c : cases) {
+    Game g = home_game();
+    guarded_home_sector(g, 1);
+    c.game(g);
+    std::vector<Game> after;
+    std::vector<std::vector<std::string>> logs;
+    for (bool with_survey : {true, false}) {
+      DirectRun d;
+      d.write(g);
+      const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
+      if (c.since) c.since(d.run.game);
+      CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
+                      d.run.options.MURVSEK, with_survey ? &surveyed : nullptr);
+      after.push_back(d.read());
+      logs.push_back(d.log());
+    }
+    EXPECT_TRUE(changed_fields(after[1], after[0]).empty()) << c.name;
+    EXPECT_EQ(logs[0], logs[1]) << c.name;
+    EXPECT_TRUE(has_line(logs[0], c.found)) << c.name;
+  }
 }
 
 TEST(HomePlanet, FileWithoutPlanetsEndsTheRunWithReadError) {
