@@ -57,8 +57,13 @@ void survey_desertion(const Game& game, const Config& cfg, DESRARR& list, const 
   }
   planf.close();
 
-  // One pass over the sectors: what the weighing needs of a sector is
-  // kept with its warps until the shielding is known.
+  // A guarded sector shields the sectors it leads to and the ones that
+  // lead to it. Which sectors are guarded is known now, one byte each
+  // (sector 0 and those beyond the list never are): each sector's warps
+  // are looked up there without a branch, in the one pass over the sectors
+  // that also keeps what the weighing needs.
+  std::vector<std::uint8_t> guarded(MAX_SECTOR + 1, 0);
+  for (std::uint32_t sector = 1; sector <= MAX_SECTOR; ++sector) guarded[sector] = list[sector].FLAGS & GUARDED;
   RecFile sectf = open_records<SECTDATA>(game, OpenMode::ReadOnly);
   sectf.scan<SECTDATA>([&](std::uint32_t sector, const SECTDATA& SECTD) {
     if (!in_list(sector)) return;
@@ -72,18 +77,16 @@ void survey_desertion(const Game& game, const Config& cfg, DESRARR& list, const 
     warps[5] = SECTD.WARP6;
     entry.FIGHTERS = SECTD.FIGHTERS;
     if (owner_qualifies(SECTD.FOWNER)) entry.FLAGS |= QUALIFIES;
+    std::uint8_t near = 0;
+    for (std::uint16_t linked : entry.WARP) near |= guarded[linked <= MAX_SECTOR ? linked : 0];
+    if (near) entry.FLAGS |= NEXT_GUARD;
+    if (guarded[sector]) {
+      for (std::uint16_t linked : entry.WARP) {
+        if (in_list(linked)) list[linked].FLAGS |= NEXT_GUARD;
+      }
+    }
   });
   sectf.close();
-
-  // A guarded sector shields the sectors it leads to and the ones that lead to it.
-  for (std::uint32_t sector = 1; sector <= MAX_SECTOR; ++sector) {
-    DESRREC& entry = list[sector];
-    for (std::uint16_t linked : entry.WARP) {
-      if (!in_list(linked)) continue;
-      if (entry.FLAGS & GUARDED) list[linked].FLAGS |= NEXT_GUARD;
-      if (list[linked].FLAGS & GUARDED) entry.FLAGS |= NEXT_GUARD;
-    }
-  }
 
   const DoubleChance chance(cfg.DESERTDOUBCHANC);
   for (std::uint32_t sector = 1; sector <= MAX_SECTOR; ++sector) {
