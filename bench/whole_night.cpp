@@ -133,7 +133,7 @@ Stats stats_of(std::vector<double> v) {
 }
 
 struct Kinds {
-  long total = 0, opens = 0, reads = 0, writes = 0, syncs = 0, fcntl_stat = 0, closes = 0, other = 0;
+  long total = 0, opens = 0, reads = 0, writes = 0, syncs = 0, started = 0, fcntl_stat = 0, closes = 0, other = 0;
 };
 
 Kinds kinds_of(const std::map<std::string, long>& calls) {
@@ -141,7 +141,7 @@ Kinds kinds_of(const std::map<std::string, long>& calls) {
       {"open", 1},      {"openat", 1},   {"openat2", 1},     {"creat", 1},       {"read", 2},
       {"pread64", 2},   {"readv", 2},    {"preadv", 2},      {"preadv2", 2},     {"write", 3},
       {"pwrite64", 3},  {"writev", 3},   {"pwritev", 3},     {"pwritev2", 3},    {"fsync", 4},
-      {"fdatasync", 4}, {"syncfs", 4},   {"sync_file_range", 4}, {"fcntl", 5},   {"newfstatat", 5},
+      {"fdatasync", 4}, {"syncfs", 4},   {"sync_file_range", 7}, {"fcntl", 5},   {"newfstatat", 5},
       {"fstat", 5},     {"statx", 5},    {"stat", 5},        {"lstat", 5},       {"close", 6},
   };
   Kinds k;
@@ -155,6 +155,7 @@ Kinds kinds_of(const std::map<std::string, long>& calls) {
       case 4: k.syncs += n; break;
       case 5: k.fcntl_stat += n; break;
       case 6: k.closes += n; break;
+      case 7: k.started += n; break;
       default: k.other += n; break;
     }
   }
@@ -232,9 +233,10 @@ std::string whole_report(const Universe& u, const std::vector<WholeNight>& night
 
   std::string syscalls =
       "\nSystem calls of each night (strace -f -c on the real program, tmpfs; the loading of the\n"
-      "fixed-clock shim included):\n\n" +
+      "fixed-clock shim included). started: writes set on their way ahead of a sync (sync_file_range),\n"
+      "which make nothing durable and are no syncs:\n\n" +
       pad("night", 19) + pad("total", 7) + pad("opens", 7) + pad("reads", 7) + pad("writes", 8) + pad("syncs", 7) +
-      pad("fcntl/stat", 11) + pad("closes", 8) + "other\n";
+      pad("started", 9) + pad("fcntl/stat", 11) + pad("closes", 8) + "other\n";
   std::string memory =
       "\nMemory of each night (KiB): peak resident, the mapped game files' pages included; peak private, the\n"
       "highest anonymous memory, read at every system call; at its exit, private dirty and anonymous pages:\n\n" +
@@ -311,7 +313,8 @@ std::string whole_report(const Universe& u, const std::vector<WholeNight>& night
         } else {
           syscalls += pad(n.name, 19) + pad(std::to_string(k.total), 7) + pad(std::to_string(k.opens), 7) +
                       pad(std::to_string(k.reads), 7) + pad(std::to_string(k.writes), 8) +
-                      pad(std::to_string(k.syncs), 7) + pad(std::to_string(k.fcntl_stat), 11) +
+                      pad(std::to_string(k.syncs), 7) + pad(std::to_string(k.started), 9) +
+                      pad(std::to_string(k.fcntl_stat), 11) +
                       pad(std::to_string(k.closes), 8) + std::to_string(k.other) + "\n";
         }
       } else {
