@@ -42,7 +42,7 @@ Recipients corp_recipients(const Game& game, std::uint16_t code) {
   int corp = corporation_of(code);
   RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
   users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
-    if (USERD.ACTIVE != 0 && USERD.CORP == corp) to.players.push_back(static_cast<std::uint16_t>(player));
+    if (reached_in_corporation(USERD, corp)) to.players.push_back(static_cast<std::uint16_t>(player));
   }, offsetof(USERDATA, ACTIVE));
   users.close();
   return to;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostdata/game.h"
+#include "hostdata/records.h"
 #include "log/logs.h"
 #include "text/clock.h"
 
@@ -32,6 +33,8 @@ struct Recipients {
   bool corporation = false;
 };
 Recipients corp_recipients(const Game& game, std::uint16_t code);
+// Is the player a member whom a message to corporation corp (1..256) reaches?
+inline bool reached_in_corporation(const USERDATA& USERD, int corp) { return USERD.ACTIVE != 0 && USERD.CORP == corp; }
 // CORP_MSG to recipients resolved before.
 void CORP_MSG(Game& game, RunLog& log, std::uint16_t sender, const Recipients& to, const std::string& text,
               Refresh refresh);

@@ -15,13 +15,15 @@
 namespace murvendi {
 
 // What every theft works with: the game it rewrites, the settings, the
-// survey's figures that its modifier scales by, the generator, the run log.
+// survey's figures that its modifier scales by, the generator, the run log,
+// and where the survey found the records (none: the files are scanned).
 struct Raiding {
   Game& game;
   const Config& cfg;
   const Survey& survey;
   Rng& rng;
   RunLog& log;
+  const SurveyedLocations* located = nullptr;
 };
 
 double steal_deployed_fighters(Raiding& raid, std::uint16_t sector, const std::string& thief);

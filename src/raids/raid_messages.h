@@ -8,6 +8,7 @@
 
 #include "hostdata/game.h"
 #include "log/logs.h"
+#include "targets/survey.h"
 
 namespace murvendi {
 
@@ -22,9 +23,11 @@ struct ReportLine {
 };
 
 // The probe warning (lines 1 and 2), the report line and its continuation
-// lines, each through CORP_MSG to the owner code's recipients, found once.
+// lines, each through CORP_MSG to the owner code's recipients, found once:
+// a corporation's members from the raid's survey (located) where there is
+// one, as the scan of the player file would find them.
 void warn_owner(Game& game, RunLog& log, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
-                const std::vector<std::string>& continuation);
+                const std::vector<std::string>& continuation, const SurveyedLocations* located = nullptr);
 
 // The two news lines: "I found <amount, or some where SHOWSTOLENAMNT is off><ending>".
 void post_news(Game& game, RunLog& log, bool SHOWSTOLENAMNT, const std::string& thief, double amount,

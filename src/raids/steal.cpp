@@ -61,7 +61,7 @@ Loot STEAL(Game& game, const Config& cfg, RunLog& log, Rng& rng, std::uint16_t& 
 
   std::string thief = SELECT_MURVENDI(game, cfg, log, rng, true);
   NAV_HAZARDS(game, cfg, log, sector);
-  Raiding raiding{game, cfg, selected.figures, rng, log};
+  Raiding raiding{game, cfg, selected.figures, rng, log, &located};
   double amount = take_loot(raiding, kind, sector, target_id, thief);
   return Loot{thief, kind, amount};
 }

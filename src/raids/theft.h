@@ -42,7 +42,7 @@ double steal(Raiding& raid, std::uint16_t sector, const std::string& thief, Thef
   auto tell = [&](std::uint32_t record, const R& robbed, double amount) {
     TheftNotice said = notice(record, robbed, STRNUM(static_cast<std::int32_t>(amount)));
     WRITE_FLOG(raid.log, said.log_line, ECHO);
-    warn_owner(raid.game, raid.log, said.owner, sector, said.report, said.continuation);
+    warn_owner(raid.game, raid.log, said.owner, sector, said.report, said.continuation, raid.located);
   };
   RecFile file = open_records<R>(raid.game, OpenMode::Update);
   double total = 0.0;

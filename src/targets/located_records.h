@@ -14,7 +14,8 @@ namespace murvendi {
 
 // Does a survey's note of a file's records (element n for record n) still
 // fit the file: as many records as the file has now, at least one?
-inline bool located_fits(const std::vector<std::uint16_t>* located, RecFile& file) {
+template <class T>
+bool located_fits(const std::vector<T>* located, RecFile& file) {
   return located != nullptr && located->size() >= 2 && located->size() == file.count();
 }
 

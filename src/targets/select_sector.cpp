@@ -98,8 +98,11 @@ SurveySums survey(const Game& game, SurveySums sv, SurveyedLocations& located) {
   {
     RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
     located.users.assign(users.count(), 0);
+    located.corporations.assign(users.count(), 0);
     users.scan<USERDATA>([&](std::uint32_t n, const USERDATA& USERD) {
-      if (USERD.ACTIVE == 0 || !in_universe(USERD.LOCATION)) return;
+      if (USERD.ACTIVE == 0) return;
+      located.corporations[n] = USERD.CORP;
+      if (!in_universe(USERD.LOCATION)) return;
       sv.count_credits(USERD.LOCATION, USERD.CREDITS.get());
       located.users[n] = USERD.LOCATION;
     }, offsetof(USERDATA, ACTIVE));

@@ -28,7 +28,9 @@ struct Survey {
 // nothing was written in between.
 //
 // The same for the sectors that planets guard (is_guarding_planet), which
-// the desertion asks for; and how many records of each file the night had
+// the desertion asks for; each active player's corporation (CORP; 0 for
+// none and for an inactive record), which a warning to a corporation's
+// members asks for; and how many records of each file the night had
 // rewritten when the survey was made (Game::written), so that a later pass
 // takes those rewritten since from the file itself.
 struct SurveyedLocations {
@@ -36,6 +38,7 @@ struct SurveyedLocations {
   std::vector<std::uint16_t> planets;
   std::vector<std::uint16_t> users;
   std::vector<std::uint16_t> guarding;
+  std::vector<std::uint8_t> corporations;
   std::size_t ships_written = 0;
   std::size_t planets_written = 0;
   std::size_t users_written = 0;

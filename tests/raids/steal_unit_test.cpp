@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "base/stop.h"
+#include "raids/raid_messages.h"
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/seeds.h"
+#include "targets/select_sector.h"
 #include "text/format.h"
 
 namespace murvendi::testing {
@@ -63,6 +65,41 @@ TEST(StealUnit, CorporationCopiesShareTheStampOfTheirFirstMember) {
   for (std::size_t i : {1u, 2u, 3u}) EXPECT_EQ(stamp(m[i]), stamp(m[0])) << i;
   EXPECT_NE(stamp(m[4]), stamp(m[3]));
   for (std::size_t i : {5u, 6u, 7u, 8u, 9u}) EXPECT_EQ(stamp(m[i]), stamp(m[4])) << i;
+}
+
+// A warning to a corporation reaches the members that the raid's survey
+// noted and, of the players rewritten since, those who are members now: one
+// who joined since is warned, one who left or is gone is not, as a scan of
+// the player file finds them. A member in no sector is a member all the same.
+TEST(StealUnit, TheWarnedMembersComeFromTheSurveyAndTheRecordsRewrittenSince) {
+  Game g = raid_game();
+  player(g, 1, 9, 0).CORP = 3;  // a member throughout
+  player(g, 2, 9, 0).CORP = 5;  // joins since
+  player(g, 3, 9, 0).CORP = 3;  // leaves since
+  player(g, 4, 9, 0).CORP = 3;  // deleted since
+  player(g, 5, 9, 0).CORP = 3;
+  g.user(5).ACTIVE = 0;         // comes back since
+  player(g, 6, 0, 0).CORP = 3;  // in no sector
+  std::vector<std::vector<std::uint16_t>> reached;
+  std::vector<std::vector<std::string>> logs;
+  for (bool with_survey : {true, false}) {
+    DirectRun d;
+    d.write(g);
+    const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
+    rewrite_record<USERDATA>(d.run.game, 2, [](USERDATA& p) { p.CORP = 3; });
+    rewrite_record<USERDATA>(d.run.game, 3, [](USERDATA& p) { p.CORP = 0; });
+    rewrite_record<USERDATA>(d.run.game, 4, [](USERDATA& p) { p.ACTIVE = 0; });
+    rewrite_record<USERDATA>(d.run.game, 5, [](USERDATA& p) { p.ACTIVE = 1; });
+    warn_owner(d.run.game, d.run.log, corporation_code(3), 9, ReportLine{M_FEDERATION, "~5A report"}, {},
+               with_survey ? &surveyed : nullptr);
+    std::vector<std::uint16_t> to;
+    for (const PMESSDATA& m : d.read().messages) to.push_back(m.TTO);
+    reached.push_back(to);
+    logs.push_back(d.log());
+  }
+  EXPECT_EQ(reached[0], (std::vector<std::uint16_t>{1, 2, 5, 6, 1, 2, 5, 6, 1, 2, 5, 6}));
+  EXPECT_EQ(reached[0], reached[1]);
+  EXPECT_EQ(logs[0], logs[1]);
 }
 
 TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
