@@ -93,7 +93,7 @@ TEST(StealUnit, TheWarnedMembersComeFromTheSurveyAndTheRecordsRewrittenSince) {
     warn_owner(d.run.game, d.run.log, corporation_code(3), 9, ReportLine{M_FEDERATION, "~5A report"}, {},
                with_survey ? &surveyed : nullptr);
     std::vector<std::uint16_t> to;
-    for (const PMESSDATA& m : d.read().messages) to.push_back(m.TTO);
+    for (const PMESSDATA& m : d.read().messages) to.push_back(std::uint16_t{m.TTO});
     reached.push_back(to);
     logs.push_back(d.log());
   }
