@@ -42,16 +42,13 @@ void survey_desertion(const Game& game, const Config& cfg, DESRARR& list, const 
   if (located_fits(surveyed ? &surveyed->guarding : nullptr, planf)) {
     // The survey's guarding planets, but for those rewritten since, which
     // are read again. A sector is marked however many planets guard it.
-    const std::vector<std::uint16_t>& guarding = surveyed->guarding;
-    const std::uint32_t total = static_cast<std::uint32_t>(guarding.size());
-    const std::vector<bool> rewritten = rewritten_since(&game.written.planets, surveyed->planets_written, total);
-    for (std::uint32_t n = 1; n < total; ++n) {
-      if (rewritten[n]) {
-        guard(planf.get<PLANDATA>(n));
-      } else if (guarding[n] != 0) {
-        list[guarding[n]].FLAGS = GUARDED;
-      }
-    }
+    const std::uint16_t* guarding = surveyed->guarding.data();
+    since_survey(static_cast<std::uint32_t>(surveyed->guarding.size()), &game.written.planets,
+                 surveyed->planets_written,
+                 [&](std::uint32_t n) {
+                   if (guarding[n] != 0) list[guarding[n]].FLAGS = GUARDED;
+                 },
+                 [&](std::uint32_t n) { guard(planf.get<PLANDATA>(n)); });
   } else {
     planf.scan<PLANDATA>([&](std::uint32_t, const PLANDATA& PLAND) { guard(PLAND); });
   }

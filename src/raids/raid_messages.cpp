@@ -22,13 +22,15 @@ Recipients owner_recipients(const Game& game, std::uint16_t owner, const Surveye
   Recipients to;
   to.corporation = true;
   const int corp = corporation_of(owner);
-  const std::vector<std::uint8_t>& corporations = located->corporations;
-  const auto total = static_cast<std::uint32_t>(corporations.size());
-  const std::vector<bool> rewritten = rewritten_since(&game.written.users, located->users_written, total);
-  for (std::uint32_t n = 1; n < total; ++n) {
-    bool reached = rewritten[n] ? reached_in_corporation(users.get<USERDATA>(n), corp) : corporations[n] == corp;
-    if (reached) to.players.push_back(static_cast<std::uint16_t>(n));
-  }
+  const std::uint8_t* corporations = located->corporations.data();
+  auto reached = [&](std::uint32_t n) { to.players.push_back(static_cast<std::uint16_t>(n)); };
+  since_survey(static_cast<std::uint32_t>(located->corporations.size()), &game.written.users, located->users_written,
+               [&](std::uint32_t n) {
+                 if (corporations[n] == corp) reached(n);
+               },
+               [&](std::uint32_t n) {
+                 if (reached_in_corporation(users.get<USERDATA>(n), corp)) reached(n);
+               });
   users.close();
   return to;
 }

@@ -3,6 +3,7 @@
 // those it counted there, and those the night has rewritten since, are read
 // again, in the order a scan would visit them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,16 +20,30 @@ bool located_fits(const std::vector<T>* located, RecFile& file) {
   return located != nullptr && located->size() >= 2 && located->size() == file.count();
 }
 
-// Which of a file's `total` records (element n for record n) the night has
-// rewritten since the survey: those in `written` from `written_before` on.
-inline std::vector<bool> rewritten_since(const std::vector<std::uint32_t>* written, std::size_t written_before,
-                                         std::uint32_t total) {
-  std::vector<bool> rewritten(total, false);
-  if (written == nullptr) return rewritten;
-  for (std::size_t i = written_before; i < written->size(); ++i) {
-    if ((*written)[i] < total) rewritten[(*written)[i]] = true;
+// Goes through records 1 to total - 1 of a file in order: again(n) for
+// each that the night has rewritten since the survey (those in `written`
+// from `written_before` on), as_surveyed(n) for every other. A night
+// rewrites few records, so the records between two of them go by in a
+// loop of their own, which as_surveyed's test of the survey's note alone
+// keeps short.
+template <class AsSurveyed, class Again>
+void since_survey(std::uint32_t total, const std::vector<std::uint32_t>* written, std::size_t written_before,
+                  AsSurveyed&& as_surveyed, Again&& again) {
+  std::vector<std::uint32_t> rewritten;
+  if (written != nullptr) {
+    for (std::size_t i = written_before; i < written->size(); ++i) {
+      if ((*written)[i] >= 1 && (*written)[i] < total) rewritten.push_back((*written)[i]);
+    }
+    std::sort(rewritten.begin(), rewritten.end());
+    rewritten.erase(std::unique(rewritten.begin(), rewritten.end()), rewritten.end());
   }
-  return rewritten;
+  std::uint32_t n = 1;
+  for (std::uint32_t next : rewritten) {
+    for (; n < next; ++n) as_surveyed(n);
+    again(next);
+    n = next + 1;
+  }
+  for (; n < total; ++n) as_surveyed(n);
 }
 
 // Visits, in order and as copies, every record of the file that a scan would
@@ -45,13 +60,16 @@ void visit_in_sector(RecFile& file, const std::vector<std::uint16_t>* located,
     file.scan<R>(visit, offsetof(R, LOCATION));
     return;
   }
-  const std::uint32_t total = static_cast<std::uint32_t>(located->size());
-  const std::vector<bool> rewritten = rewritten_since(written, written_before, total);
-  for (std::uint32_t n = 1; n < total; ++n) {
-    if ((*located)[n] != sector && !rewritten[n]) continue;
+  const std::uint16_t* placed = located->data();
+  auto read_and_visit = [&](std::uint32_t n) {
     const R record = file.get<R>(n);
     visit(n, record);
-  }
+  };
+  since_survey(static_cast<std::uint32_t>(located->size()), written, written_before,
+               [&](std::uint32_t n) {
+                 if (placed[n] == sector) read_and_visit(n);
+               },
+               read_and_visit);
 }
 
 }  // namespace murvendi
