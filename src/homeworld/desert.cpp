@@ -10,6 +10,7 @@
 #include "log/messages.h"
 #include "log/run_log_texts.h"
 #include "targets/located_records.h"
+#include "targets/surveyed_recipients.h"
 #include "targets/weights.h"
 #include "text/format.h"
 
@@ -161,7 +162,7 @@ Desertion DESERT(Game& game, const Config& cfg, RunLog& log, Rng& rng, const Sur
   WRITE_FLOG(log, DESERTED_LINE, ECHO);
   RecFile sectf = open_records<SECTDATA>(game, OpenMode::Update);
   SECTDATA SECTD = sectf.get<SECTDATA>(sector);
-  CORP_MSG(game, log, M_FEDERATION, SECTD.FOWNER,
+  CORP_MSG(game, log, M_FEDERATION, surveyed_recipients(game, SECTD.FOWNER, surveyed),
            "~5Your deployed fighters in ~2" + STRNUM(sector) + "~5 deserted to the Murvendi!", TDNEW);
   SECTD.FOWNER = M_MURVENDI;
   SECTD.FTYPE = cfg.MURVENDALFISTYP;

@@ -7,6 +7,7 @@
 #include "log/messages.h"
 #include "log/run_log_texts.h"
 #include "targets/located_records.h"
+#include "targets/surveyed_recipients.h"
 #include "text/format.h"
 
 namespace murvendi {
@@ -34,11 +35,11 @@ std::uint8_t grown_hazard(std::uint8_t stored, std::uint16_t growth) {
 // Whatever stands in the home sector belongs to the race, and is raised to a
 // drawn target whenever it is below it.
 void guard_home_sector(Game& game, const Config& cfg, RunLog& log, Rng& rng, SECTDATA& home, std::uint16_t home_sector,
-                       const PLANDATA& PLAND) {
+                       const PLANDATA& PLAND, const SurveyedLocations* surveyed) {
   home.NAVHAZ = grown_hazard(home.NAVHAZ, cfg.MURVENDALNAHARA);
   if (home.FIGHTERS != 0 && home.FOWNER != M_MURVENDI && home.FOWNER != M_MERCENARY) {
     WRITE_FLOG(log, confiscated_line(cfg.MURVENDALPLANAM), ECHO);
-    CORP_MSG(game, log, M_MURVENDI, home.FOWNER,
+    CORP_MSG(game, log, M_MURVENDI, surveyed_recipients(game, home.FOWNER, surveyed),
              "~5We confiscated your deployed fighters in ~2" + STRNUM(home_sector) + "~5 at ~2" + PLAND.PLANNAME.str() +
                  "~5!",
              TDNEW);
@@ -164,7 +165,7 @@ void home_sector_upkeep(Game& game, const Config& cfg, RunLog& log, Rng& rng, co
 
   RecFile sectf = open_records<SECTDATA>(game, OpenMode::Update);
   SECTDATA SECTD = sectf.get<SECTDATA>(home_sector);
-  guard_home_sector(game, cfg, log, rng, SECTD, home_sector, PLAND);
+  guard_home_sector(game, cfg, log, rng, SECTD, home_sector, PLAND, surveyed);
   if (new_home_sector != home_sector) {
     WRITE_FLOG(log, others_moving_line(cfg.MURVENDALPLANAM), ECHO);
     SECTDATA SECTD2 = sectf.get<SECTDATA>(new_home_sector);

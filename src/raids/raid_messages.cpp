@@ -2,45 +2,15 @@
 
 #include "hostdata/records.h"
 #include "log/messages.h"
-#include "targets/located_records.h"
+#include "targets/surveyed_recipients.h"
 #include "text/format.h"
 
 namespace murvendi {
 
-namespace {
-
-// A corporation's members as corp_recipients finds them: from the survey's
-// note of each active player's corporation, but for the records rewritten
-// since, which are read again.
-Recipients owner_recipients(const Game& game, std::uint16_t owner, const SurveyedLocations* located) {
-  if (located == nullptr || !is_corporation_code(owner)) return corp_recipients(game, owner);
-  RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
-  if (!located_fits(&located->corporations, users)) {
-    users.close();
-    return corp_recipients(game, owner);
-  }
-  Recipients to;
-  to.corporation = true;
-  const int corp = corporation_of(owner);
-  const std::uint8_t* corporations = located->corporations.data();
-  auto reached = [&](std::uint32_t n) { to.players.push_back(static_cast<std::uint16_t>(n)); };
-  since_survey(static_cast<std::uint32_t>(located->corporations.size()), &game.written.users, located->users_written,
-               [&](std::uint32_t n) {
-                 if (corporations[n] == corp) reached(n);
-               },
-               [&](std::uint32_t n) {
-                 if (reached_in_corporation(users.get<USERDATA>(n), corp)) reached(n);
-               });
-  users.close();
-  return to;
-}
-
-}  // namespace
-
 void warn_owner(Game& game, RunLog& log, std::uint16_t owner, std::uint16_t sector, const ReportLine& report,
                 const std::vector<std::string>& continuation, const SurveyedLocations* located) {
   // The player file stays as it is while the lines go out.
-  const Recipients to = owner_recipients(game, owner, located);
+  const Recipients to = surveyed_recipients(game, owner, located);
   CORP_MSG(game, log, M_FEDERATION, to, "~2~jWARNING:~5 A Murvendi Probe entered sector ~2" + STRNUM(sector) + "~5 and",
            TDNEW);
   CORP_MSG(game, log, M_CONTINUE, to, "~5started scanning...", TDOLD);

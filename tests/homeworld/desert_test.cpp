@@ -15,6 +15,7 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/log_lines.h"
+#include "support/surveyed_run.h"
 #include "targets/select_sector.h"
 
 namespace murvendi::testing {
@@ -151,6 +152,29 @@ TEST(Desert, ACorporationsGroupTellsEveryActiveMember) {
     EXPECT_EQ(std::uint16_t{m.TFROM}, M_FEDERATION);
     EXPECT_EQ(m.MESSAGE.str(), "~5Your deployed fighters in ~23~5 deserted to the Murvendi!");
   }
+}
+
+// After a raid, the members come from its survey and from the players
+// rewritten since: one who joined since is told, one who left is not, as
+// the scan finds them.
+TEST(Desert, AfterARaidACorporationsGroupTellsTheMembersAScanFinds) {
+  Game g = open_space(4);
+  deploy(g, 3, 500000, corporation_code(1));
+  for (std::uint16_t n = 1; n <= 4; ++n) {
+    g.user(n).ACTIVE = 1;
+    g.user(n).CORP = n == 4 ? 2 : 1;
+  }
+  SurveyedAndScanned runs = surveyed_and_scanned(
+      g,
+      [](const murvendi::Game& game) {
+        rewrite_record<USERDATA>(game, 2, [](USERDATA& p) { p.CORP = 2; });
+        rewrite_record<USERDATA>(game, 4, [](USERDATA& p) { p.CORP = 1; });
+      },
+      [](murvendi::Night& n, const SurveyedLocations* surveyed) { DESERT(n.game, n.cfg, n.log, n.rng, surveyed); },
+      2);  // the one group drawn, the rate certain
+  EXPECT_EQ(message_recipients(runs.after[0]), (std::vector<std::uint16_t>{1, 3, 4}));
+  EXPECT_TRUE(changed_fields(runs.after[1], runs.after[0]).empty());
+  EXPECT_EQ(runs.logs[0], runs.logs[1]);
 }
 
 TEST(Desert, TheRateRisesFromTheMinimumToCertainty) {

@@ -15,7 +15,7 @@
 #include "support/games.h"
 #include "support/log_lines.h"
 #include "support/seeds.h"
-#include "targets/select_sector.h"
+#include "support/surveyed_run.h"
 
 namespace murvendi::testing {
 namespace {
@@ -282,21 +282,14 @@ TEST(HomePlanet, TheSearchFromTheSurveyFindsWhatTheWholeFileGives) {
     Game g = home_game();
     guarded_home_sector(g, 1);
     c.game(g);
-    std::vector<Game> after;
-    std::vector<std::vector<std::string>> logs;
-    for (bool with_survey : {true, false}) {
-      DirectRun d;
-      d.write(g);
-      const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
-      if (c.since) c.since(d.run.game);
-      CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
-                      d.run.options.MURVSEK, with_survey ? &surveyed : nullptr);
-      after.push_back(d.read());
-      logs.push_back(d.log());
-    }
-    EXPECT_TRUE(changed_fields(after[1], after[0]).empty()) << c.name;
-    EXPECT_EQ(logs[0], logs[1]) << c.name;
-    EXPECT_TRUE(has_line(logs[0], c.found)) << c.name;
+    SurveyedAndScanned runs = surveyed_and_scanned(
+        g, [&](const murvendi::Game& game) { if (c.since) c.since(game); },
+        [](murvendi::Night& n, const SurveyedLocations* surveyed) {
+          CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, Loot{"Vrask Thul", T_NONE, 0.0}, n.options.MURVSEK, surveyed);
+        });
+    EXPECT_TRUE(changed_fields(runs.after[1], runs.after[0]).empty()) << c.name;
+    EXPECT_EQ(runs.logs[0], runs.logs[1]) << c.name;
+    EXPECT_TRUE(has_line(runs.logs[0], c.found)) << c.name;
   }
 }
 

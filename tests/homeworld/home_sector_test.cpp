@@ -12,7 +12,7 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/log_lines.h"
-#include "targets/select_sector.h"
+#include "support/surveyed_run.h"
 
 namespace murvendi::testing {
 namespace {
@@ -116,6 +116,29 @@ TEST(HomeSector, PlayersFightersAreConfiscatedAndEveryGroupBecomesTheRacesAndIsT
   }
 }
 
+// After a raid, a corporation whose fighters are confiscated is told through
+// the members its survey noted and the players rewritten since: one who
+// joined since hears of it, one who left does not, as the scan finds them.
+TEST(HomeSector, AfterARaidTheConfiscationReachesTheMembersAScanFinds) {
+  Game g = home_game();
+  g.planet(1) = settled_home("Murvendal", 1);
+  g.sector(1).FOWNER = corporation_code(1);
+  g.sector(1).FIGHTERS = 1000;
+  for (std::uint16_t n = 2; n <= 4; ++n) g.user(n).CORP = n == 4 ? 2 : 1;
+  SurveyedAndScanned runs = surveyed_and_scanned(
+      g,
+      [](const murvendi::Game& game) {
+        rewrite_record<USERDATA>(game, 3, [](USERDATA& p) { p.CORP = 2; });
+        rewrite_record<USERDATA>(game, 4, [](USERDATA& p) { p.CORP = 1; });
+      },
+      [](murvendi::Night& n, const SurveyedLocations* surveyed) {
+        CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, Loot{"Vrask Thul", T_NONE, 0.0}, n.options.MURVSEK, surveyed);
+      });
+  EXPECT_EQ(message_recipients(runs.after[0]), (std::vector<std::uint16_t>{2, 4}));
+  EXPECT_TRUE(changed_fields(runs.after[1], runs.after[0]).empty());
+  EXPECT_EQ(runs.logs[0], runs.logs[1]);
+}
+
 TEST(HomeSector, VisitorsOnTheHomePlanetAreSetDownPlayersWithAMessage) {
   DirectRun d;
   Game g = home_game();
@@ -206,22 +229,19 @@ TEST(HomeSector, VisitorsComeFromTheSurveyAndFromTheRecordsRewrittenSince) {
   visit(g.ship(3), 2);  // comes after the survey
 
   // The same night twice: with the survey, and on its own, scanning.
-  std::vector<Game> after;
-  std::vector<std::vector<std::string>> logs;
-  for (bool with_survey : {true, false}) {
-    DirectRun d;
-    d.write(g);
-    const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
-    rewrite_record<USERDATA>(d.run.game, 3, [](USERDATA& bob) { bob.LOCATION = 1; });
-    rewrite_record<USERDATA>(d.run.game, 6, [](USERDATA& eve) { eve.LOCATION = 4; });
-    rewrite_record<SHIPDATA>(d.run.game, 3, [](SHIPDATA& ship) { ship.LOCATION = 1; });
-    CHECK_MURVENDAL(d.run.game, d.run.cfg, d.run.log, d.run.rng, Loot{"Vrask Thul", T_NONE, 0.0},
-                    d.run.options.MURVSEK, with_survey ? &surveyed : nullptr);
-    after.push_back(d.read());
-    logs.push_back(d.log());
-  }
+  SurveyedAndScanned runs = surveyed_and_scanned(
+      g,
+      [](const murvendi::Game& game) {
+        rewrite_record<USERDATA>(game, 3, [](USERDATA& bob) { bob.LOCATION = 1; });
+        rewrite_record<USERDATA>(game, 6, [](USERDATA& eve) { eve.LOCATION = 4; });
+        rewrite_record<SHIPDATA>(game, 3, [](SHIPDATA& ship) { ship.LOCATION = 1; });
+      },
+      [](murvendi::Night& n, const SurveyedLocations* surveyed) {
+        CHECK_MURVENDAL(n.game, n.cfg, n.log, n.rng, Loot{"Vrask Thul", T_NONE, 0.0}, n.options.MURVSEK, surveyed);
+      });
+  std::vector<Game>& after = runs.after;
   EXPECT_TRUE(changed_fields(after[1], after[0]).empty());
-  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_EQ(runs.logs[0], runs.logs[1]);
   EXPECT_EQ(std::uint16_t{after[0].user(2).ONPLANET}, 0);
   EXPECT_EQ(std::uint16_t{after[0].user(3).ONPLANET}, 0);
   EXPECT_EQ(std::uint16_t{after[0].user(6).ONPLANET}, 3);

@@ -10,7 +10,7 @@
 #include "support/direct_run.h"
 #include "support/games.h"
 #include "support/seeds.h"
-#include "targets/select_sector.h"
+#include "support/surveyed_run.h"
 #include "text/format.h"
 
 namespace murvendi::testing {
@@ -80,26 +80,20 @@ TEST(StealUnit, TheWarnedMembersComeFromTheSurveyAndTheRecordsRewrittenSince) {
   player(g, 5, 9, 0).CORP = 3;
   g.user(5).ACTIVE = 0;         // comes back since
   player(g, 6, 0, 0).CORP = 3;  // in no sector
-  std::vector<std::vector<std::uint16_t>> reached;
-  std::vector<std::vector<std::string>> logs;
-  for (bool with_survey : {true, false}) {
-    DirectRun d;
-    d.write(g);
-    const SurveyedLocations surveyed = survey_sector_values(d.run.game, d.run.cfg).located;
-    rewrite_record<USERDATA>(d.run.game, 2, [](USERDATA& p) { p.CORP = 3; });
-    rewrite_record<USERDATA>(d.run.game, 3, [](USERDATA& p) { p.CORP = 0; });
-    rewrite_record<USERDATA>(d.run.game, 4, [](USERDATA& p) { p.ACTIVE = 0; });
-    rewrite_record<USERDATA>(d.run.game, 5, [](USERDATA& p) { p.ACTIVE = 1; });
-    warn_owner(d.run.game, d.run.log, corporation_code(3), 9, ReportLine{M_FEDERATION, "~5A report"}, {},
-               with_survey ? &surveyed : nullptr);
-    std::vector<std::uint16_t> to;
-    for (const PMESSDATA& m : d.read().messages) to.push_back(std::uint16_t{m.TTO});
-    reached.push_back(to);
-    logs.push_back(d.log());
-  }
-  EXPECT_EQ(reached[0], (std::vector<std::uint16_t>{1, 2, 5, 6, 1, 2, 5, 6, 1, 2, 5, 6}));
-  EXPECT_EQ(reached[0], reached[1]);
-  EXPECT_EQ(logs[0], logs[1]);
+  SurveyedAndScanned runs = surveyed_and_scanned(
+      g,
+      [](const murvendi::Game& game) {
+        rewrite_record<USERDATA>(game, 2, [](USERDATA& p) { p.CORP = 3; });
+        rewrite_record<USERDATA>(game, 3, [](USERDATA& p) { p.CORP = 0; });
+        rewrite_record<USERDATA>(game, 4, [](USERDATA& p) { p.ACTIVE = 0; });
+        rewrite_record<USERDATA>(game, 5, [](USERDATA& p) { p.ACTIVE = 1; });
+      },
+      [](murvendi::Night& n, const SurveyedLocations* surveyed) {
+        warn_owner(n.game, n.log, corporation_code(3), 9, ReportLine{M_FEDERATION, "~5A report"}, {}, surveyed);
+      });
+  EXPECT_EQ(message_recipients(runs.after[0]), (std::vector<std::uint16_t>{1, 2, 5, 6, 1, 2, 5, 6, 1, 2, 5, 6}));
+  EXPECT_EQ(message_recipients(runs.after[1]), message_recipients(runs.after[0]));
+  EXPECT_EQ(runs.logs[0], runs.logs[1]);
 }
 
 TEST(StealUnit, HandsOverTheLootOnlyAfterATheft) {
