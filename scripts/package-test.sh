@@ -22,8 +22,10 @@
 # Build the package first with scripts/package.sh (or scripts/package.sh
 # windows). Prints every check and then "N passed, N failed"; exits non-zero
 # when a check failed.
-set -euo pipefail
+set -Eeuo pipefail
 source "$(dirname "$0")/common.sh"
+# A step that stops the test names itself, since it prints nothing of its own.
+trap 'echo "package-test: line $LINENO: \"$BASH_COMMAND\" exited $?" >&2' ERR
 
 version=$(sed -n 's/^project(murvendi VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
 if [ -z "$version" ]; then
@@ -695,12 +697,12 @@ C
   check "the status file is set back" grep -q '^SET "STATUS=%~dp0STATUS.TXT"' "$dir/NIGHTLY.BAT"
 
   echo "=== after a failure: MURVENDI's own code, and the advice"
-  local readonly_file
-  readonly_file=$(winepath -w "$work/game2/QXSECT.DAT")
-  wine cmd /c attrib +r "$readonly_file" >/dev/null 2>&1
+  # Wine keeps a file's read-only attribute as its Unix write bits, and
+  # honours it for root too: chmod is attrib +r without another wine start.
+  chmod a-w "$work/game2/QXSECT.DAT"
   sleep 1
   nightly '!'
-  wine cmd /c attrib -r "$readonly_file" >/dev/null 2>&1
+  chmod u+w "$work/game2/QXSECT.DAT"
   check "a read-only game file: NIGHTLY.BAT exits 5, MURVENDI's code" test "$status" = 5
   check "a read-only game file: STATUS.TXT says exit 5 and that the game is unchanged" \
     last_line_matches "$status_file" " exit 5: access denied; the night stopped early and changed nothing of the game"
