@@ -25,7 +25,10 @@
 set -Eeuo pipefail
 source "$(dirname "$0")/common.sh"
 # A step that stops the test names itself, since it prints nothing of its own.
-trap 'echo "package-test: line $LINENO: \"$BASH_COMMAND\" exited $?" >&2' ERR
+# Only the test's own shell says so: a command substitution's failures are
+# its caller's to judge.
+trap 'failed=$?; [ "$BASHPID" != "$$" ] ||
+  echo "package-test: line $LINENO: \"$BASH_COMMAND\" exited $failed" >&2' ERR
 
 version=$(sed -n 's/^project(murvendi VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLists.txt)
 if [ -z "$version" ]; then
