@@ -38,13 +38,18 @@ Recipients corp_recipients(const Game& game, std::uint16_t code) {
     to.players.push_back(code);
     return to;
   }
-  to.corporation = true;
-  int corp = corporation_of(code);
   RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
+  to = corporation_members(users, corporation_of(code));
+  users.close();
+  return to;
+}
+
+Recipients corporation_members(RecFile& users, int corp) {
+  Recipients to;
+  to.corporation = true;
   users.scan<USERDATA>([&](std::uint32_t player, const USERDATA& USERD) {
     if (reached_in_corporation(USERD, corp)) to.players.push_back(static_cast<std::uint16_t>(player));
   }, offsetof(USERDATA, ACTIVE));
-  users.close();
   return to;
 }
 

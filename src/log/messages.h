@@ -33,6 +33,9 @@ struct Recipients {
   bool corporation = false;
 };
 Recipients corp_recipients(const Game& game, std::uint16_t code);
+// The members of corporation corp (1..256), from a scan of the player file
+// open in users.
+Recipients corporation_members(RecFile& users, int corp);
 // Is the player a member whom a message to corporation corp (1..256) reaches?
 inline bool reached_in_corporation(const USERDATA& USERD, int corp) { return USERD.ACTIVE != 0 && USERD.CORP == corp; }
 // CORP_MSG to recipients resolved before.

@@ -10,13 +10,14 @@ namespace murvendi {
 Recipients surveyed_recipients(const Game& game, std::uint16_t code, const SurveyedLocations* surveyed) {
   if (surveyed == nullptr || !is_corporation_code(code)) return corp_recipients(game, code);
   RecFile users = open_records<USERDATA>(game, OpenMode::ReadOnly);
-  if (!located_fits(&surveyed->corporations, users)) {
+  const int corp = corporation_of(code);
+  if (!located_fits(&surveyed->corporations, users)) {  // a night without a raid's survey
+    Recipients to = corporation_members(users, corp);
     users.close();
-    return corp_recipients(game, code);
+    return to;
   }
   Recipients to;
   to.corporation = true;
-  const int corp = corporation_of(code);
   const std::uint8_t* corporations = surveyed->corporations.data();
   auto reached = [&](std::uint32_t n) { to.players.push_back(static_cast<std::uint16_t>(n)); };
   since_survey(static_cast<std::uint32_t>(surveyed->corporations.size()), &game.written.users, surveyed->users_written,
