@@ -137,20 +137,32 @@ TEST(Desert, ACorporationsGroupTellsEveryActiveMember) {
     g.user(p.n).ACTIVE = p.active;
     g.user(p.n).CORP = p.corp;
   }
-  DirectRun d(2);  // the one group drawn, the rate certain
-  d.write(g);
-  DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng);
+  // Without a survey, and with the night's survey on a night without a
+  // raid, which noted no players: the members come from one scan of the
+  // player file, opened once.
+  const SurveyedLocations no_raid;
+  for (const SurveyedLocations* surveyed : {static_cast<const SurveyedLocations*>(nullptr), &no_raid}) {
+    SCOPED_TRACE(surveyed ? "the survey of a night without a raid" : "no survey");
+    DirectRun d(2);  // the one group drawn, the rate certain
+    d.write(g);
+    d.faults.keep_journal = true;
+    DESERT(d.run.game, d.run.cfg, d.run.log, d.run.rng, surveyed);
 
-  Game after = d.read();
-  EXPECT_EQ(changed_fields(g, after),
-            (std::vector<std::string>{change(SECT, 3, "FOWNER", 65525, 65535), change(SECT, 3, "FTYPE", 1, 0),
-                                      "QXSMF.DAT 0 added", "QXSMF.DAT 1 added"}));
-  ASSERT_EQ(after.messages.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) {
-    PMESSDATA m = after.messages[i];
-    EXPECT_EQ(std::uint16_t{m.TTO}, i + 1);
-    EXPECT_EQ(std::uint16_t{m.TFROM}, M_FEDERATION);
-    EXPECT_EQ(m.MESSAGE.str(), "~5Your deployed fighters in ~23~5 deserted to the Murvendi!");
+    Game after = d.read();
+    EXPECT_EQ(changed_fields(g, after),
+              (std::vector<std::string>{change(SECT, 3, "FOWNER", 65525, 65535), change(SECT, 3, "FTYPE", 1, 0),
+                                        "QXSMF.DAT 0 added", "QXSMF.DAT 1 added"}));
+    ASSERT_EQ(after.messages.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      PMESSDATA m = after.messages[i];
+      EXPECT_EQ(std::uint16_t{m.TTO}, i + 1);
+      EXPECT_EQ(std::uint16_t{m.TFROM}, M_FEDERATION);
+      EXPECT_EQ(m.MESSAGE.str(), "~5Your deployed fighters in ~23~5 deserted to the Murvendi!");
+    }
+    const std::string player_file = record_file<USERDATA>(d.run.game);
+    int player_file_opens = 0;
+    for (const OpRecord& r : d.faults.journal()) player_file_opens += r.op == FileOp::Open && r.name == player_file;
+    EXPECT_EQ(player_file_opens, 1);
   }
 }
 
